@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+// A configuration file that cannot be used; the message names the file and the key.
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TlsSettings {
+    bool enabled = false;
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+    std::filesystem::path rootCertificate;
+    std::string minVersion = "1.2";  // "1.2" or "1.3"; older versions are refused
+    bool verifyPeer = false;
+};
+
+struct DatabaseSettings {
+    // An embedded database file (absolute after loading) or a server "host/port:alias".
+    std::string name;
+    std::string user;
+    std::string password;  // never logged or shown
+    int poolSize = 8;
+
+    bool isRemote() const;
+};
+
+struct Config {
+    std::filesystem::path sourceFile;
+    std::uint16_t httpPort = 8078;
+    std::string urlPath = "/dropline";
+    DatabaseSettings database;
+    std::filesystem::path startFolder;
+    std::filesystem::path filesFolder;
+    std::filesystem::path cacheFolder;
+    std::filesystem::path tempFolder;
+    // How long a session whose page is gone (no request, heartbeat included) is kept.
+    std::chrono::milliseconds sessionIdleTimeout{600000};
+    TlsSettings tls;
+};
+
+// Reads an environment variable; tests pass their own.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+std::optional<std::string> processEnvironment(const std::string& name);
+
+// The environment variable that overrides database.password.
+inline constexpr const char* kDatabasePasswordVariable = "DROPLINE_DB_PASSWORD";
+
+// Loads and checks the whole file: every key of the sample is required, unknown keys are
+// refused, relative folders are taken from the folder of the file.
+Config loadConfig(const std::filesystem::path& file,
+                  const EnvironmentLookup& environment = processEnvironment);
+
+}  // namespace host
