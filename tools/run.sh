@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh run
 [ -f dropline.toml ] || cp dropline.toml.sample dropline.toml
-if [ -x build/release/tools/dbinit/dbinit ]; then
+if [ -x build/release/dbinit ]; then
     demo=(--demo small)
     [ "${DROPLINE_EMPTY:-0}" = 1 ] && demo=()
-    build/release/tools/dbinit/dbinit --config dropline.toml --if-missing "${demo[@]}"
+    build/release/dbinit --config dropline.toml --if-missing "${demo[@]}"
 fi
-exec build/release/app/dropline dropline.toml
+exec build/release/dropline dropline.toml
