@@ -65,6 +65,11 @@ public:
     void setWidth(std::string length) { set("width", std::move(length)); }
     void setHeight(int pixels) { set("height", pixels); }
     void setHeight(std::string length) { set("height", std::move(length)); }
+    // Position inside an "absolute" layout, in pixels.
+    void setPosition(int left, int top) {
+        set("left", left);
+        set("top", top);
+    }
     // Share of the free space in a rows/columns layout.
     void setFlex(int flex) { set("flex", flex); }
     // CSS-like margins or padding, e.g. "5 5 5 0" (pixels, top right bottom left).
