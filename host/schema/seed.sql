@@ -30,6 +30,9 @@ values (1, 'Общество с ограниченной ответственн�
         '', 150);
 
 /* The administrators' role, which may open every module. */
+/* User 1 is the first administrator, added by the initialiser. */
+set generator GEN_TB_USERS_ID to 1;
+
 insert into TBL_ROLE (ID, ROLENAME, USER_ID, REC_DATETIME, A_STATUS, ROOT)
 values (1, 'Администратор', 1, current_timestamp, 1, 1);
 set generator GEN_TBL_ROLE_ID to 1;

@@ -14,45 +14,61 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kRegionNames = {
-    "Центральный"sv, "Северный"sv,   "Южный"sv,      "Ленинский"sv,    "Октябрьский"sv,
-    "Советский"sv,   "Кировский"sv,  "Заречный"sv,   "Промышленный"sv, "Железнодорожный"sv,
-    "Московский"sv,  "Первомайский"sv, "Пригородный"sv, "мкр. Солнечный"sv, "мкр. Берёзовый"sv,
-    "Нагорный"sv};
+    "Центральный"sv,  "Северный"sv,        "Южный"sv,          "Ленинский"sv,
+    "Октябрьский"sv,  "Советский"sv,       "Кировский"sv,      "Заречный"sv,
+    "Промышленный"sv, "Железнодорожный"sv, "Московский"sv,     "Первомайский"sv,
+    "Пригородный"sv,  "мкр. Солнечный"sv,  "мкр. Берёзовый"sv, "Нагорный"sv};
 
 // Surnames in their masculine form; feminine forms add "а" (all end in a consonant).
 constexpr std::array kSurnames = {
-    "Иванов"sv,  "Смирнов"sv, "Кузнецов"sv, "Попов"sv,    "Васильев"sv, "Петров"sv,
-    "Соколов"sv, "Михайлов"sv, "Новиков"sv, "Фёдоров"sv,  "Морозов"sv,  "Волков"sv,
-    "Алексеев"sv, "Лебедев"sv, "Семёнов"sv, "Егоров"sv,   "Павлов"sv,   "Козлов"sv,
-    "Степанов"sv, "Николаев"sv, "Орлов"sv,  "Андреев"sv,  "Макаров"sv,  "Никитин"sv,
-    "Захаров"sv, "Зайцев"sv,  "Соловьёв"sv, "Борисов"sv,  "Яковлев"sv,  "Григорьев"sv};
+    "Иванов"sv,   "Смирнов"sv,  "Кузнецов"sv, "Попов"sv,   "Васильев"sv, "Петров"sv,
+    "Соколов"sv,  "Михайлов"sv, "Новиков"sv,  "Фёдоров"sv, "Морозов"sv,  "Волков"sv,
+    "Алексеев"sv, "Лебедев"sv,  "Семёнов"sv,  "Егоров"sv,  "Павлов"sv,   "Козлов"sv,
+    "Степанов"sv, "Николаев"sv, "Орлов"sv,    "Андреев"sv, "Макаров"sv,  "Никитин"sv,
+    "Захаров"sv,  "Зайцев"sv,   "Соловьёв"sv, "Борисов"sv, "Яковлев"sv,  "Григорьев"sv};
 constexpr std::array kMaleNames = {"Александр"sv, "Сергей"sv, "Дмитрий"sv, "Андрей"sv,
                                    "Алексей"sv,   "Михаил"sv, "Иван"sv,    "Николай"sv,
                                    "Владимир"sv,  "Павел"sv,  "Артём"sv,   "Олег"sv};
-constexpr std::array kFemaleNames = {"Елена"sv, "Ольга"sv,   "Наталья"sv, "Татьяна"sv,
-                                     "Ирина"sv, "Светлана"sv, "Анна"sv,   "Мария"sv,
-                                     "Юлия"sv,  "Марина"sv,  "Екатерина"sv, "Людмила"sv};
+constexpr std::array kFemaleNames = {"Елена"sv, "Ольга"sv,    "Наталья"sv,   "Татьяна"sv,
+                                     "Ирина"sv, "Светлана"sv, "Анна"sv,      "Мария"sv,
+                                     "Юлия"sv,  "Марина"sv,   "Екатерина"sv, "Людмила"sv};
 // Patronymic stems: masculine adds "ич", feminine "на".
 constexpr std::array kPatronymicStems = {"Александрович"sv, "Сергеевич"sv, "Дмитриевич"sv,
                                          "Андреевич"sv,     "Иванович"sv,  "Николаевич"sv,
                                          "Владимирович"sv,  "Петрович"sv,  "Викторович"sv};
-constexpr std::array kCompanyWords = {
-    "Альфа"sv,   "Вектор"sv,  "Гранит"sv, "Меридиан"sv, "Стройсервис"sv, "Техноком"sv,
-    "Северсталь-Сервис"sv, "Надежда"sv, "Горизонт"sv, "Профит"sv, "Уют"sv, "Партнёр"sv,
-    "Сибирь"sv,  "Лидер"sv,   "Арсенал"sv, "Фортуна"sv};
+constexpr std::array kCompanyWords = {"Альфа"sv,
+                                      "Вектор"sv,
+                                      "Гранит"sv,
+                                      "Меридиан"sv,
+                                      "Стройсервис"sv,
+                                      "Техноком"sv,
+                                      "Северсталь-Сервис"sv,
+                                      "Надежда"sv,
+                                      "Горизонт"sv,
+                                      "Профит"sv,
+                                      "Уют"sv,
+                                      "Партнёр"sv,
+                                      "Сибирь"sv,
+                                      "Лидер"sv,
+                                      "Арсенал"sv,
+                                      "Фортуна"sv};
 constexpr std::array kCompanyKinds = {"ООО"sv, "ООО"sv, "ООО"sv, "АО"sv, "ЗАО"sv};
 constexpr std::array kStreets = {
-    "ул. Ленина"sv,       "ул. Мира"sv,           "ул. Советская"sv, "ул. Гагарина"sv,
-    "пр-т Победы"sv,      "ул. Молодёжная"sv,     "ул. Садовая"sv,   "ул. Школьная"sv,
-    "ул. Строителей"sv,   "ул. Пушкина"sv,        "пр-т Ленинский"sv, "ул. Кирова"sv,
-    "ул. Набережная"sv,   "ул. 8 Марта"sv,        "ул. Чехова"sv,    "ул. Лесная"sv,
-    "ул. Заводская"sv,    "ул. Космонавтов"sv,    "ул. Комсомольская"sv, "пер. Почтовый"sv};
-constexpr std::array kRemarks = {
-    "Позвонить за час до приезда"sv, "Домофон не работает, звонить"sv,
-    "Оставить у охраны"sv,           "После 14:00"sv,
-    "До обеда"sv,                    "Подъезд со двора"sv,
-    "Забрать пустую тару"sv,         "Офис на 3 этаже, без лифта"sv,
-    "Оплата переводом"sv,            "Не звонить, написать в мессенджер"sv};
+    "ул. Ленина"sv,     "ул. Мира"sv,        "ул. Советская"sv,     "ул. Гагарина"sv,
+    "пр-т Победы"sv,    "ул. Молодёжная"sv,  "ул. Садовая"sv,       "ул. Школьная"sv,
+    "ул. Строителей"sv, "ул. Пушкина"sv,     "пр-т Ленинский"sv,    "ул. Кирова"sv,
+    "ул. Набережная"sv, "ул. 8 Марта"sv,     "ул. Чехова"sv,        "ул. Лесная"sv,
+    "ул. Заводская"sv,  "ул. Космонавтов"sv, "ул. Комсомольская"sv, "пер. Почтовый"sv};
+constexpr std::array kRemarks = {"Позвонить за час до приезда"sv,
+                                 "Домофон не работает, звонить"sv,
+                                 "Оставить у охраны"sv,
+                                 "После 14:00"sv,
+                                 "До обеда"sv,
+                                 "Подъезд со двора"sv,
+                                 "Забрать пустую тару"sv,
+                                 "Офис на 3 этаже, без лифта"sv,
+                                 "Оплата переводом"sv,
+                                 "Не звонить, написать в мессенджер"sv};
 constexpr std::array kCarLetters = {"А"sv, "В"sv, "Е"sv, "К"sv, "М"sv, "Н"sv,
                                     "О"sv, "Р"sv, "С"sv, "Т"sv, "У"sv, "Х"sv};
 
@@ -78,15 +94,17 @@ private:
     std::string_view pick(const List& list) {
         return list[uniform(0, static_cast<int>(list.size()) - 1)];
     }
-    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
     bool chance(double probability) { return std::bernoulli_distribution(probability)(random_); }
 
     std::string personName(bool female) {
         const std::string_view stem = pick(kPatronymicStems);
         std::string patronymic(stem);
         if (female) {
-            patronymic = patronymic.substr(0, patronymic.size() - std::string_view("ич").size()) +
-                         "на";
+            patronymic =
+                patronymic.substr(0, patronymic.size() - std::string_view("ич").size()) + "на";
         }
         return fmt::format("{}{} {} {}", pick(kSurnames), female ? "а" : "",
                            female ? pick(kFemaleNames) : pick(kMaleNames), patronymic);
@@ -112,9 +130,9 @@ private:
             driver.id = i + 1;
             driver.name = personName(false);
             driver.phone = phone();
-            driver.carNumber = fmt::format("{}{:03}{}{} {}", pick(kCarLetters), uniform(1, 999),
-                                           pick(kCarLetters), pick(kCarLetters),
-                                           chance(0.5) ? 77 : 150);
+            driver.carNumber =
+                fmt::format("{}{:03}{}{} {}", pick(kCarLetters), uniform(1, 999), pick(kCarLetters),
+                            pick(kCarLetters), chance(0.5) ? 77 : 150);
             driver.regionIds = {2 * i + 1, 2 * i + 2};
             data_.drivers.push_back(std::move(driver));
         }
@@ -163,7 +181,6 @@ private:
             client.driverId = driverOfRegion(client.regionId);
             client.goodId = chance(0.8) ? 1 : uniform(2, 4);
             client.interval = uniform(1, 4);
-            client.plannedBottles = 10 * uniform(5, 60);
             data_.clients.push_back(std::move(client));
         }
     }
@@ -189,6 +206,7 @@ private:
                 addOrder(c, today_ - std::chrono::days(kDaysBack - days[k]));
             }
         }
+        planContracts();
         // Numbers and keys in date order, as they would have been entered.
         std::sort(data_.orders.begin(), data_.orders.end(), [](const Order& a, const Order& b) {
             return a.date != b.date ? a.date < b.date : a.clientIndex < b.clientIndex;
@@ -204,6 +222,18 @@ private:
             order.id = static_cast<int>(i) + 1;
             const unsigned month = static_cast<unsigned>(std::chrono::year_month_day(day).month());
             order.number = fmt::format("{:09}_{}", ++perCreator[order.createdBy], month);
+        }
+    }
+
+    // Contracts cover what was delivered plus a remainder, in tens; a few are overdrawn.
+    void planContracts() {
+        std::vector<int> delivered(data_.clients.size(), 0);
+        for (const Order& order : data_.orders) {
+            delivered[order.clientIndex] += order.delivered;
+        }
+        for (std::size_t c = 0; c < data_.clients.size(); ++c) {
+            const int remainder = chance(0.05) ? -uniform(1, 9) : uniform(0, 60);
+            data_.clients[c].plannedBottles = std::max(0, (delivered[c] + remainder + 9) / 10 * 10);
         }
     }
 

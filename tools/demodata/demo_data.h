@@ -51,7 +51,7 @@ struct Client {
     int goodId = 0;
     int driverId = 0;
     int regionId = 0;
-    int interval = 1;      // TB_SETTINGS kind 3
+    int interval = 1;  // TB_SETTINGS kind 3
     int plannedBottles = 0;
 };
 
