@@ -12,8 +12,8 @@ struct Script {
     std::string_view text;
 };
 
-// The scripts that build a new database, in the order they run: tables, views,
-// procedures, seed rows.
+// The scripts that build a new database, in the order they run: tables, functions,
+// views, procedures, seed rows.
 std::span<const Script> scripts();
 
 }  // namespace host::schema

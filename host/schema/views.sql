@@ -2,10 +2,12 @@
  * Dropline database: views read by the screens with "select *".
  *
  * Shared texts:
- *   STSNM         status name: 'Активный' for STSCD (A_STATUS) 1, 'Неактивный' otherwise;
+ *   STSNM         status name, VARCHAR(100): 'Активный' for STSCD (A_STATUS) 1, 'Неактивный'
+ *                 otherwise (as wide as the names searched with it in one LIKE parameter);
  *   ORDERSTS      delivered flag, CHAR(3): 'Да' for ORDERSTATE 1, 'Нет' otherwise;
- *   TYPE_PAYMENT  payment name, CHAR(12): 1 'Наличной', 2 'Терминал', 3 'Перечесление',
- *                 4 'Бонус', NULL or anything else 'Не указано';
+ *   TYPE_PAYMENT  payment name, CHAR(60): 1 'Наличной', 2 'Терминал', 3 'Перечесление',
+ *                 4 'Бонус', NULL or anything else 'Не указано'; as wide as the LIKE pattern
+ *                 of up to 60 characters that the orders register matches it with;
  *   SUMMA         amount of an order, PQTY * PRICE;
  *   *USRNM        names (TB_USERS.NM) of the users in the audit columns.
  * Multi-line lists (MENUS, RGNM of V_DRIVERS) put one name per line, separated by a line
@@ -25,13 +27,7 @@ select
     o.ID, o.ORDERDT, c.NM, c.PINCD, c.PHONE, d.NM, r.NM, c.ADDR, o.DQTY, o.RQTY, o.REMARK,
     cast(iif(o.ORDERSTATE = 1, 'Да', 'Нет') as char(3)),
     g.SHNM, o.ORDERNUM,
-    cast(case o.TYPE_PAYMENT
-             when 1 then 'Наличной'
-             when 2 then 'Терминал'
-             when 3 then 'Перечесление'
-             when 4 then 'Бонус'
-             else 'Не указано'
-         end as char(12)),
+    cast(PAYMENT_NAME(o.TYPE_PAYMENT) as char(60)),
     o.PQTY * o.PRICE,
     o.CRTIME, o.EDTIME, cu.NM, eu.NM, o.EDUSRID, o.PRICE, o.PQTY, c.TPDL, o.IDLIMIT,
     o.IDCLIENT, o.PINCD, c.RGDT, c.TPCD, o.ORDERSTATE, d.ID, r.ID
@@ -83,7 +79,7 @@ create view V_USERS (
 ) as
 select
     u.ID, u.NM, u.LOGIN, u.ROLE_ID, r.ROLENAME, u.CRTIME, u.EDTIME, cu.NM, eu.NM, u.STSCD,
-    cast(iif(u.STSCD = 1, 'Активный', 'Неактивный') as varchar(50)),
+    STATUS_NAME(u.STSCD),
     u.ROOT
 from TB_USERS u
     left join TBL_ROLE r on r.ID = u.ROLE_ID
@@ -101,7 +97,7 @@ select
                 where rm.ROLE_ID = r.ID and rm.ACCESS_RIGHT = true
                 order by mm.ID) m) as varchar(8000)),
     r.REC_DATETIME, cu.NM, r.A_STATUS,
-    cast(iif(r.A_STATUS = 1, 'Активный', 'Неактивный') as varchar(50)),
+    STATUS_NAME(r.A_STATUS),
     r.ROOT
 from TBL_ROLE r
     left join TB_USERS cu on cu.ID = r.USER_ID;
@@ -119,7 +115,7 @@ select
                 where ds.IDDRIVER = d.ID
                 order by rg.ID) x) as varchar(8000)),
     d.CRTIME, d.EDTIME, cu.NM, eu.NM, d.STSCD,
-    cast(iif(d.STSCD = 1, 'Активный', 'Неактивный') as varchar(50))
+    STATUS_NAME(d.STSCD)
 from TB_DRIVER d
     left join TB_USERS cu on cu.ID = d.CRUSRID
     left join TB_USERS eu on eu.ID = d.EDUSRID;
@@ -128,7 +124,7 @@ from TB_DRIVER d
 create view V_REGIONS (ID, NM, DRVNM, EDTIME, CRUSRNM, STSCD, STSNM) as
 select
     r.ID, r.NM, d.NM, r.EDTIME, cu.NM, r.STSCD,
-    cast(iif(r.STSCD = 1, 'Активный', 'Неактивный') as varchar(50))
+    STATUS_NAME(r.STSCD)
 from TB_REGION r
     left join TB_DRIVERSTR ds on ds.IDREGION = r.ID
     left join TB_DRIVER d on d.ID = ds.IDDRIVER
@@ -139,7 +135,7 @@ create view V_GOODS (ID, NM, SHNM, QTY, PRICE, CRTIME, EDTIME, CRTUSRNM, UPDUSRN
 as
 select
     g.ID, g.NM, g.SHNM, g.QTY, g.PRICE, g.CRTIME, g.EDTIME, cu.NM, eu.NM, g.STSCD,
-    cast(iif(g.STSCD = 1, 'Активный', 'Неактивный') as varchar(50))
+    STATUS_NAME(g.STSCD)
 from TB_GOODS g
     left join TB_USERS cu on cu.ID = g.CRUSRID
     left join TB_USERS eu on eu.ID = g.EDUSRID;
