@@ -93,7 +93,7 @@ TEST_F(StatementTest, ColumnsDescribeTheResult) {
     EXPECT_EQ(columns[1].name, "COST");
     EXPECT_EQ(columns[1].field, "PRICE");
     EXPECT_EQ(columns[1].relation, "T");
-    EXPECT_EQ(columns[1].type, FieldType::Decimal);
+    EXPECT_EQ(columns[1].type, FieldType::Numeric);
     EXPECT_EQ(columns[1].scale, 2);
     EXPECT_EQ(columns[2].type, FieldType::FixedText);
     EXPECT_EQ(columns[2].size, 5u);
