@@ -108,6 +108,8 @@ void Query::setSql(std::string sql) {
     }
     select_ = std::move(statement);
     sql_ = std::move(sql);
+    // Statements formed from the old result's fields are formed again.
+    insertStatement_.reset(), updateStatement_.reset(), deleteStatement_.reset();
 }
 
 std::vector<std::string> Query::parameterNames() const {
@@ -145,6 +147,7 @@ void Query::open() {
     eof_ = rows_.empty();
     applySort(nullptr);
     cursor_ = 0;
+    notify(DataChange::Layout);
     if (afterOpen) {
         afterOpen(*this);
     }
@@ -162,6 +165,7 @@ void Query::close() {
     modified_ = false;
     cursor_ = 0;
     bof_ = eof_ = true;
+    notify(DataChange::Layout);
     notifyDetails();
 }
 
@@ -191,6 +195,7 @@ void Query::refresh() {
     }
     bof_ = cursor_ == 0;
     eof_ = rows_.empty();
+    notify(DataChange::Rows);
     if (afterRefresh) {
         afterRefresh(*this);
     }
@@ -348,6 +353,7 @@ void Query::setCursor(std::size_t row, bool fire) {
 }
 
 void Query::fireScroll() {
+    notify(DataChange::Cursor);
     if (afterScroll) {
         afterScroll(*this);
     }
@@ -470,6 +476,7 @@ void Query::setIndexFieldNames(std::string spec) {
         checkBrowseMode();
         const Record* current = rows_.empty() ? nullptr : rows_[cursor_].get();
         applySort(current);
+        notify(DataChange::Rows);
     }
 }
 
@@ -541,6 +548,23 @@ std::vector<Value> Query::keyValues() const {
         keys.push_back(rows_[cursor_]->values[f->index()]);
     }
     return keys;
+}
+
+// --- Observers --------------------------------------------------------------------------
+
+int Query::addObserver(Observer observer) {
+    observers_.emplace_back(nextObserverId_, std::move(observer));
+    return nextObserverId_++;
+}
+
+void Query::removeObserver(int id) {
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Query::notify(DataChange change) {
+    for (const auto& [id, observer] : observers_) {
+        observer(change);
+    }
 }
 
 // --- Master–detail ----------------------------------------------------------------------

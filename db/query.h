@@ -32,6 +32,15 @@ enum class GeneratorMode {
     OnPost,    // when the new row is posted, if the key is still empty
 };
 
+// What changed in a query, for views that show it (grids, bound controls).
+enum class DataChange {
+    Layout,  // opened or closed: fields and all rows may differ
+    Rows,    // rows added, removed, reordered, or their values or update status changed
+    Cursor,  // the cursor moved to another row
+    State,   // Browse / Edit / Insert changed
+    Value,   // a field of the row being edited changed
+};
+
 struct LocateOptions {
     bool caseInsensitive = false;
     bool partialKey = false;  // text values match when they start with the searched text
@@ -145,6 +154,12 @@ public:
     Event onCalcFields;           // set the calculated fields of the active record
     NumberSeparators separators;  // used by display texts
 
+    // Views register here instead of taking the events above, which belong to the screen.
+    // Observers are called after the change; they must not add or remove observers.
+    using Observer = std::function<void(DataChange)>;
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
     // --- Editing -------------------------------------------------------------------------
     // Adds a blank row at the end and makes it current (Insert state): master key values,
     // an on-append key and OnNewRecord fill it. A pending edit is posted first.
@@ -220,6 +235,7 @@ private:
     void checkBrowseMode();
     void setCursor(std::size_t row, bool fireScroll);
     void fireScroll();
+    void notify(DataChange change);
     void notifyDetails();
     void applySort(const Record* keep);
     std::size_t rowOf(const Record* record) const;
@@ -275,6 +291,9 @@ private:
     std::string keyFields_;
     std::string updatingTable_;
     std::optional<Generator> generator_;
+
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserverId_ = 1;
 
     MasterLink masterLink_;
     std::vector<Query*> details_;

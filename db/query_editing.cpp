@@ -86,6 +86,7 @@ void Query::setFieldValue(Field& f, Value value) {
     buffer_[f.index()] = f.coerce(std::move(value));
     modified_ = true;
     calculate(buffer_);
+    notify(DataChange::Value);
 }
 
 void Query::fillMasterValues() {
@@ -125,6 +126,8 @@ void Query::append() {
         throw;
     }
     modified_ = false;
+    notify(DataChange::Rows);
+    notify(DataChange::State);
     fireScroll();
 }
 
@@ -140,6 +143,7 @@ void Query::edit() {
     buffer_ = rows_[cursor_]->values;
     state_ = DatasetState::Edit;
     modified_ = false;
+    notify(DataChange::State);
 }
 
 void Query::post() {
@@ -185,6 +189,8 @@ void Query::post() {
         }
     }
     applySort(&record);
+    notify(DataChange::State);
+    notify(DataChange::Rows);
 }
 
 void Query::cancel() {
@@ -197,6 +203,8 @@ void Query::cancel() {
             --cursor_;
         }
         eof_ = bof_ = rows_.empty();
+        notify(DataChange::State);
+        notify(DataChange::Rows);
         fireScroll();
         return;
     }
@@ -204,6 +212,7 @@ void Query::cancel() {
         state_ = DatasetState::Browse;
         buffer_.clear();
         modified_ = false;
+        notify(DataChange::State);
     }
 }
 
@@ -248,6 +257,7 @@ void Query::deleteRecord() {
             }
         }
     }
+    notify(DataChange::Rows);
     fireScroll();
 }
 

@@ -127,8 +127,10 @@ void Query::applyUpdates(Transaction& write) {
             record->beforeApply.clear();
             record->applied = false;
         }
+        notify(DataChange::Rows);
         throw;
     }
+    notify(DataChange::Rows);
 }
 
 void Query::commitUpdates() {
@@ -141,6 +143,7 @@ void Query::commitUpdates() {
         }
     }
     std::erase_if(deleted_, [](const std::unique_ptr<Record>& r) { return r->applied; });
+    notify(DataChange::Rows);
 }
 
 void Query::restoreUpdates() {
@@ -153,6 +156,7 @@ void Query::restoreUpdates() {
             }
         }
     }
+    notify(DataChange::Rows);
 }
 
 void Query::cancelUpdates() {
@@ -186,6 +190,7 @@ void Query::cancelUpdates() {
         cursor_ = 0;
     }
     eof_ = bof_ = rows_.empty();
+    notify(DataChange::Rows);
     fireScroll();
 }
 

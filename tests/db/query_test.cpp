@@ -127,7 +127,10 @@ TEST_F(QueryTest, SortIndexSurvivesRefreshWhichSeesNewCommits) {
     query.setIndexFieldNames("NM CIS");
     query.open();
     EXPECT_EQ(column(query, "NM"), (std::vector<std::string>{"Иванов", "петров", "Сидоров"}));
+    std::vector<DataChange> changes;
+    query.addObserver([&](DataChange change) { changes.push_back(change); });
     query.setIndexFieldNames("NM desc");
+    EXPECT_EQ(changes, (std::vector<DataChange>{DataChange::Rows}));
     EXPECT_EQ(column(query, "ID"), (std::vector<std::string>{"2", "3", "1"}))
         << "without CIS lower case sorts after upper case";
     ASSERT_TRUE(query.locate("ID", 3));

@@ -116,6 +116,15 @@ TEST_F(StatementTest, RepeatedAndLikeParametersBindEveryPosition) {
         ids.push_back(row[0].toInt64());
     }
     EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3}));
+
+    select.setParameter("p_search", "%в%");
+    select.setParameter("p_search_id", Null{});
+    ids.clear();
+    auto all = select.openCursor(read);
+    for (std::vector<Value> row; all.fetch(row);) {
+        ids.push_back(row[0].toInt64());
+    }
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3})) << "a NULL parameter is NULL in SQL";
     EXPECT_THROW(select.setParameter("unknown", 1), std::invalid_argument);
 }
 
