@@ -243,6 +243,39 @@ TEST_F(QueryTest, FailedSaveKeepsChangesUnappliedUntilFixed) {
     EXPECT_EQ(column(query, "ID"), idsBefore);
 }
 
+TEST_F(QueryTest, RestoreAfterAFailedCommitMakesChangesPendingAgain) {
+    Query query(connection, trRead);
+    query.setSql("select * from orders where id = -1");
+    query.setCachedUpdates(true);
+    query.setInsertSql("insert into orders (id, note) values (:id, :note) returning note");
+    int refused = 0;
+    query.beforePost = [&](Query& q) {
+        if (q.field("ID").isNull()) {
+            ++refused;
+            throw std::runtime_error("Не заполнена ID");
+        }
+    };
+    query.open();
+    query.append();
+    query.field("QTY").setValue(1);
+    EXPECT_THROW(query.post(), std::runtime_error);
+    EXPECT_EQ(query.state(), DatasetState::Insert) << "a refused post keeps the row in edit";
+    query.field("ID").setValue(1);
+    query.post();
+    EXPECT_EQ(refused, 1);
+
+    trWrite.start();
+    query.applyUpdates(trWrite);
+    EXPECT_EQ(query.field("NOTE").asString(), "new");
+    trWrite.rollback();  // as when the commit fails
+    query.restoreUpdates();
+    EXPECT_TRUE(query.field("NOTE").isNull()) << "values of the lost write are gone";
+    EXPECT_TRUE(query.updatesPending());
+
+    runWriteProtocol(trWrite, {&query});
+    EXPECT_EQ(rowsOf("select note from orders where id = 1").at(0)[0], Value("new"));
+}
+
 TEST_F(QueryTest, MasterAndDetailsAreSavedInOneTransaction) {
     Query drivers(connection, trRead);
     drivers.setSql("select * from drivers order by id");
