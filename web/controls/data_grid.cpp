@@ -49,7 +49,10 @@ DataGrid::DataGrid(Component& parent) : Component(parent, "datagrid") {
 }
 
 DataGrid::~DataGrid() {
-    setSource(nullptr);
+    // Only detach: the owner's callbacks may already be gone.
+    if (source_ != nullptr) {
+        source_->setListener({});
+    }
 }
 
 void DataGrid::setSource(GridSource* source) {
@@ -122,7 +125,7 @@ void DataGrid::reload() {
 
 void DataGrid::refreshSummary() {
     if (!summaryRow_) {
-        set("summary", nullptr);
+        set("summary", boost::json::value(nullptr));
         return;
     }
     boost::json::object cells;
