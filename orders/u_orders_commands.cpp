@@ -1,9 +1,7 @@
 // The commands of the orders register that change orders: new, edit and delete.
 #include "db/error.h"
 #include "db/statement.h"
-#include "db/transaction.h"
-#include "db/write_protocol.h"
-#include "orders/orders_session.h"
+#include "host/main_module.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
 
@@ -29,9 +27,7 @@ void Tframe_orders::afterOrderEditor(web::ModalResult result) {
         return;
     }
     qryOrders.refresh();
-    if (const auto saved = module_.lastSavedId()) {
-        qryOrders.locate("ID", *saved);
-    }
+    qryOrders.locate("ID", module_.LastSavedId);
 }
 
 void Tframe_orders::btnDelClick() {
@@ -56,9 +52,9 @@ void Tframe_orders::btnDelClick() {
 
 void Tframe_orders::deleteOrder(int id) {
     try {
-        db::Statement unisql(module_.connection(), "delete from tb_orders where id=:p_id");
+        auto& unisql = module_.setUnisql("delete from tb_orders where id=:p_id");
         unisql.setParameter("p_id", id);
-        db::runWriteProtocol(module_.trWrite(), {}, [&] { unisql.execute(module_.trWrite()); });
+        module_.writeProtocol([&] { unisql.execute(module_.trWrite); });
     } catch (const db::Error& error) {
         throw web::Error(error.message());
     }
