@@ -43,6 +43,14 @@ Statement::Statement(Connection& connection, std::string_view sql)
 
 Statement::~Statement() = default;
 
+void Statement::setSql(std::string_view sql) {
+    prepared_.reset();
+    outputs_.clear();
+    sql_ = sql;
+    rewritten_ = rewriteParameters(sql);
+    values_.assign(rewritten_.names.size(), Value{});
+}
+
 std::size_t Statement::indexOf(std::string_view name) const {
     const std::string upper = upperName(name);
     for (std::size_t i = 0; i < rewritten_.names.size(); ++i) {

@@ -33,6 +33,8 @@ public:
 
     // The SQL as given, with its named parameters.
     const std::string& sql() const { return sql_; }
+    // Replaces the SQL (it is prepared again at the next use); parameters start as NULL.
+    void setSql(std::string_view sql);
     // Distinct parameter names, upper-case, in order of first use.
     const std::vector<std::string>& parameterNames() const { return rewritten_.names; }
     bool hasParameter(std::string_view name) const;

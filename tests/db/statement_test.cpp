@@ -93,7 +93,7 @@ TEST_F(StatementTest, ColumnsDescribeTheResult) {
     EXPECT_EQ(columns[1].name, "COST");
     EXPECT_EQ(columns[1].field, "PRICE");
     EXPECT_EQ(columns[1].relation, "T");
-    EXPECT_EQ(columns[1].type, FieldType::Decimal);
+    EXPECT_EQ(columns[1].type, FieldType::Numeric);
     EXPECT_EQ(columns[1].scale, 2);
     EXPECT_EQ(columns[2].type, FieldType::FixedText);
     EXPECT_EQ(columns[2].size, 5u);
@@ -116,6 +116,15 @@ TEST_F(StatementTest, RepeatedAndLikeParametersBindEveryPosition) {
         ids.push_back(row[0].toInt64());
     }
     EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3}));
+
+    select.setParameter("p_search", "%в%");
+    select.setParameter("p_search_id", Null{});
+    ids.clear();
+    auto all = select.openCursor(read);
+    for (std::vector<Value> row; all.fetch(row);) {
+        ids.push_back(row[0].toInt64());
+    }
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3})) << "a NULL parameter is NULL in SQL";
     EXPECT_THROW(select.setParameter("unknown", 1), std::invalid_argument);
 }
 
