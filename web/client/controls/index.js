@@ -1,7 +1,10 @@
 // Renderer of each control type, by the type name the server sends.
 import { button, container, edit, frame, image, label, panel } from './basic.js';
+import { checkbox, radiogroup, toggle } from './choices.js';
+import { combobox, lookupcombo } from './combos.js';
 import { form } from './form.js';
 import { grid } from './grid.js';
+import { dateedit, memo, numberedit, textedit } from './inputs.js';
 import { menubutton, popup, treemenu } from './menus.js';
 import { statusbar, timer } from './misc.js';
 import { pages, tab } from './pages.js';
@@ -9,4 +12,6 @@ import { pages, tab } from './pages.js';
 export const renderers = {
   button, container, edit, form, frame, grid, image, label, menubutton, pages, panel, popup,
   statusbar, tab, timer, treemenu,
+  // input controls
+  checkbox, combobox, dateedit, lookupcombo, memo, numberedit, radiogroup, textedit, toggle,
 };
