@@ -1,25 +1,45 @@
 #include "host/app.h"
 
-#include "web/controls/basic.h"
+#include <memory>
+
+#include "db/connection.h"
+#include "db/pool.h"
+#include "host/main_module.h"
+#include "host/schema/create_database.h"
+#include "shell/session_flow.h"
 
 namespace host {
+namespace {
+
+// Shared by every session; made before the server starts and released after it stopped.
+std::unique_ptr<db::ConnectionPool> pool;
+web::FrameRegistry frames;
+
+}  // namespace
 
 web::FrameRegistry registeredFrames() {
-    web::FrameRegistry frames;
-    return frames;
+    web::FrameRegistry registry;
+    shell::registerFrames(registry);
+    frames = registry;
+    return registry;
 }
 
-void prepareSessions(const Config&) {}
+void prepareSessions(const Config& config) {
+    pool = std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
+                                                static_cast<std::size_t>(config.database.poolSize));
+}
 
 void startSession(web::Session& session) {
-    auto& form = session.addForm<web::Form>();
-    form.setCaption("Dropline");
-    form.setClientSize(300, 100);
-    auto& label = form.add<web::Label>("Dropline");
-    label.setPosition(10, 10);
-    form.show();
+    SessionServices services;
+    services.pool = pool.get();
+    services.frames = &frames;
+    session.setData(std::make_unique<TUniMainModule>(services));
+    shell::showLoginThenMain(session);
 }
 
-void finishSessions() {}
+void finishSessions() {
+    pool.reset();
+    db::shutdownFirebird();
+}
 
 }  // namespace host

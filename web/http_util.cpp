@@ -27,7 +27,12 @@ std::string attachmentDisposition(std::string_view utf8FileName) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
                            (byte >= 'a' && byte <= 'z') || c == '.' || c == '-' || c == '_';
-        fallback.push_back(plain ? c : '_');
+        // One '_' per character that has no plain form (UTF-8 continuation bytes add none).
+        if (plain) {
+            fallback.push_back(c);
+        } else if ((byte & 0xC0U) != 0x80U) {
+            fallback.push_back('_');
+        }
         if (plain) {
             encoded.push_back(c);
         } else {

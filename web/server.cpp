@@ -1,5 +1,6 @@
 #include "web/server.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <boost/asio/post.hpp>
@@ -32,7 +33,14 @@ Server::~Server() {
 
 void Server::start() {
     const auto address = asio::ip::make_address(options_.address);
-    http_.listen({address, options_.port});
+    try {
+        http_.listen({address, options_.port});
+    } catch (const boost::system::system_error& error) {
+        // The system's own text, e.g. "... port 8078: Address already in use".
+        throw std::system_error(
+            std::error_code(error.code().value(), std::system_category()),
+            fmt::format("cannot listen on {} port {}", options_.address, options_.port));
+    }
     scheduleIdleCheck();
 }
 

@@ -45,7 +45,8 @@ public:
     explicit Server(ServerOptions options);
     ~Server();
 
-    // Binds the port; throws std::system_error with the system's text when it cannot.
+    // Binds the port; throws std::system_error with the system's text when it cannot
+    // ("cannot listen on 0.0.0.0 port 8078: Address already in use").
     void start();
     // Serves until stop() or SIGTERM/SIGINT (when `stopOnSignals`), then shuts down.
     void run(bool stopOnSignals = true);

@@ -30,16 +30,18 @@ export function applyCommon(el, props, renderer) {
     if ('height' in props) el.style.height = cssLength(props.height);
     if ('width' in props || 'height' in props) el.classList.add('dl-sized');
   }
+  // Colours, fonts and padding go to the part the renderer names (a window's frame).
+  const look = renderer.styleTarget?.(el) ?? el;
   if ('left' in props) el.style.left = cssLength(props.left);
   if ('top' in props) el.style.top = cssLength(props.top);
   if ('flex' in props) el.style.flex = `${props.flex} 1 0`;
   if ('margin' in props) el.style.margin = cssBox(props.margin);
-  if ('padding' in props) el.style.padding = cssBox(props.padding);
-  if ('color' in props) el.style.color = props.color;
-  if ('background' in props) el.style.background = props.background;
-  if ('fontFamily' in props) el.style.fontFamily = `"${props.fontFamily}", "Roboto Condensed", "Arial Narrow", sans-serif`;
-  if ('fontSize' in props) el.style.fontSize = cssLength(props.fontSize);
-  if ('bold' in props) el.style.fontWeight = props.bold ? 'bold' : '';
+  if ('padding' in props) look.style.padding = cssBox(props.padding);
+  if ('color' in props) look.style.color = props.color;
+  if ('background' in props) look.style.background = props.background;
+  if ('fontFamily' in props) look.style.fontFamily = `"${props.fontFamily}", "Roboto Condensed", "Arial Narrow", "Liberation Sans Narrow", "DejaVu Sans Condensed", sans-serif`;
+  if ('fontSize' in props) look.style.fontSize = cssLength(props.fontSize);
+  if ('bold' in props) look.style.fontWeight = props.bold ? 'bold' : '';
   if ('name' in props) el.dataset.name = props.name;
 }
 

@@ -9,7 +9,7 @@ Tab::Tab(Component& parent) : Component(parent, "tab") {
 }
 
 PageControl::PageControl(Component& parent) : Component(parent, "pages") {
-    set("active", nullptr);
+    set("active", boost::json::value(nullptr));
 }
 
 Tab& PageControl::addTab() {

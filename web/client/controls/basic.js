@@ -13,7 +13,7 @@ export const label = {
 export const image = {
   create: () => {
     const el = element('div');
-    el.dlImg = element('img');
+    el.dlImg = element('img', 'dl-hidden');
     el.dlImg.alt = '';
     el.dlIcon = icon('');
     el.append(el.dlImg, el.dlIcon);

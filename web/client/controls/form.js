@@ -31,6 +31,7 @@ function onKeyDown(event, node, el, view) {
 
 export const form = {
   ownsSize: true,
+  styleTarget: (el) => el.dlWindow,
   create(node, view) {
     const el = element('div');
     el.dlMask = element('div', 'dl-modal-mask');

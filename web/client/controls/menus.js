@@ -68,7 +68,7 @@ export const popup = {
   },
   update(entry, changed, view) {
     if ('items' in changed) {
-      drawItems(entry.el, changed.items, 'dl-popup-item x-mymenu-item-text',
+      drawItems(entry.el, changed.items, 'dl-popup-item',
                 'x-menu-item-text', (index) => {
                   closePopup();
                   view.send(entry.node.id, EVENT.CLICK, { item: index });

@@ -36,7 +36,7 @@ export const tab = {
   create(node, view) {
     const el = body('dl-tab-body', node.props.layout ?? 'fit');
     el.dlBody = el;
-    const header = element('div', 'dl-tab');
+    const header = element('div', 'dl-tab-header');
     header.dataset.tab = node.id;
     header.dlIcon = icon('');
     header.dlCaption = element('span', 'dl-tab-caption');
