@@ -115,7 +115,7 @@ void ComboBox::handleEvent(std::string_view name, const json::object& params) {
         }
     }
     // Sent even when unchanged: the browser waits for an answer to show the list.
-    set("items", nullptr);
+    set("items", json::value(nullptr));
     set("items", std::move(items));
 }
 

@@ -6,7 +6,7 @@ namespace json = boost::json;
 
 InputControl::InputControl(Component& parent, std::string type)
     : Component(parent, std::move(type)) {
-    set("value", nullptr);
+    set("value", json::value(nullptr));
 }
 
 InputControl::~InputControl() = default;
