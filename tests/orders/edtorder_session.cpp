@@ -39,8 +39,8 @@ json::object SessionFixture::only(const json::array& ops, std::string_view kind)
 }
 
 std::string SessionFixture::isoDate(int days) {
-    const auto rows =
-        database.select("select current_date + cast(:days as integer) as d from rdb$database", {{"days", days}});
+    const auto rows = database.select(
+        "select current_date + cast(:days as integer) as d from rdb$database", {{"days", days}});
     return std::string(host::toJson(rows.at(0).at("D")).as_string());
 }
 
