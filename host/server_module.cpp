@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "host/formats.h"
@@ -19,6 +20,10 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, web::FrameReg
                                              std::filesystem::path assetsFolder)
     : config_(config), frames_(std::move(frames)) {
     web::ServerOptions options;
+    // All local addresses; tests bind the loopback address only.
+    if (const char* address = std::getenv("DROPLINE_HTTP_ADDRESS"); address != nullptr) {
+        options.address = address;
+    }
     options.port = config_.httpPort;
     options.urlPath = config_.urlPath;
     options.filesFolder = config_.filesFolder;
