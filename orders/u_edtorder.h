@@ -35,6 +35,16 @@ public:
     static constexpr int kNewIconIndex = 11;
     static constexpr int kEditIconIndex = 7;
 
+    // What the orders list does before showing the dialog. A new order: caption
+    // "НОВЫЙ ЗАКАЗ", icon 11, an empty row query with one appended row (which gets the
+    // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", icon 7, the order's row
+    // in edit state with EDUSRID set to the user. Cached updates are on in both cases.
+    void prepareNewOrder();
+    void prepareOrder(int id);
+    // What the orders list does after the dialog closed: on any result but OK the pending
+    // row is dropped; the row query is closed and cached updates are switched off.
+    void cleanUp(web::ModalResult result);
+
     // Opens the client search dialog and calls back with its result; the dialog leaves
     // the chosen client in the session's PickedClientId, PickedClientPincd and
     // PickedDriverId.

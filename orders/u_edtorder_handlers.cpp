@@ -52,6 +52,34 @@ web::MessageBox duplicateOrderAlert() {
 
 }  // namespace
 
+void Tfrmedtorder::prepareNewOrder() {
+    setCaption("НОВЫЙ ЗАКАЗ");
+    setIconIndex(kNewIconIndex);
+    qryedtOrders.setCachedUpdates(true);
+    qryedtOrders.setSql("select * from tb_orders  where ID=-1");
+    qryedtOrders.open();
+    qryedtOrders.append();
+}
+
+void Tfrmedtorder::prepareOrder(int id) {
+    setCaption("РЕДАКТИРОВАНИЕ ЗАКАЗА");
+    setIconIndex(kEditIconIndex);
+    qryedtOrders.setCachedUpdates(true);
+    qryedtOrders.setSql("select * from tb_orders  where ID=:p_id");
+    qryedtOrders.setParameter("p_id", id);
+    qryedtOrders.open();
+    qryedtOrders.edit();
+    qryedtOrders.field("EDUSRID").setValue(module.UserId);
+}
+
+void Tfrmedtorder::cleanUp(web::ModalResult result) {
+    if (result != web::ModalResult::Ok) {
+        qryedtOrders.cancelUpdates();
+    }
+    qryedtOrders.close();
+    qryedtOrders.setCachedUpdates(false);
+}
+
 void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
     const db::Date today = serverToday();
     qryGetOrdrNum.setParameter("p_userid", module.UserId);

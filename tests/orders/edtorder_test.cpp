@@ -16,29 +16,15 @@ using orders::Tfrmedtorder;
 
 class EditorTest : public ::testing::Test, protected SessionFixture {
 protected:
-    // What the orders list does before showing the editor for a new order.
     Tfrmedtorder& openNew() {
         auto& editor = test.session().form<Tfrmedtorder>();
-        editor.setCaption("НОВЫЙ ЗАКАЗ");
-        editor.setIconIndex(Tfrmedtorder::kNewIconIndex);
-        editor.qryedtOrders.setCachedUpdates(true);
-        editor.qryedtOrders.setSql("select * from tb_orders  where ID=-1");
-        editor.qryedtOrders.open();
-        editor.qryedtOrders.append();
+        editor.prepareNewOrder();
         return show(editor);
     }
 
-    // ... and for an existing one.
     Tfrmedtorder& openExisting(int id) {
         auto& editor = test.session().form<Tfrmedtorder>();
-        editor.setCaption("РЕДАКТИРОВАНИЕ ЗАКАЗА");
-        editor.setIconIndex(Tfrmedtorder::kEditIconIndex);
-        editor.qryedtOrders.setCachedUpdates(true);
-        editor.qryedtOrders.setSql("select * from tb_orders  where ID=:p_id");
-        editor.qryedtOrders.setParameter("p_id", id);
-        editor.qryedtOrders.open();
-        editor.qryedtOrders.edit();
-        editor.qryedtOrders.field("EDUSRID").setValue(module().UserId);
+        editor.prepareOrder(id);
         return show(editor);
     }
 
@@ -50,7 +36,10 @@ protected:
             module().PickedDriverId = pickDriver;
             done(pickResult);
         };
-        editor.showModal([this](web::ModalResult result) { closedWith = result; });
+        editor.showModal([this, &editor](web::ModalResult result) {
+            closedWith = result;
+            editor.cleanUp(result);
+        });
         test.send(editor, "ready");
         return editor;
     }
@@ -86,6 +75,8 @@ std::string currentMonth() {
 
 TEST_F(EditorTest, NewOrderProposesTheDefaultsAndTheUsersNextNumber) {
     auto& editor = openNew();
+    EXPECT_EQ(editor.properties().at("caption"), json::value("НОВЫЙ ЗАКАЗ"));
+    EXPECT_FALSE(editor.editMode());
     EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value("000000001_" + currentMonth()));
     EXPECT_EQ(editor.undbdtmpckrORDERDT.value(), json::value(isoDate(0)));
     EXPECT_EQ(editor.undbdtmpckrORDERDT.displayText().size(), 10u);
@@ -276,6 +267,16 @@ TEST_F(EditorTest, ACancelledSearchChangesNothing) {
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(editor.qryedtOrders.field("IDCLIENT").isNull());
     EXPECT_EQ(editor.qryedtOrders.state(), db::DatasetState::Insert);
+}
+
+TEST_F(EditorTest, ClosingWithoutSavingWritesNothing) {
+    auto& editor = openExisting(3);
+    EXPECT_EQ(editor.properties().at("caption"), json::value("РЕДАКТИРОВАНИЕ ЗАКАЗА"));
+    input(editor.undbnmbrdtDQTY, 42);
+    test.send(editor, "cancel");
+    EXPECT_EQ(closedWith, web::ModalResult::Cancel);
+    EXPECT_EQ(storedOrder(3).at("DQTY"), db::Value(5));
+    EXPECT_TRUE(storedOrder(3).at("EDUSRID").isNull());
 }
 
 }  // namespace
