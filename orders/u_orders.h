@@ -45,7 +45,7 @@ public:
     void SortColumn(const std::string& fieldName, bool ascending);
 
 private:
-    // Seam to the order editor: opens it for a new order (no id) or the order `id`.
+    // Prepares the order editor for a new order (no id) or the order `id` and shows it.
     void openOrderEditor(std::optional<int> id);
 
     void UniFrameCreate();

@@ -2,6 +2,8 @@
 #include "db/error.h"
 #include "db/statement.h"
 #include "host/main_module.h"
+#include "orders/UFilterClient.h"
+#include "orders/u_edtorder.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
 
@@ -17,9 +19,20 @@ void Tframe_orders::btnEditClick() {
 }
 
 void Tframe_orders::openOrderEditor(std::optional<int> id) {
-    // The order editor is not part of this unit yet: this is where it is prepared (new
-    // order or order `id`) and shown with afterOrderEditor as its callback.
-    (void)id;
+    auto& editor = session().form<orders::Tfrmedtorder>();
+    // The editor's client search button opens the session's client search dialog.
+    editor.showClientSearch = [this](std::function<void(web::ModalResult)> done) {
+        session().form<TfrmSeachClient>().showModal(std::move(done));
+    };
+    if (id) {
+        editor.prepareOrder(*id);
+    } else {
+        editor.prepareNewOrder();
+    }
+    editor.showModal([this, &editor](web::ModalResult result) {
+        editor.cleanUp(result);
+        afterOrderEditor(result);
+    });
 }
 
 void Tframe_orders::afterOrderEditor(web::ModalResult result) {
