@@ -37,10 +37,11 @@ function cellFormatter(column) {
 }
 
 function summaryFormatter(entry, key) {
-  return () => {
+  return (calcCell) => {
     const cell = entry.node.props.summary?.[key];
     const box = element('div', 'dl-summary', cell?.text ?? '');
     if (!cell) return box;
+    if (cell.background) calcCell.getElement().style.background = cell.background;
     if (cell.color) box.style.color = cell.color;
     if (cell.fontFamily) box.style.fontFamily = `"${cell.fontFamily}", "Roboto Condensed", sans-serif`;
     if (cell.fontSize) box.style.fontSize = `${cell.fontSize}pt`;
