@@ -14,6 +14,8 @@ if [ ! -x "$build/dropline" ] || [ ! -x "$build/dbinit" ]; then
 fi
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export ASAN_OPTIONS="detect_odr_violation=0"
+# The browser tests use an embedded database of their own, not a server's credentials.
+unset DROPLINE_DB_PASSWORD
 
 work=$(mktemp -d)
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
