@@ -78,6 +78,14 @@ for _ in $(seq 1 100); do
 done
 
 status=0
+# A second server on the taken port fails with the system's text and a non-zero exit.
+if DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
+   ! grep -q "Address already in use" "$work/second.log"; then
+    echo "tests/e2e: a second server on a taken port did not fail as it should" >&2
+    cat "$work/second.log" >&2
+    status=1
+fi
+
 DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
     DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 tests/e2e/ || status=$?
 
