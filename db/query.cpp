@@ -184,8 +184,8 @@ void Query::bindFields(const std::vector<Column>& columns) {
 }
 
 void Query::fetchAll() {
-    rows_.clear();
-    deleted_.clear();
+    // Rows are collected aside so that a failed fetch leaves the rows already shown.
+    std::vector<std::unique_ptr<Record>> rows;
     auto cursor = select_->openCursor(read_);
     const std::size_t width = fields_.size();
     std::vector<Value> values;
@@ -195,8 +195,10 @@ void Query::fetchAll() {
         calculate(values);
         record->values = std::move(values);
         record->sequence = nextSequence_++;
-        rows_.push_back(std::move(record));
+        rows.push_back(std::move(record));
     }
+    rows_ = std::move(rows);
+    deleted_.clear();
 }
 
 void Query::checkActive() const {

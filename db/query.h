@@ -229,6 +229,7 @@ private:
     class ReadRowScope;
 
     // Opening and rows (query.cpp)
+    // Runs the SELECT and replaces the rows; on failure the rows stay as they were.
     void fetchAll();
     void bindFields(const std::vector<Column>& columns);
     void checkActive() const;

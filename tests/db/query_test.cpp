@@ -152,6 +152,22 @@ TEST_F(QueryTest, SortIndexSurvivesRefreshWhichSeesNewCommits) {
     EXPECT_EQ(query.indexFieldNames(), "NM desc");
 }
 
+TEST_F(QueryTest, RefreshOnABrokenConnectionKeepsTheRowsAndRecovers) {
+    Query query(connection, trRead);
+    query.setSql("select id from clients");
+    query.open();
+    database.killAttachment(connection);
+    try {
+        query.refresh();
+        FAIL() << "the dead attachment must be reported";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.connectionLost());
+    }
+    EXPECT_EQ(query.recordCount(), 3u);
+    query.refresh();
+    EXPECT_EQ(query.recordCount(), 3u);
+}
+
 TEST_F(QueryTest, KeyGeneratorRunsOnAppendOrOnPost) {
     for (const auto mode : {GeneratorMode::OnAppend, GeneratorMode::OnPost}) {
         SCOPED_TRACE(mode == GeneratorMode::OnAppend ? "on append" : "on post");

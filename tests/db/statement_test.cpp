@@ -223,36 +223,24 @@ TEST_F(StatementTest, TransactionRollsBackUnlessCommitted) {
 TEST_F(StatementTest, BrokenAttachmentIsReportedThenReplaced) {
     Statement whoAmI(connection, "select current_connection from rdb$database");
     Transaction read(connection, TransactionKind::ReadCommittedReadOnly);
-    const auto victim = [&] {
+    auto attachmentId = [&] {
         auto cursor = whoAmI.openCursor(read);
         std::vector<Value> row;
         cursor.fetch(row);
-        return row[0];
-    }();
-
-    // Another attachment kills this one, as a server restart would.
-    Connection killer(database.settings());
-    Transaction kill(killer, TransactionKind::SnapshotReadWrite);
-    Statement killStatement(killer, "delete from mon$attachments where mon$attachment_id = :id");
-    killStatement.setParameter("id", victim);
-    killStatement.execute(kill);
-    kill.commit();
+        return row.at(0);
+    };
+    const Value victim = attachmentId();
+    database.killAttachment(connection);
 
     try {
-        auto cursor = whoAmI.openCursor(read);
-        std::vector<Value> row;
-        cursor.fetch(row);
+        attachmentId();
         FAIL() << "expected the dead attachment to be reported";
     } catch (const Error& e) {
         EXPECT_TRUE(e.connectionLost()) << e.what();
         EXPECT_NE(e.message().find("Соединение с базой данных потеряно"), std::string::npos);
     }
     EXPECT_FALSE(read.active());
-
-    auto cursor = whoAmI.openCursor(read);
-    std::vector<Value> row;
-    ASSERT_TRUE(cursor.fetch(row));
-    EXPECT_NE(row[0], victim) << "a new attachment took its place";
+    EXPECT_NE(attachmentId(), victim) << "a new attachment took its place";
 }
 
 TEST_F(StatementTest, PoolReusesReturnedAttachments) {
