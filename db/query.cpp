@@ -307,9 +307,21 @@ void Query::removeObserver(int id) {
 }
 
 void Query::notify(DataChange change) {
+    if (controlsDisabled_ > 0) {
+        return;
+    }
     for (const auto& [id, observer] : observers_) {
         observer(change);
     }
+}
+
+void Query::enableControls() {
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0) {
+        return;
+    }
+    notify(DataChange::Rows);
+    notify(DataChange::Cursor);
+    notifyDetails();
 }
 
 }  // namespace db

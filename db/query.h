@@ -159,6 +159,12 @@ public:
     using Observer = std::function<void(DataChange)>;
     int addObserver(Observer observer);
     void removeObserver(int id);
+    // While disabled (calls nest), observers hear nothing and details do not follow the
+    // cursor, so a loop over the rows stays cheap; enabling again tells observers that rows
+    // and cursor may have changed and brings the details up to date. Events still fire.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // --- Editing -------------------------------------------------------------------------
     // Adds a blank row at the end and makes it current (Insert state): master key values,
@@ -295,6 +301,7 @@ private:
 
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserverId_ = 1;
+    int controlsDisabled_ = 0;
 
     MasterLink masterLink_;
     std::vector<Query*> details_;

@@ -308,6 +308,16 @@ TEST_F(QueryTest, MasterAndDetailsAreSavedInOneTransaction) {
     EXPECT_EQ(column(regions, "IDREGION"), (std::vector<std::string>{"20"}))
         << "the detail follows the master's cursor";
 
+    int detailOpens = 0;
+    regions.afterOpen = [&](Query&) { ++detailOpens; };
+    drivers.disableControls();
+    drivers.first();
+    drivers.next();
+    EXPECT_EQ(detailOpens, 0) << "details wait while controls are disabled";
+    drivers.enableControls();
+    EXPECT_EQ(detailOpens, 1);
+    EXPECT_EQ(column(regions, "IDREGION"), (std::vector<std::string>{"20"}));
+
     drivers.append();
     const auto driverId = drivers.field("ID").value();
     ASSERT_FALSE(driverId.isNull());
