@@ -132,7 +132,7 @@ public:
     Value lookup(std::string_view keyField, const Value& key, std::string_view resultField) const;
 
     // Any row without moving the cursor (for grids). `row` is 0-based in the current order.
-    const Value& value(std::size_t row, std::size_t fieldIndex) const;
+    Value value(std::size_t row, std::size_t fieldIndex) const;
     std::string displayText(std::size_t row, std::size_t fieldIndex) const;
     UpdateStatus updateStatus(std::size_t row) const;
     UpdateStatus updateStatus() const {
@@ -213,7 +213,7 @@ public:
     void setMaster(Query* master, std::string masterFields, std::string detailFields);
 
     // Internal to db/: used by Field.
-    const std::vector<Value>& activeValues() const;
+    Value activeValue(std::size_t fieldIndex) const;
     void setFieldValue(Field& field, Value value);
 
 private:
@@ -245,6 +245,13 @@ private:
     void notify(DataChange change);
     void notifyDetails();
     void applySort(const Record* keep);
+    // A field of a record, wherever the record keeps it.
+    Value recordValue(const Record& record, std::size_t fieldIndex) const;
+    // Every field of a record as values (the form edited and written).
+    std::vector<Value> materialize(const Record& record) const;
+    // Fills the calculated and lookup fields of a row as fetched.
+    void calculateFetched(Record& record);
+    bool hasCalculatedFields() const { return dataFieldCount_ < fields_.size(); }
     std::size_t rowOf(const Record* record) const;
     std::vector<Value> keyValues() const;
 
@@ -269,8 +276,10 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<std::size_t> columnFields_;  // for each result column, its field index
 
-    std::vector<std::unique_ptr<Record>> rows_;     // in the current order
-    std::vector<std::unique_ptr<Record>> deleted_;  // deleted rows kept for writing
+    std::unique_ptr<RowStore> store_;  // owns every record below
+    std::vector<Record*> rows_;        // in the current order
+    std::vector<Record*> deleted_;     // deleted rows kept for writing
+    std::size_t dataFieldCount_ = 0;   // data fields come first in fields_
     std::size_t cursor_ = 0;
     bool eof_ = true;
     bool bof_ = true;
@@ -280,10 +289,9 @@ private:
     std::uint64_t nextSequence_ = 0;
     std::uint64_t nextChangeSequence_ = 0;
 
-    // Which record Field::value() reads when not the cursor's (drawing, calculating).
-    const std::vector<Value>* readValues_ = nullptr;
+    // Which row Field::value() reads when not the cursor's (drawing, calculating).
+    std::optional<std::size_t> readRow_;
     std::vector<Value>* calcValues_ = nullptr;
-    std::vector<Value> nullRow_;
 
     std::string indexSpec_;
     std::vector<SortKey> sortKeys_;

@@ -55,9 +55,7 @@ void Query::setUpdatingTable(std::string table) {
 }
 
 bool Query::updatesPending() const {
-    auto pending = [](const std::unique_ptr<Record>& r) {
-        return r->status != UpdateStatus::Unmodified;
-    };
+    auto pending = [](const Record* r) { return r->status != UpdateStatus::Unmodified; };
     return !deleted_.empty() || std::any_of(rows_.begin(), rows_.end(), pending);
 }
 
@@ -66,7 +64,7 @@ std::vector<Record*> Query::pendingRecords() {
     for (auto* list : {&rows_, &deleted_}) {
         for (auto& r : *list) {
             if (r->status != UpdateStatus::Unmodified && !r->applied) {
-                pending.push_back(r.get());
+                pending.push_back(r);
             }
         }
     }
@@ -83,6 +81,7 @@ void Query::applyUpdates(Transaction& write) {
     try {
         for (Record* record : pendingRecords()) {
             touched.push_back(record);
+            record->values = materialize(*record);
             record->beforeApply = record->values;
             Statement& statement = writeStatement(record->status);
             bindWriteParameters(statement, *record);
@@ -123,7 +122,7 @@ void Query::commitUpdates() {
             r->beforeApply.clear();
         }
     }
-    std::erase_if(deleted_, [](const std::unique_ptr<Record>& r) { return r->applied; });
+    std::erase_if(deleted_, [](const Record* r) { return r->applied; });
     notify(DataChange::Rows);
 }
 
@@ -145,17 +144,15 @@ void Query::cancelUpdates() {
         return;
     }
     cancel();
-    const Record* current = rows_.empty() ? nullptr : rows_[cursor_].get();
-    std::erase_if(rows_, [&](const std::unique_ptr<Record>& r) {
+    const Record* current = rows_.empty() ? nullptr : rows_[cursor_];
+    std::erase_if(rows_, [&](const Record* r) {
         const bool drop = r->status == UpdateStatus::Inserted;
-        if (drop && r.get() == current) {
+        if (drop && r == current) {
             current = nullptr;
         }
         return drop;
     });
-    for (auto& r : deleted_) {
-        rows_.push_back(std::move(r));
-    }
+    rows_.insert(rows_.end(), deleted_.begin(), deleted_.end());
     deleted_.clear();
     for (auto& r : rows_) {
         if (r->status != UpdateStatus::Unmodified) {
@@ -269,13 +266,13 @@ std::string Query::generatedSql(UpdateStatus kind) {
 }
 
 void Query::bindWriteParameters(Statement& statement, const Record& record) {
-    const std::vector<Value>& original = record.original.empty() ? record.values : record.original;
     for (const auto& name : statement.parameterNames()) {
         const Field* f = nullptr;
         if (name.starts_with("OLD_") && (f = findField(name.substr(4)))) {
-            statement.setParameter(name, original[f->index()]);
+            statement.setParameter(name, record.original.empty() ? recordValue(record, f->index())
+                                                                 : record.original[f->index()]);
         } else if ((f = findField(name))) {
-            statement.setParameter(name, record.values[f->index()]);
+            statement.setParameter(name, recordValue(record, f->index()));
         } else {
             throw std::invalid_argument(
                 fmt::format("parameter :{} of {} matches no field", name, statement.sql()));

@@ -1,8 +1,11 @@
 #pragma once
 
-// Internal to db/: one row held by a Query.
+// Internal to db/: the rows a Query holds.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "db/value.h"
@@ -18,13 +21,39 @@ enum class UpdateStatus {
 };
 
 struct Record {
-    std::vector<Value> values;    // one per field: data, then calculated and lookup
-    std::vector<Value> original;  // the values as read; filled when first changed
+    // The data fields as fetched, encoded (see row_codec.h); nullptr for appended rows.
+    const char* raw = nullptr;
+    // Every field (data, calculated, lookup) once the row was changed; empty while the row
+    // is as fetched, its data then being read from `raw`.
+    std::vector<Value> values;
+    // Calculated and lookup fields of a row as fetched.
+    std::vector<Value> calculated;
+    // Every field as read, kept from the first change (for :OLD_ parameters and cancelling).
+    std::vector<Value> original;
     UpdateStatus status = UpdateStatus::Unmodified;
     bool applied = false;              // written by applyUpdates, not yet committed
     std::vector<Value> beforeApply;    // values before applyUpdates copied RETURNING values in
     std::uint64_t sequence = 0;        // fetch or append order (the order without a sort)
     std::uint64_t changeSequence = 0;  // order of the first change (the order of writing)
+};
+
+// Owns the records of one fetch and the bytes of their encoded rows, in large blocks, so
+// that fetching a row allocates nothing of its own. Records live until the store goes.
+class RowStore {
+public:
+    Record* newRecord();
+    // A copy of `bytes` that lives as long as the store.
+    const char* keep(std::string_view bytes);
+
+private:
+    static constexpr std::size_t kRecordsPerBlock = 1024;
+    static constexpr std::size_t kBytesPerChunk = 1 << 20;
+
+    std::vector<std::unique_ptr<Record[]>> recordBlocks_;
+    std::size_t recordsUsed_ = kRecordsPerBlock;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunkUsed_ = 0;
+    std::size_t chunkSize_ = 0;
 };
 
 }  // namespace db

@@ -6,6 +6,7 @@
 
 #include "db/error.h"
 #include "db/pool.h"
+#include "db/query.h"
 #include "db/script.h"
 #include "db/transaction.h"
 #include "tests/db/temp_database.h"
@@ -78,6 +79,16 @@ TEST_F(StatementTest, EveryTypeRoundTripsWithNulls) {
     const auto nulls = firstRow(connection, "select * from t where id = 2");
     for (std::size_t i = 1; i < nulls.size(); ++i) {
         EXPECT_TRUE(nulls[i].isNull()) << names[i];
+    }
+
+    // A dataset keeps its rows in a compact form of its own: the same values come back.
+    Transaction read(connection, TransactionKind::ReadCommittedReadOnly);
+    Query query(connection, read);
+    query.setSql("select * from t order by id");
+    query.open();
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(query.value(0, i), full[i]) << names[i];
+        EXPECT_TRUE(query.value(1, i).isNull() || i == 0) << names[i];
     }
 }
 
