@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "db/sql_text.h"
@@ -76,6 +77,11 @@ std::vector<Record*> Query::pendingRecords() {
 
 void Query::applyUpdates(Transaction& write) {
     checkActive();
+    if (&write.connection() != &connection_) {
+        throw std::logic_error(
+            "updates are written through a transaction of the query's own "
+            "connection");
+    }
     checkBrowseMode();
     std::vector<Record*> touched;
     try {
