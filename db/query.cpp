@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/record.h"
 #include "db/row_codec.h"
 #include "db/sql_text.h"
 #include "db/statement.h"

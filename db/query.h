@@ -10,7 +10,7 @@
 
 #include "db/display_format.h"
 #include "db/field.h"
-#include "db/record.h"
+#include "db/update_status.h"
 #include "db/value.h"
 
 namespace db {
@@ -18,6 +18,8 @@ namespace db {
 class Connection;
 class Statement;
 class Transaction;
+struct Record;
+class RowStore;
 
 enum class DatasetState {
     Inactive,  // closed
@@ -78,6 +80,8 @@ public:
     // Replaces the SELECT (closing the query); parameters of the same name keep their values.
     void setSql(std::string sql);
     const std::string& sql() const { return sql_; }
+    Connection& connection() const { return connection_; }
+    Transaction& readTransaction() const { return read_; }
     std::vector<std::string> parameterNames() const;
     // Sets a parameter (case-insensitive name); std::invalid_argument when the SQL has none.
     void setParameter(std::string_view name, Value value);
@@ -189,6 +193,7 @@ public:
     void setDeleteSql(std::string sql);
     // Key fields, separated by ';' (used by refresh, generated statements).
     void setKeyFields(std::string fields);
+    const std::string& keyFields() const { return keyFields_; }
     void setUpdatingTable(std::string table);
     // `field` of a new row takes the next value of `generator` (a GEN_... name).
     void setKeyGenerator(std::string field, std::string generator, GeneratorMode mode);

@@ -7,6 +7,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/record.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/query.h"
+#include "db/record.h"
 #include "db/sql_text.h"
 #include "db/text.h"
 

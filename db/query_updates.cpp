@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "db/record.h"
 #include "db/sql_text.h"
 #include "db/statement.h"
 #include "db/transaction.h"

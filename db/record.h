@@ -8,17 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "db/update_status.h"
 #include "db/value.h"
 
 namespace db {
-
-// What a record's cached change is.
-enum class UpdateStatus {
-    Unmodified,
-    Inserted,
-    Modified,
-    Deleted,
-};
 
 struct Record {
     // The data fields as fetched, encoded (see row_codec.h); nullptr for appended rows.
