@@ -212,11 +212,10 @@ Value Query::recordValue(const Record& record, std::size_t fieldIndex) const {
     if (!record.values.empty()) {
         return record.values[fieldIndex];
     }
-    if (fieldIndex < dataFieldCount_) {
-        return record.raw ? fb::decodeValue(record.raw, fieldIndex) : Value{};
+    if (fieldIndex < dataFieldCount_ && record.raw) {
+        return fb::decodeValue(record.raw, fieldIndex);
     }
-    const std::size_t slot = fieldIndex - dataFieldCount_;
-    return slot < record.calculated.size() ? record.calculated[slot] : Value{};
+    return Null{};
 }
 
 std::vector<Value> Query::materialize(const Record& record) const {
@@ -232,10 +231,10 @@ std::vector<Value> Query::materialize(const Record& record) const {
 }
 
 void Query::calculateFetched(Record& record) {
+    // A row with calculated fields keeps all its values decoded.
     auto values = materialize(record);
     calculate(values);
-    record.calculated.assign(std::make_move_iterator(values.begin() + dataFieldCount_),
-                             std::make_move_iterator(values.end()));
+    record.values = std::move(values);
 }
 
 void Query::checkActive() const {

@@ -168,7 +168,7 @@ void Query::post() {
         record.status = UpdateStatus::Inserted;
         record.changeSequence = nextChangeSequence_++;
     } else if (record.status == UpdateStatus::Unmodified) {
-        record.original = materialize(record);
+        record.history().original = materialize(record);
         record.status = UpdateStatus::Modified;
         record.changeSequence = nextChangeSequence_++;
     }
@@ -237,7 +237,7 @@ void Query::deleteRecord() {
     if (record->status != UpdateStatus::Inserted || record->applied) {
         const Record before = *record;
         if (record->status == UpdateStatus::Unmodified) {
-            record->original = materialize(*record);
+            record->history().original = materialize(*record);
         }
         record->status = UpdateStatus::Deleted;
         record->changeSequence = nextChangeSequence_++;

@@ -89,7 +89,7 @@ void Query::applyUpdates(Transaction& write) {
         for (Record* record : pendingRecords()) {
             touched.push_back(record);
             record->values = materialize(*record);
-            record->beforeApply = record->values;
+            record->history().beforeApply = record->values;
             Statement& statement = writeStatement(record->status);
             bindWriteParameters(statement, *record);
             const auto affected = statement.execute(write);
@@ -110,8 +110,8 @@ void Query::applyUpdates(Transaction& write) {
         }
     } catch (...) {
         for (Record* record : touched) {
-            record->values = std::move(record->beforeApply);
-            record->beforeApply.clear();
+            record->values = std::move(record->history().beforeApply);
+            record->history().beforeApply.clear();
             record->applied = false;
         }
         notify(DataChange::Rows);
@@ -125,8 +125,7 @@ void Query::commitUpdates() {
         if (r->applied) {
             r->status = UpdateStatus::Unmodified;
             r->applied = false;
-            r->original.clear();
-            r->beforeApply.clear();
+            r->changes.reset();
         }
     }
     std::erase_if(deleted_, [](const Record* r) { return r->applied; });
@@ -137,8 +136,8 @@ void Query::restoreUpdates() {
     for (auto* list : {&rows_, &deleted_}) {
         for (auto& r : *list) {
             if (r->applied) {
-                r->values = std::move(r->beforeApply);
-                r->beforeApply.clear();
+                r->values = std::move(r->history().beforeApply);
+                r->history().beforeApply.clear();
                 r->applied = false;
             }
         }
@@ -163,8 +162,10 @@ void Query::cancelUpdates() {
     deleted_.clear();
     for (auto& r : rows_) {
         if (r->status != UpdateStatus::Unmodified) {
-            r->values = std::move(r->original);
-            r->original.clear();
+            if (r->hasOriginal()) {
+                r->values = std::move(r->changes->original);
+            }
+            r->changes.reset();
             r->status = UpdateStatus::Unmodified;
             r->applied = false;
             calculate(r->values);
@@ -276,8 +277,8 @@ void Query::bindWriteParameters(Statement& statement, const Record& record) {
     for (const auto& name : statement.parameterNames()) {
         const Field* f = nullptr;
         if (name.starts_with("OLD_") && (f = findField(name.substr(4)))) {
-            statement.setParameter(name, record.original.empty() ? recordValue(record, f->index())
-                                                                 : record.original[f->index()]);
+            statement.setParameter(name, record.hasOriginal() ? record.changes->original[f->index()]
+                                                              : recordValue(record, f->index()));
         } else if ((f = findField(name))) {
             statement.setParameter(name, recordValue(record, f->index()));
         } else {

@@ -5,6 +5,29 @@
 
 namespace db {
 
+Record::Record(const Record& other)
+    : raw(other.raw),
+      values(other.values),
+      changes(other.changes ? std::make_unique<RecordHistory>(*other.changes) : nullptr),
+      sequence(other.sequence),
+      changeSequence(other.changeSequence),
+      status(other.status),
+      applied(other.applied) {}
+
+Record& Record::operator=(const Record& other) {
+    if (this != &other) {
+        *this = Record(other);
+    }
+    return *this;
+}
+
+RecordHistory& Record::history() {
+    if (!changes) {
+        changes = std::make_unique<RecordHistory>();
+    }
+    return *changes;
+}
+
 Record* RowStore::newRecord() {
     if (recordsUsed_ == kRecordsPerBlock) {
         recordBlocks_.push_back(std::make_unique<Record[]>(kRecordsPerBlock));

@@ -13,21 +13,34 @@
 
 namespace db {
 
+// What a changed record remembers besides its current values.
+struct RecordHistory {
+    std::vector<Value> original;     // every field as read, kept from the first change
+    std::vector<Value> beforeApply;  // values before applyUpdates copied RETURNING values in
+};
+
+// One row. Rows as fetched keep only their encoded data; the rest is filled when needed.
 struct Record {
+    Record() = default;
+    Record(const Record& other);
+    Record& operator=(const Record& other);
+    Record(Record&&) noexcept = default;
+    Record& operator=(Record&&) noexcept = default;
+
+    // The history, created at the first change.
+    RecordHistory& history();
+    bool hasOriginal() const { return changes && !changes->original.empty(); }
+
     // The data fields as fetched, encoded (see row_codec.h); nullptr for appended rows.
     const char* raw = nullptr;
-    // Every field (data, calculated, lookup) once the row was changed; empty while the row
-    // is as fetched, its data then being read from `raw`.
+    // Every field (data, calculated, lookup) once the row was changed or calculated; empty
+    // while the row is as fetched, its data then being read from `raw`.
     std::vector<Value> values;
-    // Calculated and lookup fields of a row as fetched.
-    std::vector<Value> calculated;
-    // Every field as read, kept from the first change (for :OLD_ parameters and cancelling).
-    std::vector<Value> original;
-    UpdateStatus status = UpdateStatus::Unmodified;
-    bool applied = false;              // written by applyUpdates, not yet committed
-    std::vector<Value> beforeApply;    // values before applyUpdates copied RETURNING values in
+    std::unique_ptr<RecordHistory> changes;
     std::uint64_t sequence = 0;        // fetch or append order (the order without a sort)
     std::uint64_t changeSequence = 0;  // order of the first change (the order of writing)
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool applied = false;  // written by applyUpdates, not yet committed
 };
 
 // Owns the records of one fetch and the bytes of their encoded rows, in large blocks, so

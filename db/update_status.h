@@ -3,7 +3,7 @@
 namespace db {
 
 // What a row's cached change is.
-enum class UpdateStatus {
+enum class UpdateStatus : unsigned char {
     Unmodified,
     Inserted,
     Modified,
