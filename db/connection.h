@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace db {
+
+namespace fb {
+class Status;
+}
+
+struct ConnectionSettings {
+    // An embedded database file path, or a server database "host/port:alias".
+    std::string database;
+    std::string user = "SYSDBA";
+    std::string password;  // never logged or shown
+};
+
+// One attachment to a database, always with connection charset UTF8 (the server
+// transliterates to and from the database's own charset). Used by one session at a time.
+//
+// A broken attachment (server restarted, attachment killed) is noticed by the call that
+// fails: that call throws db::Error with connectionLost() set, the attachment is dropped,
+// and the next use attaches anew. Transactions and statements of the old attachment then
+// count as inactive / unprepared.
+class Connection {
+public:
+    // Attaches at once; throws db::Error when the database cannot be reached.
+    explicit Connection(ConnectionSettings settings);
+    // Detaches; errors while detaching are ignored.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Creates a new database (default character set WIN1251, dialect 3) and returns a
+    // connection to it. `database` may be a file path or "host/port:alias".
+    static std::unique_ptr<Connection> createDatabase(const ConnectionSettings& settings,
+                                                      unsigned pageSize = 8192);
+
+    const ConnectionSettings& settings() const { return settings_; }
+    // True while an attachment is held (it may still turn out broken at its next use).
+    bool attached() const { return attachment_ != nullptr; }
+    // Asks the server whether the attachment still works; drops it and returns false when
+    // it is broken.
+    bool ping();
+    // Drops the current attachment (if any) and attaches anew.
+    void reconnect();
+    // Drops the database file (tests and tools); the connection is closed afterwards.
+    void dropDatabase();
+
+    // Internal to db/: the attachment, attaching anew when it was dropped.
+    Firebird::IAttachment* attachment();
+    // Internal to db/: counts attachments made; transactions and statements compare it
+    // to know whether their handles belong to the current attachment.
+    unsigned generation() const { return generation_; }
+    // Internal to db/: throws the failure in `status` with `context`; a lost connection
+    // drops the attachment first.
+    [[noreturn]] void fail(const fb::Status& status, std::string context);
+    void check(const fb::Status& status, const std::string& context);
+
+private:
+    struct CreateTag {};
+    Connection(ConnectionSettings settings, CreateTag, unsigned pageSize);
+    void attach();
+    void dropAttachment();
+
+    ConnectionSettings settings_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    unsigned generation_ = 0;
+};
+
+// Shuts the Firebird client (and the embedded engine) down; call once at process exit
+// after every connection is gone.
+void shutdownFirebird();
+
+}  // namespace db

@@ -1,0 +1,69 @@
+#include "db/pool.h"
+
+#include <utility>
+
+namespace db {
+
+PooledConnection& PooledConnection::operator=(PooledConnection&& other) noexcept {
+    if (this != &other) {
+        giveBack();
+        pool_ = std::exchange(other.pool_, nullptr);
+        connection_ = std::move(other.connection_);
+    }
+    return *this;
+}
+
+PooledConnection::~PooledConnection() {
+    giveBack();
+}
+
+void PooledConnection::giveBack() {
+    if (pool_ && connection_) {
+        pool_->giveBack(std::move(connection_));
+    }
+    connection_.reset();
+}
+
+ConnectionPool::ConnectionPool(ConnectionSettings settings, std::size_t size)
+    : settings_(std::move(settings)), size_(size) {}
+
+ConnectionPool::~ConnectionPool() = default;
+
+PooledConnection ConnectionPool::acquire() {
+    for (;;) {
+        std::unique_ptr<Connection> candidate;
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.empty()) {
+                break;
+            }
+            candidate = std::move(idle_.back());
+            idle_.pop_back();
+        }
+        // An idle attachment may have died with a server restart; such ones are dropped.
+        if (candidate->ping()) {
+            return PooledConnection(this, std::move(candidate));
+        }
+    }
+    return PooledConnection(this, std::make_unique<Connection>(settings_));
+}
+
+std::size_t ConnectionPool::idleCount() const {
+    std::lock_guard lock(mutex_);
+    return idle_.size();
+}
+
+void ConnectionPool::giveBack(std::unique_ptr<Connection> connection) {
+    if (!connection->attached()) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    if (idle_.size() < size_) {
+        idle_.push_back(std::move(connection));
+        return;
+    }
+    lock.unlock();
+    connection.reset();  // detaches outside the lock
+}
+
+}  // namespace db
