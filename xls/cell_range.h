@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,10 @@ std::string cellAddress(int row, int col);
 
 // "G2:G10" for the rectangle.
 std::string rangeAddress(const CellRange& range);
+
+// Parses "D12" or "$D$12" (case-insensitive); nullopt for anything else.
+std::optional<CellRef> parseCellAddress(std::string_view text);
+// Parses "A1:J1", or a single cell as a one-cell range.
+std::optional<CellRange> parseRangeAddress(std::string_view text);
 
 }  // namespace xls
