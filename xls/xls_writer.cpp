@@ -21,7 +21,7 @@ using namespace biff;
 
 constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxTextLength = 32767;
-constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kFlushSize = 64 << 10;
 
 // Buffers the stream's bytes and writes them out in large pieces; remembers the fields to
 // fill in once the offsets they hold are known.
