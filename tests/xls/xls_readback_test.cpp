@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "tests/xls/readers.h"
 #include "xls/error.h"
@@ -239,6 +240,25 @@ TEST(ReadBackLimits, RowsPastTheFormatLimitAreRefused) {
     EXPECT_THROW(sheet.setNumber(0, Sheet::kMaxColumns, 1), Error);
     const auto read = readWithXlrd(book, "--no-cells");
     EXPECT_EQ(read.at("sheets").as_array()[0].at("nrows"), Sheet::kMaxRows);
+}
+
+TEST(ReadBackLimits, FormulaTooLongForItsRecordIsRefusedWithItsCell) {
+    Workbook book;
+    Sheet& sheet = book.addSheet("Акт");
+    std::string sum = "D1";
+    for (int row = 2; row <= 2000; ++row) {
+        sum += "+D" + std::to_string(row);
+    }
+    sheet.setFormula(2000, 3, sum);
+    std::ostringstream out;
+    try {
+        writeXls(book, out);
+        FAIL() << "a formula longer than its record was written";
+    } catch (const Error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("D2001"), std::string::npos) << message;
+        EXPECT_NE(message.find("8202"), std::string::npos) << message;
+    }
 }
 
 TEST(ReadBackLimits, WorkbookWithoutSheetsGetsAnEmptyOne) {
