@@ -16,7 +16,7 @@ packages=(
 )
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
-               chromium fonts-dejavu-core)
+               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
