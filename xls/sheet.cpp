@@ -168,6 +168,15 @@ void Sheet::merge(const CellRange& range) {
     merges_.push_back(range);
 }
 
+const CellRange* Sheet::mergeAt(int row, int col) const {
+    for (const CellRange& range : merges_) {
+        if (range.contains(row, col)) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
 void Sheet::setColumnWidth(int col, double width) {
     if (col < 0 || col >= kMaxColumns) {
         throw Error(fmt::format("Sheet \"{}\": column {} is past the limit of {} columns", name_,
