@@ -152,6 +152,25 @@ TEST_F(ReadBack, StylesMergesAndSizes) {
     EXPECT_EQ(sheet.at("heights").as_object().at("6"), 600) << "30 points in twips";
 }
 
+TEST(ReadBackFonts, FontsPastTheFourthKeepTheirOwnIndex) {
+    // The format has no font index 4, so the fifth font and later ones shift by one.
+    Workbook book;
+    Sheet& sheet = book.addSheet("Шрифты");
+    for (int i = 0; i < 8; ++i) {
+        Style style;
+        style.font.size = 8 + i;
+        style.font.italic = i % 2 == 1;
+        sheet.setText(i, 0, "Размер " + std::to_string(8 + i), book.addStyle(style));
+    }
+    const auto read = readWithXlrd(book);
+    const auto& out = read.at("sheets").as_array()[0].as_object();
+    for (int i = 0; i < 8; ++i) {
+        const auto& font = cellAt(out, i, 0).at("style").at("font");
+        EXPECT_EQ(font.at("size"), 8.0 + i) << "row " << i;
+        EXPECT_EQ(font.at("italic"), i % 2 == 1) << "row " << i;
+    }
+}
+
 TEST_F(ReadBack, PageSetupHeaderAndFitToPages) {
     PageSetup& setup = book.sheet(0).pageSetup();
     setup.landscape = true;
