@@ -198,9 +198,11 @@ TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {
     const auto file = testing::saveForTest(book);
     const auto folder = file.parent_path() / "csv";
     std::filesystem::create_directories(folder);
-    testing::runCommand("cd '" + folder.string() +
-                        "' && HOME=/tmp soffice --headless --convert-to csv:\"Text - txt - "
-                        "csv (StarCalc)\":44,34,76 --outdir . '" +
+    // A profile of its own, so that a LibreOffice already running elsewhere is not reused.
+    testing::runCommand("cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
+                        folder.string() +
+                        "/profile --headless --convert-to csv:\"Text - txt - csv "
+                        "(StarCalc)\":44,34,76 --outdir . '" +
                         file.string() + "' 2>&1");
     std::ifstream csv(folder / (file.stem().string() + ".csv"));
     std::string line;
