@@ -17,7 +17,7 @@ packages=(
 command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
-               chromium fonts-dejavu-core)
+               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "xls/style.h"
 
@@ -31,40 +32,49 @@ enum class CellKind : std::uint8_t {
     formula,  // an index into the workbook's strings: the formula text without "="
 };
 
-// One cell: 16 bytes so that sheets of a million cells stay small. Text and formulas live
-// in the workbook's string table; use Sheet's accessors to read them.
+// One cell in 12 bytes, so that sheets of a million cells stay small: the kind shares a
+// word with the style id (which leaves 2^24 styles), the value is a double or an index
+// into the workbook's strings. Text and formulas live in the workbook's string table; use
+// Sheet's accessors to read them.
 class Cell {
 public:
-    CellKind kind() const { return kind_; }
-    StyleId style() const { return style_; }
-    double number() const { return value_.number; }
-    std::uint32_t stringId() const { return value_.string; }
-    bool boolean() const { return value_.boolean; }
-    bool isEmptyAndPlain() const { return kind_ == CellKind::empty && style_ == kDefaultStyle; }
+    CellKind kind() const { return static_cast<CellKind>(styleAndKind_ >> 24); }
+    StyleId style() const { return styleAndKind_ & kStyleMask; }
+    double number() const {
+        double value;
+        std::memcpy(&value, value_, sizeof value);
+        return value;
+    }
+    std::uint32_t stringId() const { return value_[0]; }
+    bool boolean() const { return value_[0] != 0; }
+    bool isEmptyAndPlain() const { return styleAndKind_ == 0; }
 
-    void setStyle(StyleId style) { style_ = style; }
-    void clear() { kind_ = CellKind::empty; }
+    void setStyle(StyleId style) {
+        styleAndKind_ = (styleAndKind_ & ~kStyleMask) | (style & kStyleMask);
+    }
+    void clear() { setKind(CellKind::empty); }
     void setNumber(double value, CellKind kind = CellKind::number) {
-        kind_ = kind;
-        value_.number = value;
+        setKind(kind);
+        std::memcpy(value_, &value, sizeof value);
     }
     void setString(std::uint32_t id, CellKind kind) {
-        kind_ = kind;
-        value_.string = id;
+        setKind(kind);
+        value_[0] = id;
     }
     void setBoolean(bool value) {
-        kind_ = CellKind::boolean;
-        value_.boolean = value;
+        setKind(CellKind::boolean);
+        value_[0] = value ? 1 : 0;
     }
 
 private:
-    CellKind kind_ = CellKind::empty;
-    StyleId style_ = kDefaultStyle;
-    union {
-        double number;
-        std::uint32_t string;
-        bool boolean;
-    } value_{0.0};
+    static constexpr std::uint32_t kStyleMask = 0x00FFFFFFu;
+    void setKind(CellKind kind) {
+        styleAndKind_ = (styleAndKind_ & kStyleMask) | (static_cast<std::uint32_t>(kind) << 24);
+    }
+
+    std::uint32_t styleAndKind_ = 0;  // empty kind, default style
+    std::uint32_t value_[2] = {0, 0};
 };
+static_assert(sizeof(Cell) == 12);
 
 }  // namespace xls

@@ -31,6 +31,11 @@ Cell& Sheet::at(int row, int col) {
             col + 1, kMaxColumns));
     }
     auto& cells = rowAt(row).cells;
+    if (cells.empty() && row > 0) {
+        // Rows of a table are alike: size a new row like the one above instead of letting
+        // the vector double its way up (which would leave a third of it unused).
+        cells.reserve(std::max<std::size_t>(col + 1, rows_[row - 1].cells.size()));
+    }
     if (col >= static_cast<int>(cells.size())) {
         cells.resize(static_cast<std::size_t>(col) + 1);
     }
@@ -161,6 +166,15 @@ void Sheet::merge(const CellRange& range) {
     }
     at(range.lastRow, range.lastCol);  // checks the limits
     merges_.push_back(range);
+}
+
+const CellRange* Sheet::mergeAt(int row, int col) const {
+    for (const CellRange& range : merges_) {
+        if (range.contains(row, col)) {
+            return &range;
+        }
+    }
+    return nullptr;
 }
 
 void Sheet::setColumnWidth(int col, double width) {

@@ -64,6 +64,8 @@ public:
 
     void merge(const CellRange& range);
     const std::vector<CellRange>& merges() const { return merges_; }
+    // The merged range that covers the cell, or nullptr.
+    const CellRange* mergeAt(int row, int col) const;
 
     // Widths in characters of the default font's digit, as spreadsheet programs show them.
     void setColumnWidth(int col, double width);

@@ -1,26 +1,18 @@
 // Column widths and row heights computed from the cells' contents.
 #include <algorithm>
 
-#include "xls/number_format.h"
+#include "xls/error.h"
+#include "xls/formula.h"
 #include "xls/sheet.h"
 #include "xls/text_metrics.h"
 #include "xls/workbook.h"
 
 namespace xls {
-namespace {
-
-bool inMerge(const std::vector<CellRange>& merges, int row, int col) {
-    return std::any_of(merges.begin(), merges.end(),
-                       [&](const CellRange& range) { return range.contains(row, col); });
-}
-
-}  // namespace
-
 void Sheet::autoFitColumn(int col) {
     double widest = 0;
     for (int row = 0; row < rowCount(); ++row) {
         const Cell* found = cell(row, col);
-        if (!found || found->kind() == CellKind::empty || inMerge(merges_, row, col)) {
+        if (!found || found->kind() == CellKind::empty || mergeAt(row, col) != nullptr) {
             continue;
         }
         const Style& look = owner_->style(found->style());
@@ -36,9 +28,16 @@ void Sheet::autoFitColumn(int col) {
             case CellKind::boolean:
                 shown = found->boolean() ? "TRUE" : "FALSE";
                 break;
-            case CellKind::formula:
-                shown = displayNumber(123456.0, look.numberFormat);
+            case CellKind::formula: {
+                double value = 0;
+                try {
+                    value = evaluateFormula(owner_->string(found->stringId()), *this);
+                } catch (const Error&) {
+                    // the writer reports it; its width does not matter
+                }
+                shown = displayNumber(value, look.numberFormat);
                 break;
+            }
             case CellKind::empty:
                 break;
         }

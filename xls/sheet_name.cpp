@@ -74,6 +74,8 @@ std::string validSheetName(std::string_view wanted, const std::vector<std::strin
     for (const auto& name : taken) {
         takenFolded.push_back(folded(decodeUtf8(name)));
     }
+    // Spreadsheet programs keep "History" for their change log.
+    takenFolded.push_back(U"history");
     const auto isTaken = [&](const std::u32string& name) {
         return std::find(takenFolded.begin(), takenFolded.end(), folded(name)) != takenFolded.end();
     };

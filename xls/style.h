@@ -76,5 +76,6 @@ std::size_t hashStyle(const Style& style);
 
 using StyleId = std::uint32_t;
 inline constexpr StyleId kDefaultStyle = 0;
+inline constexpr StyleId kMaxStyleId = 0x00FFFFFF;  // cells keep style ids in 24 bits
 
 }  // namespace xls

@@ -1,5 +1,6 @@
 #include "xls/workbook.h"
 
+#include "xls/error.h"
 #include "xls/sheet_name.h"
 
 namespace xls {
@@ -35,6 +36,9 @@ StyleId Workbook::addStyle(const Style& style) {
         }
     }
     const auto id = static_cast<StyleId>(styles_.size());
+    if (id > kMaxStyleId) {
+        throw Error("Too many distinct cell styles in one workbook");
+    }
     styles_.push_back(style);
     candidates.push_back(id);
     return id;

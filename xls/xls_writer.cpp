@@ -21,7 +21,10 @@ using namespace biff;
 
 constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxTextLength = 32767;
-constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kFlushSize = 64 << 10;
+// A FORMULA record cannot be continued: its 22 bytes before the tokens and the tokens
+// must fit in one record.
+constexpr std::size_t kMaxFormulaTokens = kMaxRecordData - 22;
 
 // Buffers the stream's bytes and writes them out in large pieces; remembers the fields to
 // fill in once the offsets they hold are known.
@@ -120,8 +123,8 @@ void putWriteAccess(std::string& out) {
 }
 
 // Everything before the sheets; returns the offsets of the BOUNDSHEET position fields.
-std::vector<std::uint64_t> putGlobals(StreamOut& stream, const Workbook& workbook,
-                                      const StyleTable& styles, const CellCensus& census,
+std::vector<std::uint64_t> putGlobals(StreamOut& stream, const StyleTable& styles,
+                                      const CellCensus& census,
                                       const std::vector<std::u16string>& sheetNames) {
     std::string& out = stream.buffer();
     putBof(out, false);
@@ -160,7 +163,6 @@ std::vector<std::uint64_t> putGlobals(StreamOut& stream, const Workbook& workboo
     putSmallRecord(out, 0x008C, {7, 7});  // COUNTRY: Russia
     putSharedStrings(out, stream.position(), census.textCells, census.sstStrings);
     putEof(out);
-    (void)workbook;
     return positionFields;
 }
 
@@ -207,8 +209,14 @@ void putCell(std::string& out, const Sheet& sheet, int row, int col, const Cell&
         case CellKind::formula: {
             const std::string_view formula = sheet.text(row, col);
             try {
-                putFormula(out, row, col, xf, evaluateFormula(formula, sheet),
-                           compileFormula(formula));
+                const auto tokens = compileFormula(formula);
+                if (tokens.size() > kMaxFormulaTokens) {
+                    throw Error(fmt::format(
+                        "the formula compiles to {} bytes, more than the {} an .xls cell can "
+                        "hold (sum a contiguous range with SUM instead of adding its cells)",
+                        tokens.size(), kMaxFormulaTokens));
+                }
+                putFormula(out, row, col, xf, evaluateFormula(formula, sheet), tokens);
             } catch (const Error& error) {
                 throw Error(fmt::format("Sheet \"{}\", cell {}: {}", sheet.name(),
                                         cellAddress(row, col), error.what()));
@@ -310,7 +318,7 @@ void writeXls(const Workbook& workbook, std::ostream& out) {
 
     CompoundFileWriter file(out, u"Workbook");
     StreamOut stream(out, file.streamStart());
-    const auto positionFields = putGlobals(stream, workbook, styles, census, sheetNames);
+    const auto positionFields = putGlobals(stream, styles, census, sheetNames);
     std::vector<std::uint32_t> sheetPositions;
     for (int s = 0; s < static_cast<int>(sheetNames.size()); ++s) {
         sheetPositions.push_back(static_cast<std::uint32_t>(stream.position()));

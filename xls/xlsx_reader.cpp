@@ -61,7 +61,9 @@ public:
             }
             return document;
         }
-        const auto result = document.load_buffer(bytes->data(), bytes->size());
+        // A text of blanks alone is still a text.
+        const auto result = document.load_buffer(
+            bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!result) {
             throw Error(
                 fmt::format("{}: {} is malformed: {}", path_.string(), name, result.description()));
@@ -127,6 +129,10 @@ void readCell(const SheetContext& context, Sheet& sheet, const pugi::xml_node& n
     const std::string_view formula = node.child("f").text().get();
     if (!formula.empty()) {
         sheet.setFormula(row, col, formula, style);
+    } else if (!value && type != "inlineStr") {
+        if (style != kDefaultStyle) {
+            sheet.setBlank(row, col, style);
+        }
     } else if (type == "s") {
         const auto index = value.text().as_uint();
         sheet.setText(row, col, index < context.strings.size() ? context.strings[index] : "",
@@ -137,10 +143,8 @@ void readCell(const SheetContext& context, Sheet& sheet, const pugi::xml_node& n
         sheet.setText(row, col, value.text().get(), style);
     } else if (type == "b") {
         sheet.setBoolean(row, col, value.text().as_bool(), style);
-    } else if (value) {
+    } else {
         sheet.setNumber(row, col, value.text().as_double(), style);
-    } else if (style != kDefaultStyle) {
-        sheet.setBlank(row, col, style);
     }
 }
 

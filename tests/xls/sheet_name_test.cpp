@@ -20,6 +20,7 @@ TEST(SheetName, IsMadeValid) {
         {"Очень длинное имя водителя для листа", "Очень длинное имя водителя (2)"},
         {"  Сидоров  ", "Сидоров"},
         {"tab\there", "tab_here"},
+        {"history", "history (2)"},
     };
     for (const auto& [wanted, expected] : cases) {
         EXPECT_EQ(validSheetName(wanted, taken), expected) << wanted;

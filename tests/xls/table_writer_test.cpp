@@ -161,8 +161,17 @@ TEST(TableWriter, AutoFitCountsCharactersNotBytes) {
     Style wrap;
     wrap.wrap = true;
     sheet.setStyle(2, 2, book.addStyle(wrap));
+    Style money;
+    money.numberFormat = formats::money;
+    sheet.setNumber(4, 3, 1000000, book.addStyle(money));
+    sheet.setNumber(5, 3, 2000000);
+    sheet.setFormula(6, 3, "SUM(D5:D6)", book.addStyle(money));
+    sheet.setText(7, 4, "не в счёт: объединённая ячейка");
+    sheet.merge({7, 7, 4, 6});
     sheet.autoFitColumns();
     ASSERT_TRUE(sheet.columnWidth(0) && sheet.columnWidth(1));
+    EXPECT_NEAR(*sheet.columnWidth(3), 12, 0.25) << "the sum as shown: 3,000,000.00";
+    EXPECT_EQ(sheet.columnWidth(4), std::nullopt);
     EXPECT_NEAR(*sheet.columnWidth(0), *sheet.columnWidth(1), 1.0);
     EXPECT_LT(*sheet.columnWidth(0), 14);
     sheet.setColumnWidth(2, 12);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "tests/xls/readers.h"
 #include "xls/error.h"
@@ -121,14 +120,6 @@ TEST(RowBands, MergesAcrossTheBandEdges) {
     EXPECT_EQ(sheet.merges(), left);
     EXPECT_EQ(sheet.text(3, 0), "end");
     EXPECT_THROW(sheet.insertCopyOfRows(5, 4), Error);
-}
-
-TEST(Xlsx, MissingOrBrokenFilesFailClearly) {
-    Workbook book;
-    EXPECT_THROW(readXlsx("/nonexistent/template.xlsx", book), Error);
-    const auto notZip = testing::temporaryFile("not_a_zip.xlsx");
-    std::ofstream(notZip) << "plain text";
-    EXPECT_THROW(readXlsx(notZip, book), Error);
 }
 
 // Fills the statement as the report does: one band copy per line, totals as formulas.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "tests/xls/readers.h"
 #include "xls/error.h"
@@ -151,6 +152,25 @@ TEST_F(ReadBack, StylesMergesAndSizes) {
     EXPECT_EQ(sheet.at("heights").as_object().at("6"), 600) << "30 points in twips";
 }
 
+TEST(ReadBackFonts, FontsPastTheFourthKeepTheirOwnIndex) {
+    // The format has no font index 4, so the fifth font and later ones shift by one.
+    Workbook book;
+    Sheet& sheet = book.addSheet("Шрифты");
+    for (int i = 0; i < 8; ++i) {
+        Style style;
+        style.font.size = 8 + i;
+        style.font.italic = i % 2 == 1;
+        sheet.setText(i, 0, "Размер " + std::to_string(8 + i), book.addStyle(style));
+    }
+    const auto read = readWithXlrd(book);
+    const auto& out = read.at("sheets").as_array()[0].as_object();
+    for (int i = 0; i < 8; ++i) {
+        const auto& font = cellAt(out, i, 0).at("style").at("font");
+        EXPECT_EQ(font.at("size"), 8.0 + i) << "row " << i;
+        EXPECT_EQ(font.at("italic"), i % 2 == 1) << "row " << i;
+    }
+}
+
 TEST_F(ReadBack, PageSetupHeaderAndFitToPages) {
     PageSetup& setup = book.sheet(0).pageSetup();
     setup.landscape = true;
@@ -178,9 +198,11 @@ TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {
     const auto file = testing::saveForTest(book);
     const auto folder = file.parent_path() / "csv";
     std::filesystem::create_directories(folder);
-    testing::runCommand("cd '" + folder.string() +
-                        "' && HOME=/tmp soffice --headless --convert-to csv:\"Text - txt - "
-                        "csv (StarCalc)\":44,34,76 --outdir . '" +
+    // A profile of its own, so that a LibreOffice already running elsewhere is not reused.
+    testing::runCommand("cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
+                        folder.string() +
+                        "/profile --headless --convert-to csv:\"Text - txt - csv "
+                        "(StarCalc)\":44,34,76 --outdir . '" +
                         file.string() + "' 2>&1");
     std::ifstream csv(folder / (file.stem().string() + ".csv"));
     std::string line;
@@ -239,6 +261,25 @@ TEST(ReadBackLimits, RowsPastTheFormatLimitAreRefused) {
     EXPECT_THROW(sheet.setNumber(0, Sheet::kMaxColumns, 1), Error);
     const auto read = readWithXlrd(book, "--no-cells");
     EXPECT_EQ(read.at("sheets").as_array()[0].at("nrows"), Sheet::kMaxRows);
+}
+
+TEST(ReadBackLimits, FormulaTooLongForItsRecordIsRefusedWithItsCell) {
+    Workbook book;
+    Sheet& sheet = book.addSheet("Акт");
+    std::string sum = "D1";
+    for (int row = 2; row <= 2000; ++row) {
+        sum += "+D" + std::to_string(row);
+    }
+    sheet.setFormula(2000, 3, sum);
+    std::ostringstream out;
+    try {
+        writeXls(book, out);
+        FAIL() << "a formula longer than its record was written";
+    } catch (const Error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("D2001"), std::string::npos) << message;
+        EXPECT_NE(message.find("8202"), std::string::npos) << message;
+    }
 }
 
 TEST(ReadBackLimits, WorkbookWithoutSheetsGetsAnEmptyOne) {
