@@ -75,8 +75,3 @@ void TempDatabase::killAttachment(Connection& victim) {
 }
 
 }  // namespace db::testing
-
-// The embedded engine's charset conversion caches ICU data for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libicuuc.so\n";
-}
