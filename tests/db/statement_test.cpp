@@ -254,22 +254,31 @@ TEST_F(StatementTest, BrokenAttachmentIsReportedThenReplaced) {
     EXPECT_NE(attachmentId(), victim) << "a new attachment took its place";
 }
 
-TEST_F(StatementTest, PoolReusesReturnedAttachments) {
+TEST_F(StatementTest, PoolReusesReturnedAttachmentsAndDropsDeadOnes) {
     ConnectionPool pool(database.settings(), 1);
     auto attachmentId = [](Connection& c) {
         return firstRow(c, "select current_connection from rdb$database")[0];
     };
     Value first;
+    Value second;
     {
         auto lease = pool.acquire();
+        auto other = pool.acquire();
         first = attachmentId(*lease);
-        auto second = pool.acquire();
-        EXPECT_NE(attachmentId(*second), first);
+        second = attachmentId(*other);
+        EXPECT_NE(first, second);
     }
     EXPECT_EQ(pool.idleCount(), 1u) << "only the configured number is kept";
-    auto again = pool.acquire();
-    const auto reused = attachmentId(*again);
-    EXPECT_TRUE(reused == first || pool.idleCount() == 0);
+    Value kept;
+    {
+        auto again = pool.acquire();
+        kept = attachmentId(*again);
+        EXPECT_TRUE(kept == first || kept == second) << "an idle attachment is reused";
+        database.killAttachment(*again);
+    }
+    EXPECT_EQ(pool.idleCount(), 1u);
+    auto fresh = pool.acquire();
+    EXPECT_NE(attachmentId(*fresh), kept) << "a dead idle attachment is replaced";
 }
 
 TEST_F(StatementTest, ScriptCreatesProceduresAndSeedRows) {
