@@ -9,13 +9,13 @@ enum class FieldType {
     SmallInt,
     Integer,
     BigInt,
-    Decimal,    // NUMERIC/DECIMAL with digits after the point (Value holds db::Decimal)
+    Numeric,    // NUMERIC/DECIMAL with digits after the point (Value holds db::Decimal)
     Double,     // FLOAT and DOUBLE PRECISION
     Text,       // VARCHAR
     FixedText,  // CHAR, read without trailing blanks
-    Date,
-    Time,  // read as text "hh:mm:ss"
-    Timestamp,
+    DateOnly,   // DATE
+    Time,       // read as text "hh:mm:ss"
+    DateTime,   // TIMESTAMP
     Boolean,
     TextBlob,    // BLOB SUB_TYPE TEXT, read as text
     BinaryBlob,  // other BLOBs, read as raw bytes in a string
@@ -28,7 +28,7 @@ struct Column {
     std::string relation;  // the table or view it comes from, if any
     FieldType type = FieldType::Text;
     unsigned size = 0;  // characters for text, bytes otherwise
-    int scale = 0;      // digits after the point for Decimal
+    int scale = 0;      // digits after the point for Numeric
     bool nullable = true;
 };
 

@@ -81,11 +81,11 @@ unsigned bytesPerChar(unsigned charset) {
 FieldType fieldType(const Slot& s) {
     switch (s.type) {
         case SQL_SHORT:
-            return s.scale < 0 ? FieldType::Decimal : FieldType::SmallInt;
+            return s.scale < 0 ? FieldType::Numeric : FieldType::SmallInt;
         case SQL_LONG:
-            return s.scale < 0 ? FieldType::Decimal : FieldType::Integer;
+            return s.scale < 0 ? FieldType::Numeric : FieldType::Integer;
         case SQL_INT64:
-            return s.scale < 0 ? FieldType::Decimal : FieldType::BigInt;
+            return s.scale < 0 ? FieldType::Numeric : FieldType::BigInt;
         case SQL_FLOAT:
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
@@ -95,11 +95,11 @@ FieldType fieldType(const Slot& s) {
         case SQL_TEXT:
             return FieldType::FixedText;
         case SQL_TYPE_DATE:
-            return FieldType::Date;
+            return FieldType::DateOnly;
         case SQL_TYPE_TIME:
             return FieldType::Time;
         case SQL_TIMESTAMP:
-            return FieldType::Timestamp;
+            return FieldType::DateTime;
         case SQL_BOOLEAN:
             return FieldType::Boolean;
         case SQL_BLOB:

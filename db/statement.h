@@ -33,6 +33,8 @@ public:
 
     // The SQL as given, with its named parameters.
     const std::string& sql() const { return sql_; }
+    // Replaces the SQL (it is prepared again at the next use); parameters start as NULL.
+    void setSql(std::string_view sql);
     // Distinct parameter names, upper-case, in order of first use.
     const std::vector<std::string>& parameterNames() const { return rewritten_.names; }
     bool hasParameter(std::string_view name) const;
@@ -86,10 +88,14 @@ public:
     bool fetch(std::vector<Value>& row);
     // Closes it early; fetch() then returns false.
     void close();
+    // Internal to db/: reads the next row in the compact form of row_codec.h.
+    bool fetchEncoded(std::string& row);
 
 private:
     friend class Statement;
     Cursor(Statement& statement, Transaction& transaction, Firebird::IResultSet* results);
+    // Fetches the next message into the statement's buffer; false after the last row.
+    bool fetchMessage();
 
     Statement* statement_;
     Transaction* transaction_;

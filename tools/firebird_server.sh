@@ -6,6 +6,16 @@
 # Works as root on a machine without systemd (the Debian init script starts fbguard); runs
 # again without harm. Returns non-zero (never exits) when something fails.
 
+# True once 127.0.0.1:3050 accepts a connection, trying for up to $1 seconds.
+dropline_firebird_port_answers() {
+    local tries
+    for tries in $(seq 1 $(($1 * 2))); do
+        (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 dropline_firebird_server() {
     local conf_dir=/etc/firebird/3.0
     local data_dir=/var/lib/firebird/3.0/data
@@ -19,15 +29,18 @@ dropline_firebird_server() {
         return 1
     fi
 
-    # Start the server unless the port already answers; wait until it does.
-    if ! (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
-        "${sudo[@]}" /etc/init.d/firebird3.0 start >/dev/null || true
-        local tries
-        for tries in $(seq 1 60); do
-            (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
-            sleep 0.5
-        done
-        if ! (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
+    # Start the server unless the port already answers: through the Debian init script, or
+    # (no init script, or it failed) by starting the guardian as the firebird user.
+    if ! dropline_firebird_port_answers 2; then
+        if [ -x /etc/init.d/firebird3.0 ]; then
+            "${sudo[@]}" /etc/init.d/firebird3.0 start >/dev/null || true
+        fi
+        if ! dropline_firebird_port_answers 20 && ! pidof /usr/sbin/fbguard >/dev/null; then
+            "${sudo[@]}" install -d -o firebird -g firebird /run/firebird3.0
+            "${sudo[@]}" runuser -u firebird -- /usr/sbin/fbguard -daemon -forever \
+                -pidfile /run/firebird3.0/firebird.pid >/dev/null 2>&1 || true
+        fi
+        if ! dropline_firebird_port_answers 30; then
             echo "firebird_server.sh: the Firebird server does not answer on 127.0.0.1:3050" >&2
             return 1
         fi

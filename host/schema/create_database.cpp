@@ -33,6 +33,14 @@ void addAdministrator(db::Connection& connection, std::string_view adminPassword
 
 }  // namespace
 
+void dropQuietly(db::Connection& connection) noexcept {
+    try {
+        connection.dropDatabase();
+    } catch (...) {
+        // The original failure is the one worth reporting.
+    }
+}
+
 db::ConnectionSettings connectionSettings(const DatabaseSettings& settings) {
     return {.database = settings.name, .user = settings.user, .password = settings.password};
 }
@@ -62,7 +70,12 @@ std::unique_ptr<db::Connection> createDatabase(const DatabaseSettings& settings,
         }
     }
     auto connection = db::Connection::createDatabase(connectionSettings(settings));
-    buildSchema(*connection, adminPassword);
+    try {
+        buildSchema(*connection, adminPassword);
+    } catch (...) {
+        dropQuietly(*connection);  // a half-built database must not pass for a usable one
+        throw;
+    }
     return connection;
 }
 

@@ -29,9 +29,14 @@ bool databaseExists(const DatabaseSettings& settings);
 // Creates the configured database (an embedded file, its folder made when missing, or a
 // database on a server), runs the schema scripts and adds the first user with
 // `adminPassword` stored as an Argon2id hash. Refuses with SchemaError when the database
-// exists; database failures come as db::Error. Returns the open connection.
+// exists; database failures come as db::Error, after the half-built database has been
+// dropped again. Returns the open connection.
 std::unique_ptr<db::Connection> createDatabase(const DatabaseSettings& settings,
                                                std::string_view adminPassword);
+
+// Drops the database of `connection`, ignoring failures; for undoing a creation that
+// could not be completed.
+void dropQuietly(db::Connection& connection) noexcept;
 
 // Builds the schema in an empty database: every script in order, then the first user.
 void buildSchema(db::Connection& connection, std::string_view adminPassword);

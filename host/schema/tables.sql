@@ -193,7 +193,6 @@ create table TB_CLIENTS (
     constraint FK_TB_CLIENTS_REGION foreign key (IDREGION) references TB_REGION (ID)
         on update cascade
 );
-create index IX_TB_CLIENTS_NM on TB_CLIENTS (NM);
 
 /* Delivery orders; the amount of an order is PQTY * PRICE.
    ID_DRIVER is copied from the client picked in the order editor, which may hand over 0

@@ -28,7 +28,12 @@ int run(const dbinit::Options& options) {
             const auto today =
                 std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
             const auto data = demodata::generate(*options.demo, today);
-            demodata::writeDemoData(*connection, data);
+            try {
+                demodata::writeDemoData(*connection, data);
+            } catch (...) {
+                host::schema::dropQuietly(*connection);  // so that a later run starts afresh
+                throw;
+            }
             std::cout << "Demo data: " << data.clients.size() << " clients, " << data.orders.size()
                       << " orders" << std::endl;
         }

@@ -1,0 +1,33 @@
+#include "db/write_protocol.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace db {
+
+void runWriteProtocol(Transaction& write, std::initializer_list<Query*> datasets,
+                      const std::function<void()>& work) {
+    try {
+        if (!write.active()) {
+            write.start();
+        }
+        for (Query* dataset : datasets) {
+            dataset->applyUpdates(write);
+        }
+        if (work) {
+            work();
+        }
+        write.commit();
+    } catch (...) {
+        write.rollback();
+        for (Query* dataset : datasets) {
+            dataset->restoreUpdates();
+        }
+        throw;
+    }
+    for (Query* dataset : datasets) {
+        dataset->commitUpdates();
+    }
+}
+
+}  // namespace db
