@@ -62,6 +62,7 @@ export const numberedit = {
       input.classList.toggle('dl-invalid', number === undefined);
       if (number !== undefined) {
         node.props.value = number;
+        input.dlTypedValue = number;
         view.setValue(node.id, number);
       }
     });
@@ -75,6 +76,11 @@ export const numberedit = {
   update(entry, changed) {
     const { el, node } = entry;
     updateField(el, el.dlInput, changed);
+    if ('value' in changed && document.activeElement === el.dlInput && el.dlInput.dlTyped) {
+      // A stale value of the server: the number being typed stays, also after the blur.
+      node.props.value = el.dlInput.dlTypedValue;
+      return;
+    }
     if ('value' in changed || 'decimals' in changed || 'thousandSeparator' in changed) {
       showNumber(el.dlInput, node);
     }
