@@ -161,6 +161,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     undtSearch.setName("undtSearch");
     undtSearch.setPlaceholder("Поиск....");
     undtSearch.setFont("", 16);
+    undtSearch.setChangeDelay(500);
     undtSearch.onChange([this] { undtSearchChange(); });
     btnAdd.onClick = [this] { btnAddClick(); };
     btnEdit.onClick = [this] { btnEditClick(); };

@@ -56,8 +56,9 @@ public:
     // Read-only until the box gets the focus, so the browser does not fill it by itself.
     void setReadOnlyUntilFocus(bool on) { set("readOnlyUntilFocus", on); }
     void setSelectOnFocus(bool on) { set("selectOnFocus", on); }
-    // Runs on every change of the text in the browser.
+    // Runs on every change of the text in the browser, once typing pauses for the delay.
     void onChange(std::function<void()> handler);
+    void setChangeDelay(int milliseconds) { set("changeDelay", milliseconds); }
     void handleEvent(std::string_view name, const boost::json::object& params) override;
 
 private:

@@ -68,7 +68,7 @@ export const edit = {
       if (node.props.notifyChange) {
         clearTimeout(changeTimer);
         changeTimer = setTimeout(() => view.send(node.id, EVENT.CHANGE, { value: input.value }),
-                                 300);
+                                 node.props.changeDelay ?? 300);
       }
     });
     input.addEventListener('focus', () => {
