@@ -16,7 +16,7 @@ packages=(
 # Node.js may come from elsewhere with its own npm; Debian's packages only when it is absent.
 command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
-    packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
+    packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd firebird3.0-utils
                libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
 fi
 
