@@ -3,10 +3,13 @@
 // same statement in the same process. The two are measured in turns, several rounds, and
 // the medians compared.
 //
-// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare]
+// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]
 //   DATABASE  a demo database, e.g. made by `dbinit --config <toml> --demo large`
 //   ROUNDS    rounds of each measurement (default 7)
-//   --only    runs one side once (for counting instructions with callgrind)
+//   --only    runs one side once, for counting instructions with callgrind, e.g.
+//             valgrind --tool=callgrind --toggle-collect='*runQuery*' db_fetch_bench DB
+//             --only query --days 30   (and the same with runBare / bare)
+//   --days    length of the range ending at the newest order (default 365: one year)
 // Targets: the dataset takes at most 1.3x the bare loop's time, and holds a fetched row in
 // at most 2x the row's raw data size.
 #include <malloc.h>
@@ -113,14 +116,14 @@ struct BareRun {
     return {time, result};
 }
 
-// The year of orders up to the newest order's day.
-std::pair<year_month_day, year_month_day> lastYear(db::Connection& connection,
-                                                   db::Transaction& read) {
+// The `days` days of orders up to the newest order's day.
+std::pair<year_month_day, year_month_day> lastDays(db::Connection& connection,
+                                                   db::Transaction& read, int days) {
     db::Query newest{connection, read};
     newest.setSql("select max(orderdt) as LAST_DAY from tb_orders");
     newest.open();
     const auto to = std::get<db::Date>(newest.value(0, 0).variant());
-    const auto from = std::chrono::sys_days{to - std::chrono::years{1}} + std::chrono::days{1};
+    const auto from = std::chrono::sys_days{to} - std::chrono::days{days - 1};
     return {year_month_day{from}, to};
 }
 
@@ -137,13 +140,13 @@ std::string dayText(year_month_day day) {
     return text;
 }
 
-int run(const std::string& database, int rounds, const std::string& only) {
+int run(const std::string& database, int rounds, const std::string& only, int days) {
     db::ConnectionSettings settings;
     settings.database = database;
     db::Connection connection{settings};
     db::Transaction read{connection, db::TransactionKind::ReadCommittedReadOnly};
     bench::BareFetch bare{database, "SYSDBA"};
-    const auto [from, to] = lastYear(connection, read);
+    const auto [from, to] = lastDays(connection, read, days);
 
     if (only == "query") {
         const QueryRun q = runQuery(connection, read, from, to);
@@ -218,22 +221,26 @@ int run(const std::string& database, int rounds, const std::string& only) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare]\n");
+        std::fprintf(stderr,
+                     "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]\n");
         return 2;
     }
     int rounds = 7;
     std::string only;
+    int days = 365;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (arg == "--days" && i + 1 < argc) {
+            days = std::max(1, std::atoi(argv[++i]));
         } else {
             rounds = std::max(1, std::atoi(arg.c_str()));
         }
     }
     int status;
     try {
-        status = run(argv[1], rounds, only);
+        status = run(argv[1], rounds, only, days);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "db_fetch_bench: %s\n", error.what());
         status = 1;
