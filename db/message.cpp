@@ -13,7 +13,7 @@ using namespace std::chrono;
 
 // Firebird counts days from 17 November 1858 and time in 1/10000 s.
 constexpr local_days kDayZero{year{1858} / November / 17};
-constexpr std::int64_t kMicrosecondsPerTick = 100;
+static_assert((local_days{year{1970} / January / 1} - kDayZero).count() == kUnixEpochDayNumber);
 
 template <typename T>
 T load(const unsigned char* p) {
@@ -148,6 +148,16 @@ std::vector<Column> describeColumns(Firebird::IMessageMetadata* metadata, Status
     return columns;
 }
 
+std::size_t fixedTextLength(const Slot& slot, const unsigned char* p) {
+    std::size_t n = slot.length;
+    if (slot.charset != kOctetsCharsetId) {
+        while (n > 0 && p[n - 1] == ' ') {
+            --n;
+        }
+    }
+    return n;
+}
+
 Value readSlot(const Slot& s, const unsigned char* buffer, const BlobSource& blobs) {
     if (load<short>(buffer + s.nullOffset) != 0) {
         return Null{};
@@ -167,15 +177,8 @@ Value readSlot(const Slot& s, const unsigned char* buffer, const BlobSource& blo
             return load<double>(p);
         case SQL_VARYING:
             return std::string(reinterpret_cast<const char*>(p) + 2, load<std::uint16_t>(p));
-        case SQL_TEXT: {
-            std::size_t n = s.length;
-            if (s.charset != kOctetsCharsetId) {
-                while (n > 0 && p[n - 1] == ' ') {
-                    --n;
-                }
-            }
-            return std::string(reinterpret_cast<const char*>(p), n);
-        }
+        case SQL_TEXT:
+            return std::string(reinterpret_cast<const char*>(p), fixedTextLength(s, p));
         case SQL_TYPE_DATE:
             return readDate(load<ISC_DATE>(p));
         case SQL_TYPE_TIME: {

@@ -35,6 +35,12 @@ struct BlobSource {
 
 // The value of one item of a message buffer.
 Value readSlot(const Slot& slot, const unsigned char* buffer, const BlobSource& blobs);
+// Bytes of a CHAR value at `p` without its padding blanks (binary CHARs keep every byte).
+std::size_t fixedTextLength(const Slot& slot, const unsigned char* p);
+// Firebird's day numbers count from 1858-11-17; this is 1970-01-01's.
+inline constexpr std::int32_t kUnixEpochDayNumber = 40587;
+// A TIME value's tick is 100 microseconds.
+inline constexpr std::int64_t kMicrosecondsPerTick = 100;
 
 // An input message built for a set of values: each item takes the type of its value and the
 // server converts it to what the statement expects; NULL keeps the described type.

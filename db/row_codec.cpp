@@ -9,6 +9,8 @@ namespace {
 // Kind bytes: the index of each alternative in Value::Variant.
 enum Kind : char { kNull, kInt, kDouble, kDecimal, kText, kDate, kTimestamp, kBool };
 
+constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
+
 template <typename T>
 T load(const void* p) {
     T v;
@@ -39,7 +41,7 @@ void appendScaled(std::string& out, std::int64_t units, int scale) {
     }
 }
 
-// Values whose reading is not a plain copy go through readSlot.
+// The remaining types (blobs, times, scaled numbers...) go through readSlot.
 void appendValue(std::string& out, const Value& v) {
     std::visit(
         [&](const auto& x) {
@@ -104,6 +106,26 @@ void encodeRow(const std::vector<Slot>& slots, const unsigned char* buffer, cons
             case SQL_VARYING:
                 appendText(out, reinterpret_cast<const char*>(p) + 2, load<std::uint16_t>(p));
                 continue;
+            case SQL_TEXT:
+                appendText(out, reinterpret_cast<const char*>(p), fixedTextLength(s, p));
+                continue;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                out.push_back(kDouble);
+                append(out, load<double>(p));
+                continue;
+            case SQL_TYPE_DATE:
+                out.push_back(kDate);
+                append(out, static_cast<std::int32_t>(load<ISC_DATE>(p) - kUnixEpochDayNumber));
+                continue;
+            case SQL_TIMESTAMP: {
+                const auto ts = load<ISC_TIMESTAMP>(p);
+                out.push_back(kTimestamp);
+                append(out, (std::int64_t{ts.timestamp_date} - kUnixEpochDayNumber) *
+                                    kMicrosecondsPerDay +
+                                std::int64_t{ts.timestamp_time} * kMicrosecondsPerTick);
+                continue;
+            }
             default:
                 break;
         }

@@ -11,7 +11,9 @@ namespace {
 // Writes record bodies and opens a CONTINUE record whenever the current one is full.
 class ContinuedRecord {
 public:
-    ContinuedRecord(std::string& out, unsigned type) : out_(out) { open(type); }
+    ContinuedRecord(RecordSink& sink, unsigned type) : sink_(sink), out_(sink.buffer()) {
+        open(type);
+    }
     ~ContinuedRecord() { close(); }
     ContinuedRecord(const ContinuedRecord&) = delete;
     ContinuedRecord& operator=(const ContinuedRecord&) = delete;
@@ -20,6 +22,7 @@ public:
     std::size_t offsetInRecord() const { return out_.size() - start_; }
     void startContinue() {
         close();
+        sink_.recordEnded();
         open(kContinue);
     }
 
@@ -35,8 +38,23 @@ private:
         out_[start_ + 3] = static_cast<char>((length >> 8) & 0xFF);
     }
 
+    RecordSink& sink_;
     std::string& out_;
     std::size_t start_ = 0;
+};
+
+// A sink that keeps everything in one string.
+class StringSink : public RecordSink {
+public:
+    StringSink(std::string& out, std::uint64_t position)
+        : out_(out), start_(position - out.size()) {}
+    std::string& buffer() override { return out_; }
+    std::uint64_t bufferStart() const override { return start_; }
+    void recordEnded() override {}
+
+private:
+    std::string& out_;
+    std::uint64_t start_;
 };
 
 struct Bucket {
@@ -46,17 +64,17 @@ struct Bucket {
 
 }  // namespace
 
-void putSharedStrings(std::string& out, std::uint64_t position, std::uint32_t total,
-                      const std::vector<std::u16string>& strings) {
-    const std::size_t base = out.size();
-    const std::size_t perBucket = std::max<std::size_t>(8, strings.size() / 128 + 1);
+void putSharedStrings(RecordSink& sink, std::uint32_t total, std::size_t count,
+                      const std::function<std::u16string(std::size_t)>& stringAt) {
+    std::string& out = sink.buffer();
+    const std::size_t perBucket = std::max<std::size_t>(8, count / 128 + 1);
     std::vector<Bucket> buckets;
     {
-        ContinuedRecord record(out, kSst);
+        ContinuedRecord record(sink, kSst);
         put32(out, total);
-        put32(out, static_cast<std::uint32_t>(strings.size()));
-        for (std::size_t i = 0; i < strings.size(); ++i) {
-            const std::u16string& text = strings[i];
+        put32(out, static_cast<std::uint32_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::u16string text = stringAt(i);
             const bool wide =
                 std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit > 0xFF; });
             const std::size_t unitSize = wide ? 2 : 1;
@@ -65,7 +83,7 @@ void putSharedStrings(std::string& out, std::uint64_t position, std::uint32_t to
                 record.startContinue();
             }
             if (i % perBucket == 0) {
-                buckets.push_back({position + (out.size() - base), record.offsetInRecord()});
+                buckets.push_back({sink.bufferStart() + out.size(), record.offsetInRecord()});
             }
             put16(out, static_cast<unsigned>(text.size()));
             put8(out, wide ? 1 : 0);
@@ -96,6 +114,12 @@ void putSharedStrings(std::string& out, std::uint64_t position, std::uint32_t to
         put16(out, static_cast<unsigned>(bucket.offsetInRecord));
         put16(out, 0);
     }
+}
+
+void putSharedStrings(std::string& out, std::uint64_t position, std::uint32_t total,
+                      const std::vector<std::u16string>& strings) {
+    StringSink sink(out, position);
+    putSharedStrings(sink, total, strings.size(), [&](std::size_t i) { return strings[i]; });
 }
 
 }  // namespace xls::biff

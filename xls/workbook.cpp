@@ -21,7 +21,6 @@ Sheet& Workbook::addSheet(std::string_view wantedName) {
 
 void Workbook::clear() {
     sheets_.clear();
-    stringIds_.clear();
     strings_.clear();
     styles_.clear();
     styleIds_.clear();
@@ -45,20 +44,11 @@ StyleId Workbook::addStyle(const Style& style) {
 }
 
 std::uint32_t Workbook::addString(std::string_view text) {
-    if (const auto found = stringIds_.find(text); found != stringIds_.end()) {
-        return found->second;
-    }
-    const auto id = static_cast<std::uint32_t>(strings_.size());
-    strings_.emplace_back(text);
-    stringIds_.emplace(strings_.back(), id);
-    return id;
+    return strings_.intern(text);
 }
 
 std::optional<std::uint32_t> Workbook::findString(std::string_view text) const {
-    if (const auto found = stringIds_.find(text); found != stringIds_.end()) {
-        return found->second;
-    }
-    return std::nullopt;
+    return strings_.find(text);
 }
 
 std::vector<Workbook::Found> Workbook::findAll(std::string_view text) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "xls/sheet.h"
+#include "xls/string_pool.h"
 #include "xls/style.h"
 
 namespace xls {
@@ -39,9 +39,9 @@ public:
 
     // Interns a string; equal strings share one id.
     std::uint32_t addString(std::string_view text);
-    const std::string& string(std::uint32_t id) const { return strings_[id]; }
+    std::string_view string(std::uint32_t id) const { return strings_.at(id); }
     std::optional<std::uint32_t> findString(std::string_view text) const;
-    std::uint32_t stringCount() const { return static_cast<std::uint32_t>(strings_.size()); }
+    std::uint32_t stringCount() const { return strings_.size(); }
 
     struct Found {
         Sheet* sheet;
@@ -52,8 +52,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
-    std::deque<std::string> strings_;  // a deque keeps the views below valid
-    std::unordered_map<std::string_view, std::uint32_t> stringIds_;
+    StringPool strings_;
     std::vector<Style> styles_;
     std::unordered_map<std::size_t, std::vector<StyleId>> styleIds_;  // by hashStyle
 };

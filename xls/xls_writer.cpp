@@ -28,11 +28,13 @@ constexpr std::size_t kMaxFormulaTokens = kMaxRecordData - 22;
 
 // Buffers the stream's bytes and writes them out in large pieces; remembers the fields to
 // fill in once the offsets they hold are known.
-class StreamOut {
+class StreamOut : public RecordSink {
 public:
     StreamOut(std::ostream& out, std::streamoff start) : out_(out), start_(start) {}
 
-    std::string& buffer() { return buffer_; }
+    std::string& buffer() override { return buffer_; }
+    std::uint64_t bufferStart() const override { return written_; }
+    void recordEnded() override { flushIfLarge(); }
     std::uint64_t position() const { return written_ + buffer_.size(); }
     void flushIfLarge() {
         if (buffer_.size() >= kFlushSize) {
@@ -63,8 +65,8 @@ private:
 // What the writer learns about the cells before it writes anything.
 struct CellCensus {
     std::vector<bool> usedStyles;
-    std::vector<std::uint32_t> sstIndex;  // by workbook string id; kUnused when not a text
-    std::vector<std::u16string> sstStrings;
+    std::vector<std::uint32_t> sstIndex;      // by workbook string id; kUnused when not a text
+    std::vector<std::uint32_t> sstStringIds;  // workbook string ids in the table's order
     std::uint32_t textCells = 0;
 };
 
@@ -85,15 +87,18 @@ CellCensus takeCensus(const Workbook& workbook) {
                 ++census.textCells;
                 std::uint32_t& index = census.sstIndex[cell.stringId()];
                 if (index == kUnused) {
-                    std::u16string text = toUtf16(workbook.string(cell.stringId()));
-                    if (text.size() > kMaxTextLength) {
+                    // The table converts its strings to UTF-16 one at a time as it writes
+                    // them; here only a text that might be too long is measured (UTF-16
+                    // never takes more units than UTF-8 takes bytes).
+                    const std::string_view text = workbook.string(cell.stringId());
+                    if (text.size() > kMaxTextLength && toUtf16(text).size() > kMaxTextLength) {
                         throw Error(fmt::format(
                             "Sheet \"{}\", cell {}: text longer than the {} characters an .xls "
                             "cell can hold",
                             sheet.name(), cellAddress(row, col), kMaxTextLength));
                     }
-                    index = static_cast<std::uint32_t>(census.sstStrings.size());
-                    census.sstStrings.push_back(std::move(text));
+                    index = static_cast<std::uint32_t>(census.sstStringIds.size());
+                    census.sstStringIds.push_back(cell.stringId());
                 }
             }
         }
@@ -123,8 +128,8 @@ void putWriteAccess(std::string& out) {
 }
 
 // Everything before the sheets; returns the offsets of the BOUNDSHEET position fields.
-std::vector<std::uint64_t> putGlobals(StreamOut& stream, const StyleTable& styles,
-                                      const CellCensus& census,
+std::vector<std::uint64_t> putGlobals(StreamOut& stream, const Workbook& workbook,
+                                      const StyleTable& styles, const CellCensus& census,
                                       const std::vector<std::u16string>& sheetNames) {
     std::string& out = stream.buffer();
     putBof(out, false);
@@ -161,8 +166,11 @@ std::vector<std::uint64_t> putGlobals(StreamOut& stream, const StyleTable& style
         putBoundSheet(out, 0, name);
     }
     putSmallRecord(out, 0x008C, {7, 7});  // COUNTRY: Russia
-    putSharedStrings(out, stream.position(), census.textCells, census.sstStrings);
+    putSharedStrings(stream, census.textCells, census.sstStringIds.size(), [&](std::size_t i) {
+        return toUtf16(workbook.string(census.sstStringIds[i]));
+    });
     putEof(out);
+    stream.flush();
     return positionFields;
 }
 
@@ -318,7 +326,7 @@ void writeXls(const Workbook& workbook, std::ostream& out) {
 
     CompoundFileWriter file(out, u"Workbook");
     StreamOut stream(out, file.streamStart());
-    const auto positionFields = putGlobals(stream, styles, census, sheetNames);
+    const auto positionFields = putGlobals(stream, workbook, styles, census, sheetNames);
     std::vector<std::uint32_t> sheetPositions;
     for (int s = 0; s < static_cast<int>(sheetNames.size()); ++s) {
         sheetPositions.push_back(static_cast<std::uint32_t>(stream.position()));

@@ -85,6 +85,35 @@ TEST(BiffRecords, LongStringContinuesWithItsFlagsRepeated) {
     EXPECT_EQ(static_cast<unsigned char>(out[next + 4]), 1u) << "the flags byte starts the rest";
 }
 
+// A sink that writes out its buffer after every record, as the file writer does.
+class FlushingSink : public RecordSink {
+public:
+    explicit FlushingSink(std::uint64_t start) : start_(start) {}
+    std::string& buffer() override { return buffer_; }
+    std::uint64_t bufferStart() const override { return start_ + written_.size(); }
+    void recordEnded() override {
+        written_ += buffer_;
+        buffer_.clear();
+    }
+    std::string all() const { return written_ + buffer_; }
+
+private:
+    std::uint64_t start_;
+    std::string buffer_, written_;
+};
+
+TEST(BiffRecords, SharedStringsWrittenOutRecordByRecordMatchTheWholeTable) {
+    std::vector<std::u16string> strings;
+    for (int i = 0; i < 3000; ++i) {  // many CONTINUE records and index buckets
+        strings.push_back(u"Строка " + std::u16string(static_cast<std::size_t>(i % 50), u'x'));
+    }
+    std::string whole = "prefix";
+    putSharedStrings(whole, 1000, 5000, strings);
+    FlushingSink sink(1000);
+    putSharedStrings(sink, 5000, strings.size(), [&](std::size_t i) { return strings[i]; });
+    EXPECT_EQ(sink.all(), whole.substr(6)) << "same records, same EXTSST positions";
+}
+
 TEST(BiffRecords, MergedCellsSplitAfter1026Ranges) {
     std::vector<CellRange> ranges(1030, CellRange{0, 1, 0, 1});
     std::string out;

@@ -1,0 +1,250 @@
+// db_fetch benchmark: the orders register's list (every order of one year from v_orders)
+// opened into db::Query, against a bare fetch loop over the Firebird OO API running the
+// same statement in the same process. The two are measured in turns, several rounds, and
+// the medians compared.
+//
+// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]
+//   DATABASE  a demo database, e.g. made by `dbinit --config <toml> --demo large`
+//   ROUNDS    rounds of each measurement (default 7)
+//   --only    runs one side once, for counting instructions with callgrind, e.g.
+//             valgrind --tool=callgrind --toggle-collect='*runQuery*' db_fetch_bench DB
+//             --only query --days 30   (and the same with runBare / bare)
+//   --days    length of the range ending at the newest order (default 365: one year)
+// Targets: the dataset takes at most 1.3x the bare loop's time, and holds a fetched row in
+// at most 2x the row's raw data size.
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "tools/bench/bare_fetch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::year_month_day;
+
+// The orders register's statement, as the orders list runs it.
+const std::string kOrdersSql =
+    "select * "
+    "  from v_orders"
+    " where orderdt between :p_edtfrom and :p_edtedttoo "
+    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)"
+    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
+    "varchar(200)) ,TPCD))"
+    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
+    "varchar(200)),pincd))"
+    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),phone))"
+    "            or (ADDR CONTAINING coalesce(cast (:p_searchedit as varchar(200)),ADDR))"
+    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),ORDERSTS))"
+    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),rgnm))"
+    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),remark))))"
+    "     and type_payment like :p_type_payment"
+    "     ";
+
+// Time spent so far by every thread of the process, the embedded engine's included: unlike
+// the wall clock it hardly depends on what else the machine runs.
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Measures a call in wall-clock and CPU seconds.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+template <typename F>
+Timing timed(F&& call) {
+    const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
+    call();
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            processCpuSeconds() - cpuStart};
+}
+
+// Heap bytes in use, small blocks and mapped ones alike.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct QueryRun {
+    Timing time;
+    std::size_t rows;
+    std::size_t heapBytes;  // what the open query holds
+};
+
+void setOrdersParameters(db::Query& query, year_month_day from, year_month_day to) {
+    query.setParameter("p_edtfrom", from);
+    query.setParameter("p_edtedttoo", to);
+    query.setParameter("p_searchedit", db::Value{});
+    query.setParameter("p_type_payment", "%%");
+}
+
+[[gnu::noinline]] QueryRun runQuery(db::Connection& connection, db::Transaction& read,
+                                    year_month_day from, year_month_day to) {
+    db::Query query{connection, read};
+    query.setSql(kOrdersSql);
+    setOrdersParameters(query, from, to);
+    const std::size_t heapBefore = heapInUse();
+    const Timing time = timed([&] { query.open(); });
+    return {time, query.recordCount(), heapInUse() - heapBefore};
+}
+
+struct BareRun {
+    Timing time;
+    bench::BareFetchResult result;
+};
+
+[[gnu::noinline]] BareRun runBare(bench::BareFetch& bare, year_month_day from, year_month_day to) {
+    bench::BareFetchResult result;
+    const Timing time = timed([&] { result = bare.run(kOrdersSql, from, to); });
+    return {time, result};
+}
+
+// The `days` days of orders up to the newest order's day.
+std::pair<year_month_day, year_month_day> lastDays(db::Connection& connection,
+                                                   db::Transaction& read, int days) {
+    db::Query newest{connection, read};
+    newest.setSql("select max(orderdt) as LAST_DAY from tb_orders");
+    newest.open();
+    const auto to = std::get<db::Date>(newest.value(0, 0).variant());
+    const auto from = std::chrono::sys_days{to} - std::chrono::days{days - 1};
+    return {year_month_day{from}, to};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string dayText(year_month_day day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return text;
+}
+
+int run(const std::string& database, int rounds, const std::string& only, int days) {
+    db::ConnectionSettings settings;
+    settings.database = database;
+    db::Connection connection{settings};
+    db::Transaction read{connection, db::TransactionKind::ReadCommittedReadOnly};
+    bench::BareFetch bare{database, "SYSDBA"};
+    const auto [from, to] = lastDays(connection, read, days);
+
+    if (only == "query") {
+        const QueryRun q = runQuery(connection, read, from, to);
+        std::printf("query: %zu rows, %.3f s\n", q.rows, q.time.wall);
+        return 0;
+    }
+    if (only == "bare") {
+        const BareRun b = runBare(bare, from, to);
+        std::printf("bare: %llu rows, %.3f s\n", static_cast<unsigned long long>(b.result.rows),
+                    b.time.wall);
+        return 0;
+    }
+
+    std::printf("orders from %s to %s, %d rounds, the two sides taking turns\n",
+                dayText(from).c_str(), dayText(to).c_str(), rounds);
+    // A first pass of each warms the page cache and the engine's metadata.
+    runBare(bare, from, to);
+    runQuery(connection, read, from, to);
+
+    std::vector<double> queryWall, bareWall, queryCpu, bareCpu, queryBytesPerRow;
+    BareRun lastBare{};
+    std::size_t queryRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto measureQuery = [&] {
+            const QueryRun q = runQuery(connection, read, from, to);
+            queryWall.push_back(q.time.wall);
+            queryCpu.push_back(q.time.cpu);
+            queryRows = q.rows;
+            queryBytesPerRow.push_back(static_cast<double>(q.heapBytes) /
+                                       static_cast<double>(std::max<std::size_t>(q.rows, 1)));
+        };
+        const auto measureBare = [&] {
+            lastBare = runBare(bare, from, to);
+            bareWall.push_back(lastBare.time.wall);
+            bareCpu.push_back(lastBare.time.cpu);
+        };
+        if (round % 2 == 0) {
+            measureQuery();
+            measureBare();
+        } else {
+            measureBare();
+            measureQuery();
+        }
+        std::printf("  round %d: query %.3f s (CPU %.3f s), bare %.3f s (CPU %.3f s)\n", round + 1,
+                    queryWall.back(), queryCpu.back(), bareWall.back(), bareCpu.back());
+    }
+    if (queryRows != lastBare.result.rows) {
+        std::fprintf(stderr, "row counts differ: query %zu, bare loop %llu\n", queryRows,
+                     static_cast<unsigned long long>(lastBare.result.rows));
+        return 1;
+    }
+
+    const double rawPerRow = static_cast<double>(lastBare.result.rawBytes) /
+                             static_cast<double>(std::max<std::uint64_t>(lastBare.result.rows, 1));
+    const double heldPerRow = median(queryBytesPerRow);
+    std::printf("rows fetched: %zu\n", queryRows);
+    const auto printRatio = [](const char* what, const std::vector<double>& query,
+                               const std::vector<double>& bareLoop) {
+        std::printf("%s (median): db::Query %.3f s, bare loop %.3f s, ratio %.2f (target <= 1.3)\n",
+                    what, median(query), median(bareLoop), median(query) / median(bareLoop));
+    };
+    printRatio("wall time", queryWall, bareWall);
+    printRatio("CPU time ", queryCpu, bareCpu);
+    std::printf(
+        "memory per row: db::Query holds %.1f bytes, raw data %.1f bytes, ratio %.2f (target "
+        "<= 2)\n",
+        heldPerRow, rawPerRow, heldPerRow / rawPerRow);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]\n");
+        return 2;
+    }
+    int rounds = 7;
+    std::string only;
+    int days = 365;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (arg == "--days" && i + 1 < argc) {
+            days = std::max(1, std::atoi(argv[++i]));
+        } else {
+            rounds = std::max(1, std::atoi(arg.c_str()));
+        }
+    }
+    int status;
+    try {
+        status = run(argv[1], rounds, only, days);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "db_fetch_bench: %s\n", error.what());
+        status = 1;
+    }
+    db::shutdownFirebird();
+    return status;
+}
