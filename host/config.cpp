@@ -153,6 +153,10 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
         reader.fail("tls.min_version", "must be \"1.2\" or \"1.3\" (older TLS is not offered)");
     }
     tls.verifyPeer = reader.get<bool>("tls.verify_peer");
+    if (tls.enabled) {
+        // The server speaks plain HTTP; a reverse proxy in front of it terminates TLS.
+        reader.fail("tls.enabled", "must be false: this server does not offer TLS itself");
+    }
 
     reader.refuseUnknownKeys();
     return config;

@@ -74,6 +74,7 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         {"pool_size = 8", "pool_size = 0", "database.pool_size"},
         {"min_version = \"1.2\"", "min_version = \"1.1\"", "tls.min_version"},
         {"enabled = false", "enabled = false\ncolour = 1", "tls.colour"},
+        {"enabled = false", "enabled = true", "tls.enabled"},
         {"user = \"SYSDBA\"", "", "database.user"},
     };
     for (const Case& c : cases) {
