@@ -12,11 +12,12 @@ packages=(
     libboost1.81-dev libtomlplusplus-dev libfmt-dev libspdlog-dev
     libsodium-dev libzip-dev libpugixml-dev
     firebird3.0-server firebird-dev libfbclient2
-    nodejs npm
 )
+# Node.js may come from elsewhere with its own npm; Debian's packages only when it is absent.
+command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
-               chromium fonts-dejavu-core)
+               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,0 +1,41 @@
+#include "xls/palette.h"
+
+#include <limits>
+
+namespace xls {
+
+const std::array<std::uint32_t, 56>& standardPalette() {
+    static constexpr std::array<std::uint32_t, 56> palette = {
+        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+        0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+        0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+        0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+        0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+        0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+        0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+    return palette;
+}
+
+std::uint16_t nearestPaletteIndex(Colour colour) {
+    const auto component = [](std::uint32_t rgb, int shift) {
+        return static_cast<int>((rgb >> shift) & 0xFF);
+    };
+    const auto& palette = standardPalette();
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    // The first match wins, so duplicated palette entries map to their lower index.
+    for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
+        int distance = 0;
+        for (int shift : {16, 8, 0}) {
+            const int d = component(colour.rgb, shift) - component(palette[i], shift);
+            distance += d * d;
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return static_cast<std::uint16_t>(best + 8);
+}
+
+}  // namespace xls
