@@ -47,6 +47,8 @@ web::MessageBox duplicateOrderAlert() {
     box.message = "Этот клиент имеет заказ на данный день!!!";
     box.icon = "fa fa-bug";
     box.style = "danger";
+    box.okCaption = "Ok";
+    box.width = 420;
     return box;
 }
 
@@ -138,7 +140,7 @@ void Tfrmedtorder::clientSearchClosed(web::ModalResult result) {
 
 bool Tfrmedtorder::requiredFilled() {
     const auto missing = [this](const web::Component& control, const char* message) {
-        session().callout(control, message);
+        session().callout(control, message, web::CalloutLook{"left", "info"});
         return false;
     };
     if (trimmed(undbdtORDERNUM.displayText()).empty()) {

@@ -28,6 +28,14 @@ struct MessageBox {
     std::string icon;               // icon class, e.g. "fa fa-bug"
     bool confirm = false;           // true: "Да" / "Нет"; false: "OK"
     std::string style = "default";  // colour of the box: "default", "warning", "danger"
+    std::string okCaption = "OK";   // caption of the alert's button
+    int width = 0;                  // pixels; 0: as wide as the text needs
+};
+
+// How a callout is drawn: where its arrow is and its colours.
+struct CalloutLook {
+    std::string arrow = "top";      // "top": below the control; "left": at its right side
+    std::string style = "warning";  // "warning", "info"
 };
 
 const char* toString(MessageResult result);

@@ -198,11 +198,17 @@ void Session::messageBox(const MessageBox& box, std::function<void(MessageResult
              {"message", box.message},
              {"icon", box.icon},
              {"confirm", box.confirm},
-             {"style", box.style}});
+             {"style", box.style},
+             {"okCaption", box.okCaption},
+             {"width", box.width}});
 }
 
-void Session::callout(const Component& target, const std::string& text) {
-    command({{"op", "callout"}, {"id", target.id()}, {"message", text}});
+void Session::callout(const Component& target, const std::string& text, const CalloutLook& look) {
+    command({{"op", "callout"},
+             {"id", target.id()},
+             {"message", text},
+             {"arrow", look.arrow},
+             {"style", look.style}});
 }
 
 void Session::focus(const Component& target) {

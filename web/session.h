@@ -106,7 +106,7 @@ public:
     // Shows the mask, sends it at once, runs `work`, and removes the mask also on failure.
     void withMask(const std::string& text, const std::function<void()>& work);
     void messageBox(const MessageBox& box, std::function<void(MessageResult)> callback = {});
-    void callout(const Component& target, const std::string& text);
+    void callout(const Component& target, const std::string& text, const CalloutLook& look = {});
     void focus(const Component& target);
     void showError(const std::string& message);
     // Sets the page background picture, fixed, centred and covering the page.

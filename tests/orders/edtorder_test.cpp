@@ -138,6 +138,8 @@ TEST_F(EditorTest, MissingValuesAreReportedOneAtATimeInTheFixedOrder) {
         const auto callout = only(click(editor.UniThemeButton1), "callout");
         EXPECT_EQ(callout.at("id"), json::value(step.target->id()));
         EXPECT_EQ(callout.at("message"), json::value(step.message));
+        EXPECT_EQ(callout.at("arrow"), json::value("left"));
+        EXPECT_EQ(callout.at("style"), json::value("info"));
         EXPECT_TRUE(editor.visible());
         // Mend the reported value before the next attempt.
         if (step.target == &editor.undbdtORDERNUM) {
@@ -182,6 +184,8 @@ TEST_F(EditorTest, ASecondOrderOfTheClientThatDayIsRefusedAndCanBeRetried) {
     EXPECT_EQ(alert.at("icon"), json::value("fa fa-bug"));
     EXPECT_EQ(alert.at("style"), json::value("danger"));
     EXPECT_FALSE(alert.at("confirm").as_bool());
+    EXPECT_EQ(alert.at("okCaption"), json::value("Ok"));
+    EXPECT_EQ(alert.at("width"), json::value(420));
     EXPECT_FALSE(closedWith);
     EXPECT_TRUE(editor.visible());
     EXPECT_EQ(orderCount(), 8u);

@@ -52,9 +52,10 @@ function showToast(op) {
 }
 
 // A modal box with a title, an icon, a message and its buttons.
-function modalBox(title, iconClass, message, buttons, style) {
+function modalBox(title, iconClass, message, buttons, style, width) {
   const overlay = element('div', 'dl-dialog-overlay');
   const box = element('div', `dl-dialog dl-dialog-${style ?? 'default'}`);
+  if (width) box.style.width = `${width}px`;
   const header = element('div', 'dl-dialog-title', title);
   const content = element('div', 'dl-dialog-content');
   content.append(icon(iconClass), element('div', 'dl-dialog-message', message));
@@ -78,8 +79,8 @@ function showMessage(op, view) {
   const answer = (result) => () => view.send(SESSION_TARGET, EVENT.DIALOG, { id: op.id, result });
   const buttons = op.confirm
     ? [{ caption: TEXT.YES, onClick: answer('yes') }, { caption: TEXT.NO, onClick: answer('no') }]
-    : [{ caption: TEXT.OK, onClick: answer('ok') }];
-  modalBox(op.title, op.icon, op.message, buttons, op.style);
+    : [{ caption: op.okCaption || TEXT.OK, onClick: answer('ok') }];
+  modalBox(op.title, op.icon, op.message, buttons, op.style, op.width);
 }
 
 function showError(op) {
@@ -95,11 +96,17 @@ function showError(op) {
 function showCallout(op, view) {
   const target = view.element(op.id);
   if (!target) return;
-  const callout = element('div', 'dl-callout', op.message);
+  const callout = element('div', `dl-callout dl-callout-${op.style ?? 'warning'}`, op.message);
   document.body.append(callout);
   const rect = target.getBoundingClientRect();
-  callout.style.left = `${rect.left}px`;
-  callout.style.top = `${rect.bottom + 8}px`;
+  if (op.arrow === 'left') {
+    callout.classList.add('dl-callout-arrow-left');
+    callout.style.left = `${rect.right + 10}px`;
+    callout.style.top = `${rect.top}px`;
+  } else {
+    callout.style.left = `${rect.left}px`;
+    callout.style.top = `${rect.bottom + 8}px`;
+  }
   const close = () => callout.remove();
   callout.addEventListener('click', close);
   setTimeout(close, TIMING.CALLOUT_MS);

@@ -9,6 +9,12 @@ function fields(el) {
     .filter((input) => !input.disabled && input.offsetParent !== null);
 }
 
+// Moving by Enter selects the field's text, so typing replaces it.
+function focusAndSelect(input) {
+  input.focus();
+  input.select?.();
+}
+
 function onKeyDown(event, node, el, view) {
   if (event.key === 'Escape') {
     event.preventDefault();
@@ -21,9 +27,9 @@ function onKeyDown(event, node, el, view) {
   if (index < 0) return;
   event.preventDefault();
   if (event.shiftKey) {
-    if (index > 0) list[index - 1].focus();
+    if (index > 0) focusAndSelect(list[index - 1]);
   } else if (index < list.length - 1) {
-    list[index + 1].focus();
+    focusAndSelect(list[index + 1]);
   } else {
     view.send(node.id, EVENT.SUBMIT);
   }
