@@ -1,10 +1,10 @@
 #include "host/config.h"
 
 #include <fmt/format.h>
+#include <toml++/toml.h>
 
 #include <cstdlib>
 #include <set>
-#include <toml++/toml.h>
 
 namespace host {
 namespace {
@@ -66,8 +66,8 @@ private:
 
     void checkTable(const toml::table& table, const std::string& prefix) const {
         for (const auto& [name, node] : table) {
-            const std::string key = prefix.empty() ? std::string(name.str())
-                                                   : prefix + "." + std::string(name.str());
+            const std::string key =
+                prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
             if (const toml::table* child = node.as_table()) {
                 checkTable(*child, key);
             } else if (used_.count(key) == 0) {

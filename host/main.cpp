@@ -1,54 +1,101 @@
 // Entry point of the dropline server.
+//   dropline [config.toml]                     serve (in the foreground, also under systemd)
+//   dropline install [silent] [config.toml]    install and enable the systemd service
+//   dropline uninstall [silent]                disable and remove the systemd service
 #include <spdlog/spdlog.h>
 
-#include <boost/asio.hpp>
-#include <boost/beast.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
+#include "host/app.h"
 #include "host/config.h"
+#include "host/server_module.h"
+#include "host/service_install.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
+namespace fs = std::filesystem;
 
-// Until the web host lands the process answers a plain page, so the setup can be checked.
-void servePlainPage(const host::Config& config) {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, {asio::ip::tcp::v4(), config.httpPort});
-    std::cout << "Dropline: http://localhost:" << config.httpPort << config.urlPath << std::endl;
-    for (;;) {
-        asio::ip::tcp::socket socket(io);
-        acceptor.accept(socket);
-        beast::flat_buffer buffer;
-        http::request<http::string_body> request;
-        beast::error_code error;
-        http::read(socket, buffer, request, error);
-        if (error) {
-            continue;
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+struct CommandLine {
+    std::string action = "serve";  // "serve", "install", "uninstall"
+    bool silent = false;
+    fs::path configFile = "dropline.toml";
+};
+
+CommandLine parse(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = lowerCase(argv[i]);
+        if (word == "install" || word == "uninstall") {
+            line.action = word;
+        } else if (word == "silent") {
+            line.silent = true;
+        } else {
+            line.configFile = argv[i];
         }
-        http::response<http::string_body> response{http::status::ok, request.version()};
-        response.set(http::field::content_type, "text/html; charset=utf-8");
-        response.body() = "<!doctype html><title>BrimlowWater v1.0</title><p>Dropline</p>";
-        response.prepare_payload();
-        http::write(socket, response, error);
     }
+    return line;
+}
+
+fs::path executablePath() {
+    std::error_code error;
+    const auto path = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path("dropline") : path;
+}
+
+int serve(const fs::path& configFile) {
+    const host::Config config = host::loadConfig(configFile);
+    host::prepareSessions(config);
+    int status = 0;
+    {
+        host::Tservice_brimlowwater server(config, host::registeredFrames(), host::startSession,
+                                           executablePath().parent_path() / "assets");
+        try {
+            server.start();
+        } catch (const host::ServerStartError& error) {
+            std::cerr << "Cannot start the server: " << error.what() << std::endl;
+            status = 1;
+        }
+        if (status == 0) {
+            server.run();
+            spdlog::info("stopped");
+        }
+    }
+    host::finishSessions();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path configFile = argc > 1 ? argv[1] : "dropline.toml";
+    const CommandLine line = parse(argc, argv);
     try {
-        const host::Config config = host::loadConfig(configFile);
-        servePlainPage(config);
+        if (line.action == "serve") {
+            return serve(line.configFile);
+        }
+        host::ServiceInstaller installer;
+        const std::string message =
+            line.action == "install"
+                ? installer.install(executablePath(), fs::absolute(line.configFile))
+                : installer.uninstall();
+        if (!line.silent) {
+            std::cout << message << std::endl;
+        }
+        return 0;
     } catch (const host::ConfigError& error) {
         std::cerr << error.what() << std::endl;
         return 2;
     } catch (const std::exception& error) {
-        spdlog::error("{}", error.what());
+        if (!line.silent || line.action == "serve") {
+            std::cerr << error.what() << std::endl;
+        }
         return 1;
     }
 }

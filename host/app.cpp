@@ -1,0 +1,45 @@
+#include "host/app.h"
+
+#include <memory>
+
+#include "db/connection.h"
+#include "db/pool.h"
+#include "host/main_module.h"
+#include "host/schema/create_database.h"
+#include "shell/session_flow.h"
+
+namespace host {
+namespace {
+
+// Shared by every session; made before the server starts and released after it stopped.
+std::unique_ptr<db::ConnectionPool> pool;
+web::FrameRegistry frames;
+
+}  // namespace
+
+web::FrameRegistry registeredFrames() {
+    web::FrameRegistry registry;
+    shell::registerFrames(registry);
+    frames = registry;
+    return registry;
+}
+
+void prepareSessions(const Config& config) {
+    pool = std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
+                                                static_cast<std::size_t>(config.database.poolSize));
+}
+
+void startSession(web::Session& session) {
+    SessionServices services;
+    services.pool = pool.get();
+    services.frames = &frames;
+    session.setData(std::make_unique<TUniMainModule>(services));
+    shell::showLoginThenMain(session);
+}
+
+void finishSessions() {
+    pool.reset();
+    db::shutdownFirebird();
+}
+
+}  // namespace host

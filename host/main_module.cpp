@@ -1,0 +1,102 @@
+#include "host/main_module.h"
+
+#include <spdlog/spdlog.h>
+
+namespace host {
+namespace {
+
+constexpr const char* kRoleModulesSql =
+    "  select\n"
+    "    a.id,\n"
+    "    a.menu_name,\n"
+    "    a.frame_name,\n"
+    "    a.image_index\n"
+    "   from\n"
+    "    tbl_modules a\n"
+    "    join tbl_role_modules b on a.id = b.frame_id\n"
+    "    join tbl_role c on c.id = b.role_id\n"
+    "where b.access_right = true\n"
+    "  and c.a_status = 1\n"
+    "  and c.id = :p_roleid\n"
+    "  order by a.id";
+
+}  // namespace
+
+web::ImageList nativeImages() {
+    return web::ImageList({"plus;fa;", "edit;fa;", "refresh;fa;", "file-excel-o;fa;", "trash;fa;",
+                           "window-close;fa;", "sign-in;fa;", "search;fa;", "print;fa;",
+                           "check;fa;", "times;fa;", "save;fa;", "filter;fa;", "calendar;fa;",
+                           "user;fa;", "lock;fa;"});
+}
+
+web::ImageList windowIcons() {
+    return web::ImageList({"pencil;fa;", "plus;fa;", "search;fa;", "user;fa;", "users;fa;",
+                           "car;fa;", "map-marker;fa;", "cubes;fa;", "calendar;fa;",
+                           "file-text-o;fa;"});
+}
+
+TUniMainModule::TUniMainModule(const SessionServices& services)
+    : nativeimg(nativeImages()),
+      iconwindows(windowIcons()),
+      services_(services),
+      formats_(processFormats()),
+      connection_(services.pool->acquire()),
+      trRead(*connection_, db::TransactionKind::ReadCommittedReadOnly),
+      trWrite(*connection_, db::TransactionKind::SnapshotReadWrite),
+      qrySettings(*connection_, "select * from tbl_setting"),
+      qryRole(*connection_, kRoleModulesSql) {
+    settings_ = readAll(qrySettings, trRead);
+}
+
+TUniMainModule::~TUniMainModule() {
+    // Statements and transactions go before the attachment returns to the pool.
+    unisql.reset();
+    qryUsers.reset();
+    try {
+        if (trRead.active()) {
+            trRead.commit();
+        }
+    } catch (const std::exception& error) {
+        spdlog::warn("closing a session's read transaction failed: {}", error.what());
+    }
+}
+
+TUniMainModule& TUniMainModule::of(const web::Component& component) {
+    return component.session().data<TUniMainModule>();
+}
+
+QueryRows TUniMainModule::openRoleModules(std::int32_t roleId) {
+    qryRole.setParameter("p_roleid", roleId);
+    return readAll(qryRole, trRead);
+}
+
+db::Statement& TUniMainModule::setUsersSql(std::string_view sql) {
+    qryUsers.emplace(*connection_, sql);
+    return *qryUsers;
+}
+
+db::Statement& TUniMainModule::setUnisql(std::string_view sql) {
+    unisql.emplace(*connection_, sql);
+    return *unisql;
+}
+
+std::string TUniMainModule::ScrambleText(std::string_view text) const {
+    return host::ScrambleText(text, services_.scrambler.startKey, services_.scrambler);
+}
+
+std::string TUniMainModule::UnscrambleText(std::string_view hex) const {
+    return host::UnscrambleText(hex, services_.scrambler.startKey, services_.scrambler);
+}
+
+void TUniMainModule::writeProtocol(const std::function<void()>& work) {
+    trWrite.start();
+    try {
+        work();
+        trWrite.commit();
+    } catch (...) {
+        trWrite.rollback();
+        throw;
+    }
+}
+
+}  // namespace host

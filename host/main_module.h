@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/pool.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "host/formats.h"
+#include "host/password.h"
+#include "host/query_rows.h"
+#include "web/frame_registry.h"
+#include "web/icons.h"
+#include "web/session.h"
+
+namespace host {
+
+// What every session module takes from the process.
+struct SessionServices {
+    db::ConnectionPool* pool = nullptr;
+    const web::FrameRegistry* frames = nullptr;
+    ScramblerKeys scrambler;
+};
+
+// The session module: one per browser session, created before the login form and
+// destroyed when the session ends. Owns the session's attachment (from the shared pool),
+// its two transactions, the shell's small queries, the picture lists and the session
+// fields the screens pass values through.
+class TUniMainModule : public web::SessionData {
+public:
+    // Connects and reads the settings row; throws db::Error when the database cannot be
+    // reached (the session then shows the error and no screen).
+    explicit TUniMainModule(const SessionServices& services);
+    // Commits trRead when active and returns the attachment to the pool.
+    ~TUniMainModule() override;
+
+    // The session module of the session that owns `component`.
+    static TUniMainModule& of(const web::Component& component);
+
+    db::Connection& con() { return *connection_; }
+    const web::FrameRegistry& frames() const { return *services_.frames; }
+    const FormatSettings& formats() const { return formats_; }
+
+    // Settings row as read at creation (first row of TBL_SETTING); NULL values when the
+    // table is empty.
+    const db::Value& setting(std::string_view column) const { return settings_.value(0, column); }
+
+    // The modules role `roleId` may open (only while the role is active), by module ID.
+    QueryRows openRoleModules(std::int32_t roleId);
+    // Sets the SQL of qryUsers (the login form does) and returns it.
+    db::Statement& setUsersSql(std::string_view sql);
+    // Sets the SQL of unisql (commands that write directly) and returns it.
+    db::Statement& setUnisql(std::string_view sql);
+
+    // The password scrambler with the system's start key.
+    std::string ScrambleText(std::string_view text) const;
+    std::string UnscrambleText(std::string_view hex) const;
+    std::uint16_t startKey() const { return services_.scrambler.startKey; }
+
+    // Runs `work` in trWrite: starts it, commits after `work`, rolls back and rethrows on
+    // failure.
+    void writeProtocol(const std::function<void()>& work);
+
+    // Session fields.
+    std::int32_t UserId = 0;
+    std::int32_t RoleId = 0;
+    std::string UserName;
+    std::int32_t LastUserId = 0;
+    std::int32_t LastSavedId = 0;
+    std::int32_t PickedClientId = 0;
+    std::string PickedClientPincd;
+    std::int32_t PickedDriverId = 0;
+
+    // Picture lists: 24×24 for buttons and grid actions, 16×16 for window icons.
+    web::ImageList nativeimg;
+    web::ImageList iconwindows;
+
+private:
+    SessionServices services_;
+    FormatSettings formats_;
+    db::PooledConnection connection_;
+
+public:
+    db::Transaction trRead;
+    db::Transaction trWrite;
+    db::Statement qrySettings;
+    db::Statement qryRole;
+    std::optional<db::Statement> qryUsers;
+    std::optional<db::Statement> unisql;
+
+private:
+    QueryRows settings_;
+};
+
+// The picture lists of the session module.
+web::ImageList nativeImages();
+web::ImageList windowIcons();
+
+}  // namespace host

@@ -1,0 +1,92 @@
+#include "host/server_module.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "host/formats.h"
+#include "host/page_assets.h"
+
+namespace host {
+namespace {
+
+Tservice_brimlowwater* current = nullptr;
+
+}  // namespace
+
+Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, web::FrameRegistry frames,
+                                             SessionStarter starter,
+                                             std::filesystem::path assetsFolder)
+    : config_(config), frames_(std::move(frames)) {
+    web::ServerOptions options;
+    // All local addresses; tests bind the loopback address only.
+    if (const char* address = std::getenv("DROPLINE_HTTP_ADDRESS"); address != nullptr) {
+        options.address = address;
+    }
+    options.port = config_.httpPort;
+    options.urlPath = config_.urlPath;
+    options.filesFolder = config_.filesFolder;
+    options.assetsFolder = std::move(assetsFolder);
+    options.cacheRoot = config_.cacheFolder;
+    options.idleTimeout = config_.sessionIdleTimeout;
+    const int cores = static_cast<int>(std::max(2U, std::thread::hardware_concurrency()));
+    options.workerThreads = cores * 2;
+    options.ioThreads = 2;
+    UniGUIServerModuleBeforeInit(options.mime);
+    options.page = pageOptions(config_.urlPath, config_.filesFolder);
+    options.onSessionStart = std::move(starter);
+    server_ = std::make_unique<web::Server>(std::move(options));
+    UniGUIServerModuleCreate();
+    current = this;
+}
+
+Tservice_brimlowwater::~Tservice_brimlowwater() {
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+Tservice_brimlowwater& Tservice_brimlowwater::instance() {
+    if (current == nullptr) {
+        throw std::logic_error("the server module does not exist");
+    }
+    return *current;
+}
+
+void Tservice_brimlowwater::UniGUIServerModuleBeforeInit(web::MimeTable& mime) {
+    mime.addIfAbsent("ttf", "application/font");
+    mime.addIfAbsent("woff", "application/x-font-woff");
+    mime.addIfAbsent("woff2", "application/font");
+    mime.addIfAbsent("eot", "application/font");
+}
+
+void Tservice_brimlowwater::UniGUIServerModuleCreate() {
+    FormatSettings formats;
+    formats.currencyFormat = 0;
+    formats.currencyString.clear();
+    formats.dateSeparator = '.';
+    formats.shortDateFormat = "dd.mm.yyyy";
+    setProcessFormats(formats);
+}
+
+void Tservice_brimlowwater::start() {
+    std::filesystem::create_directories(config_.cacheFolder);
+    std::filesystem::create_directories(config_.tempFolder);
+    try {
+        server_->start();
+    } catch (const std::exception& error) {
+        throw ServerStartError(error.what());
+    }
+    spdlog::info("serving http://localhost:{}{}", server_->port(), config_.urlPath);
+}
+
+void Tservice_brimlowwater::run() {
+    server_->run();
+}
+
+void Tservice_brimlowwater::stop() {
+    server_->stop();
+}
+
+}  // namespace host

@@ -1,0 +1,221 @@
+#include "shell/Loginfrm.h"
+
+#include <spdlog/spdlog.h>
+
+#include "host/main_module.h"
+#include "web/session.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kFont = "Roboto Cn";
+constexpr const char* kTextColor = "#5C525C";
+
+web::Toast loginToast(std::string message, std::string style, std::string icon) {
+    web::Toast toast;
+    toast.title = "Ошибка авторизации";
+    toast.message = std::move(message);
+    toast.style = std::move(style);
+    toast.icon = std::move(icon);
+    toast.size = "small";
+    toast.timeoutMs = 1000;
+    toast.position = "topCenter";
+    toast.offset = 20;
+    toast.spacing = 20;
+    toast.animation = "fade";
+    return toast;
+}
+
+web::Label& heading(web::Form& form, const char* name, const char* text, int top) {
+    auto& label = form.add<web::Label>(text);
+    label.setName(name);
+    label.setFont(kFont, 16);
+    label.setColor(kTextColor);
+    label.setAlign("center");
+    label.setPosition(0, top);
+    label.setWidth(340);
+    return label;
+}
+
+web::Edit& field(web::Form& form, const char* name, const char* label, const char* placeholder,
+                 int top) {
+    auto& edit = form.add<web::Edit>();
+    edit.setName(name);
+    edit.setFieldLabel(label, 50);
+    edit.setPlaceholder(placeholder);
+    edit.setFont(kFont, 13);
+    edit.setSelectOnFocus(true);
+    edit.setPosition(16, top);
+    edit.setWidth(280);
+    edit.setHeight(30);
+    return edit;
+}
+
+web::Image& fieldIcon(web::Form& form, const char* name, const char* iconClass, int top) {
+    auto& image = form.add<web::Image>();
+    image.setName(name);
+    image.setIcon(iconClass);
+    image.setPosition(304, top + 3);
+    image.setWidth(24);
+    image.setHeight(24);
+    return image;
+}
+
+}  // namespace
+
+std::string trimBlanks(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+TfrmLogin::TfrmLogin(web::Session& session)
+    : web::Form(session),
+      UniLabel1(heading(*this, "UniLabel1", "Добро пожаловать в систему BrimlowWater v.1.0", 14)),
+      UniLabel2(heading(*this, "UniLabel2", "Для работы введите логин и пароль", 40)),
+      undtLogin(field(*this, "undtLogin", "Логин", "Введите логин", 80)),
+      undtpass(field(*this, "undtpass", "Пароль", "Введите пароль", 122)),
+      UniImage3(fieldIcon(*this, "UniImage3", "fa fa-user", 80)),
+      UniImage2(fieldIcon(*this, "UniImage2", "fa fa-lock", 122)),
+      UniImage1(add<web::Image>()),
+      btnLogin(add<web::Button>("Авторизация")),
+      btnCancel(add<web::Button>("Отмена")),
+      ErrorGlowFC(loginToast("Неправильний логин или пароль", "error", "fa fa-lock")),
+      WarningGlow(loginToast("Логин не активный", "notice", "fa fa-user")) {
+    setName("TfrmLogin");
+    setCaption("Авторизация");
+    setClientSize(526, 221);
+    setBackground("#FFFFFF");
+    setClosable(false);
+    setKeyNavigation(true);
+
+    undtpass.setPassword(true);
+    undtpass.setReadOnlyUntilFocus(true);
+
+    UniImage1.setName("UniImage1");
+    UniImage1.setUrl(session.urlPath() + "/files/login.png");
+    UniImage1.setProportional(true);
+    UniImage1.setPosition(336, 12);
+    UniImage1.setWidth(180);
+    UniImage1.setHeight(196);
+
+    const auto& images = host::nativeImages();
+    btnLogin.setName("btnLogin");
+    btnLogin.setIcon(images.icon(6));
+    btnLogin.setTheme("primary");
+    btnLogin.setPosition(72, 170);
+    btnLogin.setWidth(130);
+    btnLogin.onClick = [this] { btnLoginClick(); };
+
+    btnCancel.setName("btnCancel");
+    btnCancel.setIcon(images.icon(5));
+    btnCancel.setTabStop(false);
+    btnCancel.setPosition(212, 170);
+    btnCancel.setWidth(100);
+    btnCancel.onClick = [this] { close(web::ModalResult::Cancel); };
+
+    onSubmit = [this] { btnLoginClick(); };
+    onCancel = [this] { close(web::ModalResult::Cancel); };
+    onReady = [this] { UniLoginFormReady(); };
+    onShow = [this] { this->session().focus(undtLogin); };
+}
+
+void TfrmLogin::UniLoginFormReady() {
+    // The page behind the window shows bg.jpg, fixed, centred and covering the page.
+    session().setPageBackground(session().urlPath() + "/files/bg.jpg");
+}
+
+void TfrmLogin::btnLoginClick() {
+    if (undtLogin.text().empty()) {
+        session().focus(undtLogin);
+        return;
+    }
+    if (undtpass.text().empty()) {
+        session().focus(undtpass);
+        return;
+    }
+    session().showMask("подождите...");
+    session().flush();
+    CheckResult result = CheckResult::Unknown;
+    try {
+        result = checkCredentials(trimBlanks(undtLogin.text()), trimBlanks(undtpass.text()));
+    } catch (...) {
+        host::TUniMainModule::of(*this).qryUsers.reset();
+        session().hideMask();
+        throw;
+    }
+    if (result == CheckResult::SignedIn) {
+        session().hideMask();
+        close(web::ModalResult::Ok);
+        return;
+    }
+    session().toast(result == CheckResult::Inactive ? WarningGlow : ErrorGlowFC);
+    failureSteps();
+}
+
+TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
+                                                   const std::string& password) {
+    auto& module = host::TUniMainModule::of(*this);
+    // The user is selected by login alone; the password is checked here, against an
+    // Argon2id hash or, for accounts not signed in since hashing came, the scrambled form.
+    auto& qryUsers = module.setUsersSql("select * from TB_USERS where login = :p_usrlogin");
+    qryUsers.setParameter("p_usrlogin", login);
+    const host::QueryRows users = host::readAll(qryUsers, module.trRead);
+    const std::string scrambled = module.ScrambleText(password);
+
+    for (std::size_t row = 0; row < users.size(); ++row) {
+        const std::string stored = users.value(row, "PASSWORD").toString();
+        const bool hashed = host::isPasswordHash(stored);
+        const bool matches = hashed ? host::verifyPassword(stored, password)
+                                    : !stored.empty() && stored == scrambled;
+        if (!matches) {
+            continue;
+        }
+        const db::Value& status = users.value(row, "STSCD");
+        if (!status.isNull() && status.toInt64() == 0) {
+            return CheckResult::Inactive;
+        }
+        const auto id = users.value(row, "ID").toInt();
+        module.UserName = users.value(row, "NM").toString();
+        module.RoleId = users.value(row, "ROLE_ID").toInt();
+        module.UserId = id;
+        module.qryUsers.reset();
+        if (!hashed) {
+            upgradeLegacyPassword(module, id, password);
+        }
+        return CheckResult::SignedIn;
+    }
+    return CheckResult::Unknown;
+}
+
+void TfrmLogin::failureSteps() {
+    host::TUniMainModule::of(*this).qryUsers.reset();
+    session().hideMask();
+    session().focus(undtLogin);
+    undtpass.setText("");
+}
+
+void upgradeLegacyPassword(host::TUniMainModule& module, std::int32_t userId,
+                           const std::string& password) {
+    try {
+        const std::string hash = host::hashPassword(password);
+        module.writeProtocol([&] {
+            auto& update =
+                module.setUnisql("update TB_USERS set PASSWORD = :p_hash where ID = :p_id");
+            update.setParameter("p_hash", hash);
+            update.setParameter("p_id", userId);
+            update.execute(module.trWrite);
+        });
+    } catch (const std::exception& error) {
+        // The sign-in stands; the stored value is replaced at a later sign-in.
+        spdlog::warn("replacing user {}'s legacy password value failed: {}", userId, error.what());
+    }
+}
+
+}  // namespace shell

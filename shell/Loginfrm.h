@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "web/controls/basic.h"
+#include "web/controls/form.h"
+#include "web/dialogs.h"
+
+namespace host {
+class TUniMainModule;
+}
+
+namespace shell {
+
+// The sign-in window, first form of every session. Closes with OK after a successful
+// sign-in (the session module then holds the user) or with Cancel from "Отмена".
+class TfrmLogin : public web::Form {
+public:
+    explicit TfrmLogin(web::Session& session);
+
+    web::Label& UniLabel1;
+    web::Label& UniLabel2;
+    web::Edit& undtLogin;
+    web::Edit& undtpass;
+    web::Image& UniImage3;
+    web::Image& UniImage2;
+    web::Image& UniImage1;
+    web::Button& btnLogin;
+    web::Button& btnCancel;
+    const web::Toast ErrorGlowFC;
+    const web::Toast WarningGlow;
+
+private:
+    // What the credential check found.
+    enum class CheckResult { Unknown, Inactive, SignedIn };
+
+    void btnLoginClick();
+    void UniLoginFormReady();
+    CheckResult checkCredentials(const std::string& login, const std::string& password);
+    void failureSteps();
+};
+
+// Replaces a user's legacy scrambled password value with an Argon2id hash of `password`.
+// A failure is logged (without the password) and leaves the sign-in valid.
+void upgradeLegacyPassword(host::TUniMainModule& module, std::int32_t userId,
+                           const std::string& password);
+
+// Removes leading and trailing blanks (and other control characters).
+std::string trimBlanks(const std::string& text);
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "web/controls/basic.h"
+#include "web/controls/form.h"
+#include "web/controls/grid.h"
+
+namespace shell {
+
+// A screen without data of its own: an empty top panel 49 px high and, filling the rest,
+// a grid whose only column is an action column with two buttons and no handlers.
+class EmptyListFrame : public web::Frame {
+public:
+    explicit EmptyListFrame(web::Component& parent);
+
+    web::Panel& UniPanel1;
+    web::Grid& UniDBGrid1;
+};
+
+}  // namespace shell

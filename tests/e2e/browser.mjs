@@ -1,0 +1,49 @@
+// Starts headless Debian Chromium through playwright-core with a fresh profile.
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const url = process.env.DROPLINE_URL;
+export const adminPassword = process.env.DROPLINE_ADMIN_PASSWORD;
+const shots = process.env.DROPLINE_SHOTS ?? 'test-results';
+
+export async function openBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'dropline-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 800 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+export const field = (name) => `[data-name="${name}"] input`;
+
+// Opens the application and waits for the login form.
+export async function openLogin(context) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.locator(field('undtLogin')).waitFor();
+  return page;
+}
+
+export async function signIn(page, login, password) {
+  await page.fill(field('undtLogin'), login);
+  await page.click(field('undtpass'));
+  await page.fill(field('undtpass'), password);
+  await page.press(field('undtpass'), 'Enter');
+}

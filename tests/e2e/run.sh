@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Browser tests. Builds nothing: starts build/asan/dropline (or build/release, or the build
+# folder in DROPLINE_BUILD) on a fresh
+# embedded database, on a free loopback port, runs tests/e2e/*.test.mjs with node's test
+# runner in headless Chromium, and stops the server.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${DROPLINE_BUILD:-build/asan}
+[ -x "$build/dropline" ] || build=build/release
+if [ ! -x "$build/dropline" ] || [ ! -x "$build/dbinit" ]; then
+    echo "tests/e2e: no built dropline and dbinit in build/asan or build/release" >&2
+    exit 1
+fi
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+export ASAN_OPTIONS="detect_odr_violation=0"
+
+work=$(mktemp -d)
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+password="E2e-$(date +%s)-pw"
+cat > "$work/dropline.toml" <<TOML
+[http]
+port = $port
+path = "/dropline"
+[database]
+name = "e2e.fdb"
+user = "SYSDBA"
+password = ""
+pool_size = 2
+[folders]
+start = "."
+files = "$root/files"
+cache = "cache"
+temp = "temp"
+[session]
+idle_timeout_ms = 600000
+[tls]
+enabled = false
+certificate = "cert.pem"
+key = "key.pem"
+root_certificate = "root.pem"
+min_version = "1.2"
+verify_peer = false
+TOML
+
+server=""
+cleanup() {
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/dbinit" --config "$work/dropline.toml" --admin-password "$password" > "$work/dbinit.log" 2>&1 ||
+    { cat "$work/dbinit.log" >&2; exit 1; }
+# Two more modules on screens of this shell, so tabs can be opened and closed.
+isql-fb -q -ch UTF8 -user SYSDBA "$work/e2e.fdb" > /dev/null <<'SQL'
+insert into TBL_MODULES (ID, MENU_NAME, FRAME_NAME, IMAGE_INDEX) values (10, 'Касса', 'Tframe_kassa', 21);
+insert into TBL_MODULES (ID, MENU_NAME, FRAME_NAME, IMAGE_INDEX) values (11, 'Пациенты', 'Tframe_patients', 29);
+insert into TBL_ROLE_MODULES (ROLE_ID, ACCESS_RIGHT, FRAME_ID, USER_ID, REC_DATETIME) values (1, true, 10, 1, current_timestamp);
+insert into TBL_ROLE_MODULES (ROLE_ID, ACCESS_RIGHT, FRAME_ID, USER_ID, REC_DATETIME) values (1, true, 11, 1, current_timestamp);
+commit;
+SQL
+
+DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$work/server.log" 2>&1 &
+server=$!
+url="http://127.0.0.1:$port/dropline"
+for _ in $(seq 1 100); do
+    if python3 -c "import urllib.request; urllib.request.urlopen('$url')" 2>/dev/null; then
+        break
+    fi
+    kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+    sleep 0.2
+done
+
+status=0
+DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
+    DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 tests/e2e/ || status=$?
+
+kill -TERM "$server"
+if ! wait "$server"; then
+    echo "tests/e2e: the server did not stop cleanly on SIGTERM" >&2
+    cat "$work/server.log" >&2
+    status=1
+fi
+server=""
+exit $status

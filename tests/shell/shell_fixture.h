@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "db/pool.h"
+#include "host/main_module.h"
+#include "tests/schema/test_database.h"
+#include "web/test_session.h"
+
+namespace shell_test {
+
+// A test database with extra users, and sessions that run the real login → main flow.
+class ShellFixture {
+public:
+    ShellFixture();
+    ~ShellFixture();
+
+    schema_test::TestDatabase database;
+    web::FrameRegistry frames;
+
+    // A new session with the login form on screen.
+    std::unique_ptr<web::TestSession> openSession();
+    // Types the credentials and presses "Авторизация"; returns the reply's operations.
+    static boost::json::array signIn(web::TestSession& test, const std::string& login,
+                                     const std::string& password);
+    static host::TUniMainModule& module(web::TestSession& test);
+
+private:
+    std::unique_ptr<db::ConnectionPool> pool_;
+};
+
+}  // namespace shell_test

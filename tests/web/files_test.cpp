@@ -1,0 +1,85 @@
+// Static files: the MIME table rules, path resolution that cannot leave the folder, and the
+// download header.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "web/http_util.h"
+#include "web/mime_table.h"
+#include "web/random_token.h"
+#include "web/static_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MimeTable, AddsOnlyWhereTheTableHasNoEntry) {
+    web::MimeTable table = web::MimeTable::withDefaults();
+    EXPECT_FALSE(table.contains("woff"));
+    EXPECT_TRUE(table.addIfAbsent("woff", "application/x-font-woff"));
+    EXPECT_TRUE(table.addIfAbsent(".TTF", "application/font"));
+    // A known extension keeps its type, whatever the spelling of the new entry.
+    EXPECT_FALSE(table.addIfAbsent(".Woff", "font/woff"));
+    EXPECT_FALSE(table.addIfAbsent("png", "application/font"));
+
+    EXPECT_EQ(table.typeFor("fa-solid.woff"), "application/x-font-woff");
+    EXPECT_EQ(table.typeFor("dir.x/FONT.TTF"), "application/font");
+    EXPECT_EQ(table.typeFor("bg.jpg"), "image/jpeg");
+    EXPECT_EQ(table.typeFor("logo.png"), "image/png");
+    EXPECT_EQ(table.typeFor("noextension"), "application/octet-stream");
+    EXPECT_EQ(table.typeFor("dir.x/noextension"), "application/octet-stream");
+}
+
+class StaticFilesTest : public ::testing::Test {
+protected:
+    fs::path base = fs::temp_directory_path() / ("dropline-files-" + web::randomToken());
+    fs::path root = base / "files";
+
+    void SetUp() override {
+        fs::create_directories(root / "js");
+        std::ofstream(root / "bg.jpg") << "picture";
+        std::ofstream(root / "js" / "mark.min.js") << "script";
+        std::ofstream(root / "имя файла.txt") << "text";
+        std::ofstream(base / "secret.toml") << "password";
+        fs::create_symlink(base / "secret.toml", root / "link-out");
+        fs::create_symlink(root / "bg.jpg", root / "link-in");
+    }
+    void TearDown() override { fs::remove_all(base); }
+};
+
+TEST_F(StaticFilesTest, ServesFilesInsideTheFolder) {
+    EXPECT_EQ(web::resolveStaticFile(root, "bg.jpg"), fs::canonical(root / "bg.jpg"));
+    EXPECT_EQ(web::resolveStaticFile(root, "js/mark.min.js"),
+              fs::canonical(root / "js" / "mark.min.js"));
+    EXPECT_EQ(
+        web::resolveStaticFile(root, "%D0%B8%D0%BC%D1%8F%20%D1%84%D0%B0%D0%B9%D0%BB%D0%B0.txt"),
+        fs::canonical(root / "имя файла.txt"));
+    EXPECT_EQ(web::resolveStaticFile(root, "link-in"), fs::canonical(root / "bg.jpg"));
+}
+
+TEST_F(StaticFilesTest, RefusesEveryWayOut) {
+    for (const char* attempt :
+         {"../secret.toml", "js/../../secret.toml", "%2e%2e/secret.toml",
+          "js%2F..%2F..%2Fsecret.toml", "js%2fmark.min.js", "..%5csecret.toml", "js\\mark.min.js",
+          "/etc/passwd", "%2Fetc%2Fpasswd", "link-out", "js", "", "./bg.jpg", "bg.jpg%00.png",
+          "missing.png", "%zz", "bg.jpg%"}) {
+        EXPECT_EQ(web::resolveStaticFile(root, attempt), std::nullopt) << attempt;
+    }
+}
+
+TEST(HttpUtil, AttachmentNameCarriesUtf8AndAnAsciiFallback) {
+    EXPECT_EQ(web::attachmentDisposition("Отчет 1.xls"),
+              "attachment; filename=\"______1.xls\"; "
+              "filename*=UTF-8''%D0%9E%D1%82%D1%87%D0%B5%D1%82%201.xls");
+    EXPECT_EQ(web::attachmentDisposition("a\"b;c.xls"),
+              "attachment; filename=\"a_b_c.xls\"; filename*=UTF-8''a%22b%3Bc.xls");
+}
+
+TEST(HttpUtil, FindsCookiesByExactName) {
+    EXPECT_EQ(web::cookieValue("a=1; dropline_browser=xyz; b=2", "dropline_browser"), "xyz");
+    EXPECT_EQ(web::cookieValue("xdropline_browser=1", "dropline_browser"), std::nullopt);
+    EXPECT_EQ(web::cookieValue("", "a"), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The HTTP side on loopback: page and cookie, API access rules, streamed replies, static
+// files, downloads, limits, a taken port and a graceful stop.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/beast/core.hpp>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "web/controls/basic.h"
+#include "web/controls/form.h"
+#include "web/random_token.h"
+#include "web/server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+namespace json = boost::json;
+
+struct Reply {
+    unsigned status = 0;
+    std::string body;
+    http::response<http::string_body> message;
+};
+
+// Marks that a session's data was destroyed (the session module's end).
+struct EndFlag : web::SessionData {
+    explicit EndFlag(std::atomic<int>& ended) : ended_(ended) {}
+    ~EndFlag() override { ++ended_; }
+    std::atomic<int>& ended_;
+};
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    fs::path base = fs::temp_directory_path() / ("dropline-http-" + web::randomToken());
+    std::atomic<int> ended{0};
+    std::unique_ptr<web::Server> server;
+    std::thread runner;
+
+    void SetUp() override {
+        fs::create_directories(base / "files");
+        fs::create_directories(base / "assets");
+        std::ofstream(base / "files" / "bg.jpg") << "jpeg";
+        std::ofstream(base / "files" / "font.woff") << "woff";
+        std::ofstream(base / "secret.toml") << "password";
+        web::ServerOptions options;
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.filesFolder = base / "files";
+        options.assetsFolder = base / "assets";
+        options.cacheRoot = base / "cache";
+        options.limits.bodyLimit = 4096;
+        options.mime.addIfAbsent("woff", "application/x-font-woff");
+        options.page.title = "BrimlowWater v1.0";
+        options.onSessionStart = [this](web::Session& session) {
+            session.setData(std::make_unique<EndFlag>(ended));
+            auto& form = session.addForm<web::Form>();
+            auto& button = form.add<web::Button>("Save");
+            button.setName("save");
+            button.onClick = [&session] {
+                const auto file = session.cacheFolder() / "Отчет.xls";
+                std::ofstream(file) << "sheet";
+                session.showMask("Генерация отчета . . .");
+                session.flush();
+                session.hideMask();
+                session.download(file, "Отчет.xls");
+            };
+            form.show();
+        };
+        server = std::make_unique<web::Server>(std::move(options));
+        server->start();
+        runner = std::thread([this] { server->run(false); });
+    }
+
+    void TearDown() override {
+        server->stop();
+        runner.join();
+        server.reset();
+        fs::remove_all(base);
+    }
+
+    Reply request(http::verb verb, const std::string& target, const std::string& body = {},
+                  const std::map<std::string, std::string>& headers = {}) {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        socket.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+        http::request<http::string_body> message{verb, target, 11};
+        message.set(http::field::host, "127.0.0.1");
+        for (const auto& [name, value] : headers) {
+            message.set(name, value);
+        }
+        message.body() = body;
+        message.prepare_payload();
+        http::write(socket, message);
+        boost::beast::flat_buffer buffer;
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(10'000'000);
+        boost::beast::error_code error;
+        http::read(socket, buffer, parser, error);
+        Reply reply;
+        reply.message = parser.release();
+        reply.status = reply.message.result_int();
+        reply.body = reply.message.body();
+        return reply;
+    }
+
+    // Opens the page; returns {cookie header, session token}.
+    std::pair<std::string, std::string> openPage() {
+        const Reply page = request(http::verb::get, "/dropline");
+        EXPECT_EQ(page.status, 200U);
+        const std::string setCookie(page.message[http::field::set_cookie]);
+        EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos);
+        EXPECT_NE(setCookie.find("SameSite=Strict"), std::string::npos);
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(
+            page.body, match, std::regex("name=\"dropline-session\" content=\"([0-9a-f]+)\"")));
+        return {setCookie.substr(0, setCookie.find(';')), match[1].str()};
+    }
+
+    Reply api(const std::pair<std::string, std::string>& page, const json::value& body) {
+        return request(http::verb::post, "/dropline/api", json::serialize(body),
+                       {{"Cookie", page.first}, {"X-Dropline-Session", page.second}});
+    }
+
+    static std::vector<json::object> lines(const std::string& body) {
+        std::vector<json::object> result;
+        std::istringstream in(body);
+        for (std::string line; std::getline(in, line);) {
+            result.push_back(json::parse(line).as_object());
+        }
+        return result;
+    }
+};
+
+TEST_F(HttpServerTest, PageApiAndDownloadWorkOnlyForTheirOwnBrowser) {
+    const auto page = openPage();
+    EXPECT_EQ(server->sessions().count(), 1U);
+
+    const Reply first = api(page, json::object{{"seq", 1}, {"events", json::array{}}});
+    ASSERT_EQ(first.status, 200U);
+    const auto batches = lines(first.body);
+    ASSERT_EQ(batches.size(), 1U);
+    std::string buttonId;
+    for (const auto& op : batches[0].at("ops").as_array()) {
+        if (op.at("type") == "button") {
+            buttonId = std::string(op.at("id").as_string());
+        }
+    }
+    ASSERT_FALSE(buttonId.empty());
+
+    // The token without its browser cookie is refused.
+    const Reply stranger = request(http::verb::post, "/dropline/api", R"({"seq":2,"events":[]})",
+                                   {{"X-Dropline-Session", page.second},
+                                    {"Cookie", "dropline_browser=" + web::randomToken()}});
+    EXPECT_EQ(stranger.status, 410U);
+
+    const Reply click = api(
+        page, json::object{
+                  {"seq", 2},
+                  {"events", json::array{json::object{{"target", buttonId}, {"name", "click"}}}}});
+    const auto clickBatches = lines(click.body);
+    ASSERT_EQ(clickBatches.size(), 2U) << "the mask is flushed as its own batch";
+    std::string url;
+    for (const auto& op : clickBatches[1].at("ops").as_array()) {
+        if (op.at("op") == "download") {
+            url = std::string(op.at("url").as_string());
+        }
+    }
+    ASSERT_FALSE(url.empty());
+    const Reply file = request(http::verb::get, url, {}, {{"Cookie", page.first}});
+    EXPECT_EQ(file.status, 200U);
+    EXPECT_EQ(file.body, "sheet");
+    EXPECT_EQ(file.message[http::field::content_disposition],
+              "attachment; filename=\"_____.xls\"; "
+              "filename*=UTF-8''%D0%9E%D1%82%D1%87%D0%B5%D1%82.xls");
+    const Reply otherBrowser =
+        request(http::verb::get, url, {}, {{"Cookie", "dropline_browser=" + web::randomToken()}});
+    EXPECT_EQ(otherBrowser.status, 404U);
+}
+
+TEST_F(HttpServerTest, MalformedAndOversizeRequestsAreRefusedAndTheSessionLives) {
+    const auto page = openPage();
+    EXPECT_EQ(request(http::verb::post, "/dropline/api", "{not json",
+                      {{"Cookie", page.first}, {"X-Dropline-Session", page.second}})
+                  .status,
+              400U);
+    EXPECT_EQ(api(page, json::object{{"seq", "one"}, {"events", json::array{}}}).status, 400U);
+    EXPECT_EQ(request(http::verb::post, "/dropline/api", std::string(8192, ' '),
+                      {{"Cookie", page.first}, {"X-Dropline-Session", page.second}})
+                  .status,
+              413U);
+    EXPECT_EQ(api(page, json::object{{"seq", 1}, {"events", json::array{}}}).status, 200U);
+}
+
+TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
+    const Reply picture = request(http::verb::get, "/dropline/files/bg.jpg");
+    EXPECT_EQ(picture.status, 200U);
+    EXPECT_EQ(picture.message[http::field::content_type], "image/jpeg");
+    EXPECT_EQ(
+        request(http::verb::get, "/dropline/files/font.woff").message[http::field::content_type],
+        "application/x-font-woff");
+    for (const char* path : {"/dropline/files/../secret.toml", "/dropline/files/%2e%2e/secret.toml",
+                             "/dropline/files/..%2fsecret.toml", "/dropline/files//etc/passwd",
+                             "/dropline/other", "/elsewhere"}) {
+        EXPECT_EQ(request(http::verb::get, path).status, 404U) << path;
+    }
+}
+
+TEST_F(HttpServerTest, ReloadEndsThePreviousSessionOfTheSameBrowser) {
+    const auto first = openPage();
+    api(first, json::object{{"seq", 1}, {"events", json::array{}}});
+    // The reloaded page comes with the same browser cookie and names its old token.
+    const Reply page = request(http::verb::get, "/dropline", {}, {{"Cookie", first.first}});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(page.body, match,
+                                  std::regex("name=\"dropline-session\" content=\"([0-9a-f]+)\"")));
+    const std::pair<std::string, std::string> second{first.first, match[1].str()};
+    api(second, json::object{{"seq", 1}, {"events", json::array{}}, {"replaces", first.second}});
+    EXPECT_EQ(api(first, json::object{{"seq", 2}, {"events", json::array{}}}).status, 410U);
+    EXPECT_EQ(server->sessions().count(), 1U);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(HttpServerTest, StopEndsEverySession) {
+    for (int i = 0; i < 3; ++i) {
+        api(openPage(), json::object{{"seq", 1}, {"events", json::array{}}});
+    }
+    server->stop();
+    runner.join();
+    runner = std::thread([] {});
+    EXPECT_EQ(server->sessions().count(), 0U);
+    EXPECT_EQ(ended, 3);
+}
+
+TEST_F(HttpServerTest, ATakenPortFailsTheStartWithTheSystemsText) {
+    web::ServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = server->port();
+    web::Server second(std::move(options));
+    try {
+        second.start();
+        FAIL() << "the port is taken";
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The event protocol through the same request path the browser uses: operations produced
+// by component changes, repeated and out-of-order requests, malformed events, unknown
+// components, browser values, flushes, form instances and dialogs.
+#include <gtest/gtest.h>
+
+#include "web/controls/basic.h"
+#include "web/controls/form.h"
+#include "web/controls/page_control.h"
+#include "web/test_session.h"
+
+namespace {
+
+namespace json = boost::json;
+using web::TestSession;
+
+// A small screen: an edit, a button whose click counts and echoes the edit's text.
+class SampleForm : public web::Form {
+public:
+    explicit SampleForm(web::Session& session)
+        : web::Form(session), edit(add<web::Edit>()), button(add<web::Button>("Go")) {
+        setName("sample");
+        edit.setName("edit");
+        button.setName("button");
+        button.onClick = [this] {
+            ++clicks;
+            button.setCaption("clicked " + edit.text());
+        };
+    }
+    web::Edit& edit;
+    web::Button& button;
+    int clicks = 0;
+};
+
+class ProtocolTest : public ::testing::Test {
+protected:
+    TestSession test{[](web::Session& session) { session.form<SampleForm>().show(); }};
+    SampleForm& form() { return test.session().form<SampleForm>(); }
+};
+
+json::object event(const std::string& target, const std::string& name, json::object params = {}) {
+    return {{"target", target}, {"name", name}, {"params", std::move(params)}};
+}
+
+TEST_F(ProtocolTest, FirstRequestCreatesTheScreenAndChangesBecomeUpdates) {
+    const auto ops = test.open();
+    const auto creates = TestSession::opsOf(ops, "create");
+    ASSERT_EQ(creates.size(), 3U);
+    EXPECT_EQ(creates[0].at("type"), "form");
+    EXPECT_EQ(creates[0].at("props").at("visible"), true);
+    EXPECT_EQ(creates[1].at("parent"), creates[0].at("id"));
+
+    test.type(form().edit, "abc");
+    const auto reply = test.send(form().button, "click");
+    ASSERT_EQ(reply.size(), 1U) << json::serialize(reply);
+    EXPECT_EQ(reply[0].at("op"), "update");
+    EXPECT_EQ(reply[0].at("props"), (json::object{{"caption", "clicked abc"}}));
+}
+
+TEST_F(ProtocolTest, RepeatedSequenceIsAnsweredFromTheLastReplyWithoutRunningAgain) {
+    test.open();
+    const json::array click{event(form().button.id(), "click")};
+    const auto first = test.sendWithSeq(2, click);
+    const auto repeated = test.sendWithSeq(2, click);
+    EXPECT_EQ(form().clicks, 1);
+    EXPECT_EQ(first, repeated);
+
+    const auto older = test.sendWithSeq(1, click);
+    EXPECT_EQ(form().clicks, 1);
+    ASSERT_EQ(TestSession::opsOf(older, "error").size(), 1U);
+
+    test.sendWithSeq(3, click);
+    EXPECT_EQ(form().clicks, 2);
+}
+
+TEST_F(ProtocolTest, BadEventsGetAClearErrorAndTheSessionKeepsWorking) {
+    test.open();
+    const std::string button = form().button.id();
+    const json::array events{
+        json::value(42),                                                       // not an object
+        json::object{{"name", "click"}},                                       // no target
+        event("c999", "click"),                                                // unknown component
+        event(button, "explode"),                                              // unknown event
+        json::object{{"target", button}, {"name", "click"}, {"params", "x"}},  // bad params
+        event(form().edit.id(), "value", {{"value", 5}}),                      // mistyped value
+        event("session", "dialog", {{"id", 77}, {"result", "ok"}}),            // unknown dialog
+        event(button, "click"),                                                // still runs
+    };
+    const auto ops = test.sendEvents(events);
+    const auto errors = TestSession::opsOf(ops, "error");
+    ASSERT_EQ(errors.size(), 7U) << json::serialize(ops);
+    EXPECT_EQ(errors[2].at("kind"), "objectNotFound");
+    EXPECT_EQ(errors[6].at("kind"), "objectNotFound");
+    EXPECT_EQ(form().clicks, 1);
+}
+
+TEST_F(ProtocolTest, HandlerErrorsRemoveTheMaskAndAreShown) {
+    test.open();
+    form().button.onClick = [this] {
+        test.session().withMask("подождите...", [] { throw std::runtime_error("database gone"); });
+    };
+    const auto ops = test.send(form().button, "click");
+    const auto masks = TestSession::opsOf(ops, "mask");
+    ASSERT_EQ(masks.size(), 2U);
+    EXPECT_EQ(masks[0].at("on"), true);
+    EXPECT_EQ(masks[1].at("on"), false);
+    EXPECT_EQ(TestSession::opsOf(ops, "error").at(0).at("message"), "database gone");
+    EXPECT_EQ(test.lastBatchCount(), 2U) << "the mask is flushed before the work";
+}
+
+TEST_F(ProtocolTest, ServerChangeWinsOverTheBrowsersStaleValueInOneRoundTrip) {
+    test.open();
+    form().button.onClick = [this] { form().edit.setText(""); };
+    // The value event comes first in the batch; the handler clears the edit afterwards.
+    const auto ops =
+        test.sendEvents(json::array{event(form().edit.id(), "value", {{"value", "typed"}}),
+                                    event(form().button.id(), "click")});
+    EXPECT_EQ(form().edit.text(), "");
+    ASSERT_EQ(TestSession::opsOf(ops, "update").size(), 1U);
+    // A value stored from the browser is not echoed back.
+    const auto echo =
+        test.sendEvents(json::array{event(form().edit.id(), "value", {{"value", "x"}})});
+    EXPECT_TRUE(echo.empty()) << json::serialize(echo);
+    EXPECT_EQ(form().edit.text(), "x");
+}
+
+TEST_F(ProtocolTest, FormInstancesAreOnePerClassAndReleasedOnClose) {
+    test.open();
+    SampleForm* first = &form();
+    EXPECT_EQ(&form(), first);
+    std::optional<web::ModalResult> result;
+    first->button.onClick = [first] { first->close(web::ModalResult::Ok); };
+    first->showModal([&result](web::ModalResult r) { result = r; });
+    const std::string formId = first->id();
+    const auto ops = test.send(first->button, "click");
+    EXPECT_EQ(result, web::ModalResult::Ok);
+    const auto removes = TestSession::opsOf(ops, "remove");
+    ASSERT_FALSE(removes.empty());
+    EXPECT_EQ(removes.back().at("id"), json::value(formId));
+    EXPECT_EQ(test.session().find(formId), nullptr);
+    EXPECT_NE(form().id(), formId) << "a released form is created anew";
+}
+
+TEST_F(ProtocolTest, MessageBoxAnswersReachTheirCallbackOnce) {
+    test.open();
+    std::vector<web::MessageResult> answers;
+    form().button.onClick = [this, &answers] {
+        test.session().messageBox({"Проверте", "Удалить?", "fa fa-bug", true},
+                                  [&answers](web::MessageResult r) { answers.push_back(r); });
+    };
+    const auto ops = test.send(form().button, "click");
+    const auto boxes = TestSession::opsOf(ops, "message");
+    ASSERT_EQ(boxes.size(), 1U);
+    const auto id = boxes[0].at("id");
+    test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
+    test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
+    EXPECT_EQ(answers, std::vector<web::MessageResult>{web::MessageResult::Yes});
+}
+
+TEST(SessionStart, AFailingStartShowsTheReasonAndEndsTheSession) {
+    TestSession test(
+        [](web::Session&) { throw std::runtime_error("Unable to complete network request"); });
+    const auto ops = test.open();
+    ASSERT_EQ(ops.size(), 1U) << json::serialize(ops);
+    EXPECT_EQ(ops[0].at("op"), "end");
+    EXPECT_EQ(ops[0].at("message"), "Unable to complete network request");
+    EXPECT_TRUE(test.session().ended());
+}
+
+TEST(PageControl, ClosingTheActiveTabActivatesANeighbourAndReportsIt) {
+    TestSession test([](web::Session& session) { session.addForm<web::Form>().show(); });
+    test.open();
+    auto& pages = test.session().addForm<web::Form>().add<web::PageControl>();
+    auto& first = pages.addTab();
+    auto& second = pages.addTab();
+    pages.setActiveTab(&second);
+    std::vector<std::string> changes;
+    pages.onChange = [&] { changes.push_back(pages.activeTab() ? pages.activeTab()->id() : ""); };
+    test.open();
+    const std::string secondId = second.id();
+    const auto ops = test.send(pages, "close", {{"tab", secondId}});
+    EXPECT_EQ(pages.activeTab(), &first);
+    EXPECT_EQ(changes, std::vector<std::string>{first.id()});
+    EXPECT_EQ(TestSession::opsOf(ops, "remove").at(0).at("id"), json::value(secondId));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Session lifetime: a silent page's session ends after the idle time-out, a live one stays.
+#include "web/session_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/thread_pool.hpp>
+#include <thread>
+
+namespace {
+
+struct EndFlag : web::SessionData {
+    explicit EndFlag(std::atomic<int>& ended) : ended_(ended) {}
+    ~EndFlag() override { ++ended_; }
+    std::atomic<int>& ended_;
+};
+
+TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
+    boost::asio::thread_pool workers(2);
+    std::atomic<int> ended{0};
+    web::SessionManager manager(workers.get_executor(),
+                                {"/dropline",
+                                 std::filesystem::temp_directory_path() / "dropline-idle-test",
+                                 std::chrono::milliseconds(200),
+                                 {}});
+    auto silent = manager.create("browser-a");
+    auto alive = manager.create("browser-b");
+    silent->session->setData(std::make_unique<EndFlag>(ended));
+    alive->session->setData(std::make_unique<EndFlag>(ended));
+
+    for (int i = 0; i < 6; ++i) {  // 300 ms with a heartbeat every 50 ms
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        alive->touch();
+        manager.endIdle();
+    }
+    EXPECT_EQ(manager.find(silent->session->token(), "browser-a"), nullptr);
+    EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
+    // A busy session (an event still running) is never ended for silence.
+    ++alive->busy;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    manager.endIdle();
+    EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
+    --alive->busy;
+
+    manager.endAll();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(manager.count(), 0U);
+    workers.join();
+}
+
+TEST(SessionManager, ATokenIsBoundToItsBrowser) {
+    boost::asio::thread_pool workers(1);
+    web::SessionManager manager(workers.get_executor(), {"/dropline", "/tmp", {}, {}});
+    auto entry = manager.create("browser-a");
+    const std::string token = entry->session->token();
+    EXPECT_EQ(manager.find(token, "browser-b"), nullptr);
+    manager.end(token, "browser-b");  // another browser cannot end it
+    EXPECT_NE(manager.find(token, "browser-a"), nullptr);
+    manager.end(token, "browser-a");
+    EXPECT_EQ(manager.find(token, "browser-a"), nullptr);
+    manager.endAll();
+    workers.join();
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The event channel to the server: batches of events with sequence numbers, one request
+// at a time, replies read as a stream of NDJSON batches applied as they arrive. A lost
+// connection shows "Connection Error" / "Retrying..." and resends the same request; the
+// server answers a repeated sequence number from its last reply, and batches already
+// applied are skipped.
+import { EVENT, HTTP, KEY, SESSION_TARGET, TEXT, TIMING, OP } from './constants.js';
+
+export class Connection {
+  constructor({ path, token, onOps, status }) {
+    this.path = path;
+    this.token = token;
+    this.onOps = onOps;
+    this.status = status;   // {show(title, detail), hide()}
+    this.seq = 0;
+    this.queue = [];
+    this.values = new Map(); // edits typed since the last request: id → value
+    this.busy = false;
+    this.ended = false;
+    this.replaces = null;
+  }
+
+  // Starts the session (the first request runs its first screen).
+  start(previousToken) {
+    if (previousToken && previousToken !== this.token) this.replaces = previousToken;
+    this.flushSoon(true);
+    this.heartbeat = setInterval(() => {
+      if (!this.busy && this.queue.length === 0) this.send(SESSION_TARGET, EVENT.HEARTBEAT);
+    }, TIMING.HEARTBEAT_MS);
+  }
+
+  // Records the current text of an edit; sent ahead of the next events.
+  setValue(id, value) {
+    this.values.set(id, value);
+  }
+
+  send(target, name, params = {}) {
+    if (this.ended) return;
+    this.queue.push({ [KEY.TARGET]: target, [KEY.NAME]: name, [KEY.PARAMS]: params });
+    this.flushSoon(false);
+  }
+
+  flushSoon(force) {
+    if (force) this.forced = true;
+    if (!this.scheduled) {
+      this.scheduled = true;
+      queueMicrotask(() => {
+        this.scheduled = false;
+        this.flush();
+      });
+    }
+  }
+
+  async flush() {
+    if (this.busy || this.ended) return;
+    if (this.queue.length === 0 && !this.forced) return;
+    this.forced = false;
+    const events = [];
+    for (const [id, value] of this.values) {
+      events.push({ [KEY.TARGET]: id, [KEY.NAME]: EVENT.VALUE, [KEY.PARAMS]: { value } });
+    }
+    this.values.clear();
+    events.push(...this.queue);
+    this.queue = [];
+    const body = { [KEY.SEQ]: ++this.seq, [KEY.EVENTS]: events };
+    if (this.replaces) {
+      body[KEY.REPLACES] = this.replaces;
+      this.replaces = null;
+    }
+    this.busy = true;
+    try {
+      await this.post(JSON.stringify(body));
+    } finally {
+      this.busy = false;
+    }
+    if (this.queue.length > 0) this.flush();
+  }
+
+  async post(body) {
+    let applied = 0;   // batches of this request already applied
+    let delay = TIMING.RETRY_FIRST_MS;
+    for (;;) {
+      try {
+        const response = await fetch(this.path + HTTP.API, {
+          method: 'POST',
+          credentials: 'same-origin',
+          headers: { 'Content-Type': 'application/json', [HTTP.SESSION_HEADER]: this.token },
+          body,
+        });
+        if (response.status >= 500) throw new Error(`HTTP ${response.status}`);
+        let index = 0;
+        await readLines(response, (line) => {
+          if (index++ < applied) return;
+          applied++;
+          const batch = JSON.parse(line);
+          if (batch[KEY.OPS].some((op) => op[KEY.OP] === OP.END)) this.stop();
+          this.onOps(batch[KEY.OPS]);
+        });
+        this.status.hide();
+        return;
+      } catch (error) {
+        if (this.ended) return;
+        this.status.show(TEXT.CONNECTION_ERROR, TEXT.RETRYING);
+        await new Promise((resolve) => setTimeout(resolve, delay));
+        delay = Math.min(delay * 2, TIMING.RETRY_MAX_MS);
+      }
+    }
+  }
+
+  stop() {
+    this.ended = true;
+    clearInterval(this.heartbeat);
+  }
+}
+
+// Calls `onLine` for each complete line of a streamed response body.
+export async function readLines(response, onLine) {
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  let buffer = '';
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    buffer += decoder.decode(value, { stream: true });
+    let newline;
+    while ((newline = buffer.indexOf('\n')) >= 0) {
+      const line = buffer.slice(0, newline);
+      buffer = buffer.slice(newline + 1);
+      if (line.trim()) onLine(line);
+    }
+  }
+  buffer += decoder.decode();
+  if (buffer.trim()) onLine(buffer);
+}

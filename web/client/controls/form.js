@@ -1,0 +1,67 @@
+// Forms: a centred window (optionally modal, over a mask) or a whole page. Keyboard
+// navigation moves between fields with Enter / Shift+Enter and submits with Enter on the
+// last field; Esc cancels.
+import { EVENT } from '../constants.js';
+import { body, element, icon, setIcon } from './dom.js';
+
+function fields(el) {
+  return [...el.querySelectorAll('input:not([type=hidden]), textarea')]
+    .filter((input) => !input.disabled && input.offsetParent !== null);
+}
+
+function onKeyDown(event, node, el, view) {
+  if (event.key === 'Escape') {
+    event.preventDefault();
+    view.send(node.id, EVENT.CANCEL);
+    return;
+  }
+  if (event.key !== 'Enter' || !node.props.keyNavigation) return;
+  const list = fields(el);
+  const index = list.indexOf(event.target);
+  if (index < 0) return;
+  event.preventDefault();
+  if (event.shiftKey) {
+    if (index > 0) list[index - 1].focus();
+  } else if (index < list.length - 1) {
+    list[index + 1].focus();
+  } else {
+    view.send(node.id, EVENT.SUBMIT);
+  }
+}
+
+export const form = {
+  ownsSize: true,
+  styleTarget: (el) => el.dlWindow,
+  create(node, view) {
+    const el = element('div');
+    el.dlMask = element('div', 'dl-modal-mask');
+    el.dlWindow = element('div', 'dl-window');
+    el.dlHeader = element('div', 'dl-window-header');
+    el.dlIcon = icon('');
+    el.dlCaption = element('span', 'dl-window-caption');
+    el.dlClose = element('button', 'dl-window-close');
+    el.dlClose.type = 'button';
+    el.dlClose.append(icon('fa fa-times'));
+    el.dlClose.addEventListener('click', () => view.send(node.id, EVENT.CANCEL));
+    el.dlHeader.append(el.dlIcon, el.dlCaption, el.dlClose);
+    el.dlBody = body('dl-window-body', node.props.layout);
+    el.dlWindow.append(el.dlHeader, el.dlBody);
+    el.append(el.dlMask, el.dlWindow);
+    el.addEventListener('keydown', (event) => onKeyDown(event, node, el, view));
+    return el;
+  },
+  update(entry, changed, view) {
+    const { el, node } = entry;
+    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
+    if ('icon' in changed) setIcon(el.dlIcon, changed.icon);
+    if ('width' in changed) el.dlBody.style.width = `${changed.width}px`;
+    if ('height' in changed) el.dlBody.style.height = `${changed.height}px`;
+    if ('closable' in changed) el.dlClose.classList.toggle('dl-hidden', !changed.closable);
+    if ('mode' in changed) el.classList.toggle('dl-page', changed.mode === 'page');
+    if ('modal' in changed) el.dlMask.classList.toggle('dl-hidden', !changed.modal);
+    if ('visible' in changed && changed.visible && !entry.readySent) {
+      entry.readySent = true;
+      view.formReady(node.id);
+    }
+  },
+};

@@ -1,0 +1,130 @@
+// Menus: the navigation tree menu (narrow "micro" mode with icons only, or expanded), the
+// drop-down popup menu and the button that opens it.
+import { EVENT } from '../constants.js';
+import { element, icon } from './dom.js';
+
+function drawItems(list, items, itemClass, textClass, onPick) {
+  list.replaceChildren();
+  (items ?? []).forEach((item, index) => {
+    const row = element('div', itemClass);
+    row.dataset.index = String(index);
+    row.title = item.caption;
+    const text = element('span', textClass, item.caption);
+    row.append(icon(item.icon), text);
+    row.addEventListener('click', (event) => {
+      event.stopPropagation();
+      onPick(index, row);
+    });
+    list.append(row);
+  });
+}
+
+function markSelected(el, selected) {
+  for (const row of el.dlList.children) {
+    row.classList.toggle('dl-selected', Number(row.dataset.index) === selected);
+  }
+}
+
+export const treemenu = {
+  ownsSize: true,
+  create() {
+    const el = element('div', 'x-treelist-nav');
+    el.dlList = element('div', 'dl-tree-list');
+    el.append(el.dlList);
+    return el;
+  },
+  update(entry, changed, view) {
+    const { el, node } = entry;
+    if ('items' in changed) {
+      drawItems(el.dlList, changed.items, 'dl-tree-item', 'x-treelist-item-text', (index) => {
+        node.props.selected = index;
+        markSelected(el, index);
+        view.send(node.id, EVENT.SELECT, { item: index });
+      });
+      markSelected(el, node.props.selected);
+    }
+    if ('selected' in changed) markSelected(el, changed.selected);
+    if ('micro' in changed || 'expandedWidth' in changed) {
+      const micro = node.props.micro;
+      el.classList.toggle('dl-micro', !!micro);
+      el.style.width = micro ? '' : `${node.props.expandedWidth ?? 250}px`;
+    }
+  },
+};
+
+let openPopup = null;
+
+function closePopup() {
+  if (openPopup) openPopup.classList.remove('dl-open');
+  openPopup = null;
+}
+document.addEventListener('click', closePopup);
+
+export const popup = {
+  create() {
+    const el = element('div', 'dl-popup-menu');
+    el.dlList = el;
+    return el;
+  },
+  update(entry, changed, view) {
+    if ('items' in changed) {
+      drawItems(entry.el, changed.items, 'dl-popup-item',
+                'x-menu-item-text', (index) => {
+                  closePopup();
+                  view.send(entry.node.id, EVENT.CLICK, { item: index });
+                });
+    }
+  },
+  placed(entry) {
+    // Drawn above everything, positioned when its button opens it.
+    document.body.append(entry.el);
+  },
+};
+
+// Places the menu's corner `menuCorner` on the button's corner `buttonCorner`
+// ("tr-br?": menu top-right on button bottom-right; "?" keeps the menu inside the page).
+function align(menu, button, spec) {
+  const [menuCorner, rest] = (spec || 'tl-bl?').split('-');
+  const constrain = rest.endsWith('?');
+  const buttonCorner = rest.replace('?', '');
+  const b = button.getBoundingClientRect();
+  const m = menu.getBoundingClientRect();
+  const x = buttonCorner[1] === 'r' ? b.right : b.left;
+  const y = buttonCorner[0] === 'b' ? b.bottom : b.top;
+  let left = menuCorner[1] === 'r' ? x - m.width : x;
+  let top = menuCorner[0] === 'b' ? y - m.height : y;
+  if (constrain) {
+    left = Math.max(0, Math.min(left, window.innerWidth - m.width));
+    top = Math.max(0, Math.min(top, window.innerHeight - m.height));
+  }
+  menu.style.left = `${left}px`;
+  menu.style.top = `${top}px`;
+}
+
+export const menubutton = {
+  create(node, view) {
+    const el = element('button');
+    el.type = 'button';
+    el.dlIcon = icon('');
+    el.dlCaption = element('span', 'dl-caption');
+    el.append(el.dlIcon, el.dlCaption, icon('fa fa-caret-down dl-arrow'));
+    el.addEventListener('click', (event) => {
+      event.stopPropagation();
+      const menu = view.element(node.props.menu);
+      if (!menu) return;
+      const wasOpen = openPopup === menu;
+      closePopup();
+      if (wasOpen) return;
+      menu.style.width = `${el.getBoundingClientRect().width}px`;
+      menu.classList.add('dl-open');
+      align(menu, el, node.props.menuAlign);
+      openPopup = menu;
+    });
+    return el;
+  },
+  update(entry, changed) {
+    const { el } = entry;
+    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
+    if ('icon' in changed) el.dlIcon.className = `dl-icon ${changed.icon}`;
+  },
+};

@@ -1,0 +1,169 @@
+// Commands of the server that are not controls: wait mask, toasts, message boxes,
+// callouts, errors, focus, page background, cookies, highlighting, downloads, and the
+// end of the session. Every text is set as textContent.
+import { ERROR_OBJECT_NOT_FOUND, EVENT, OP, SESSION_TARGET, STORAGE_TOKEN, TEXT, TIMING }
+  from './constants.js';
+import { element, icon } from './controls/dom.js';
+
+let mask = null;
+
+function showMask(text) {
+  if (!mask) {
+    mask = element('div', 'dl-wait-mask');
+    const box = element('div', 'dl-wait-box');
+    box.append(icon('fa fa-spinner fa-spin'), element('span', 'dl-wait-text'));
+    mask.append(box);
+    document.body.append(mask);
+  }
+  mask.querySelector('.dl-wait-text').textContent = text ?? '';
+  mask.classList.remove('dl-hidden');
+}
+
+function hideMask() {
+  mask?.classList.add('dl-hidden');
+}
+
+function toastStack(position, offset) {
+  const id = `dl-toasts-${position}`;
+  let stack = document.getElementById(id);
+  if (!stack) {
+    stack = element('div', `dl-toast-stack dl-toast-${position}`);
+    stack.id = id;
+    stack.style.setProperty('--dl-toast-offset', `${offset}px`);
+    document.body.append(stack);
+  }
+  return stack;
+}
+
+function showToast(op) {
+  const stack = toastStack(op.position, op.offset);
+  stack.style.gap = `${op.spacing}px`;
+  const toast = element('div', `dl-toast dl-toast-${op.style} dl-toast-${op.size}`);
+  const text = element('div', 'dl-toast-text');
+  text.append(element('div', 'dl-toast-title', op.title), element('div', 'dl-toast-message',
+                                                                  op.message));
+  toast.append(icon(op.icon), text);
+  stack.append(toast);
+  requestAnimationFrame(() => toast.classList.add('dl-shown'));
+  setTimeout(() => {
+    toast.classList.remove('dl-shown');
+    setTimeout(() => toast.remove(), 400);
+  }, op.timeout);
+}
+
+// A modal box with a title, an icon, a message and its buttons.
+function modalBox(title, iconClass, message, buttons, style) {
+  const overlay = element('div', 'dl-dialog-overlay');
+  const box = element('div', `dl-dialog dl-dialog-${style ?? 'default'}`);
+  const header = element('div', 'dl-dialog-title', title);
+  const content = element('div', 'dl-dialog-content');
+  content.append(icon(iconClass), element('div', 'dl-dialog-message', message));
+  const footer = element('div', 'dl-dialog-buttons');
+  for (const { caption, onClick } of buttons) {
+    const button = element('button', 'dl-button dl-theme-primary', caption);
+    button.type = 'button';
+    button.addEventListener('click', () => {
+      overlay.remove();
+      onClick();
+    });
+    footer.append(button);
+  }
+  box.append(header, content, footer);
+  overlay.append(box);
+  document.body.append(overlay);
+  footer.querySelector('button')?.focus();
+}
+
+function showMessage(op, view) {
+  const answer = (result) => () => view.send(SESSION_TARGET, EVENT.DIALOG, { id: op.id, result });
+  const buttons = op.confirm
+    ? [{ caption: TEXT.YES, onClick: answer('yes') }, { caption: TEXT.NO, onClick: answer('no') }]
+    : [{ caption: TEXT.OK, onClick: answer('ok') }];
+  modalBox(op.title, op.icon, op.message, buttons, op.style);
+}
+
+function showError(op) {
+  if (op.kind === ERROR_OBJECT_NOT_FOUND) {
+    // A request about a control that is already gone is not worth the user's attention.
+    console.warn(op.message);
+    return;
+  }
+  modalBox(TEXT.ERROR_TITLE, 'fa fa-exclamation-circle', op.message,
+           [{ caption: TEXT.OK, onClick: () => {} }], 'danger');
+}
+
+function showCallout(op, view) {
+  const target = view.element(op.id);
+  if (!target) return;
+  const callout = element('div', 'dl-callout', op.message);
+  document.body.append(callout);
+  const rect = target.getBoundingClientRect();
+  callout.style.left = `${rect.left}px`;
+  callout.style.top = `${rect.bottom + 8}px`;
+  const close = () => callout.remove();
+  callout.addEventListener('click', close);
+  setTimeout(close, TIMING.CALLOUT_MS);
+}
+
+function focus(op, view) {
+  const entry = view.entry(op.id);
+  if (!entry) return;
+  if (entry.renderer.focus) entry.renderer.focus(entry);
+  else entry.el.focus();
+}
+
+function highlight(op, view) {
+  const target = view.element(op.id);
+  if (!target || !window.Mark) return;
+  const marker = new window.Mark(target);
+  marker.unmark({ done: () => { if (op.text) marker.mark(op.text); } });
+}
+
+function download(op) {
+  const link = element('a');
+  link.href = op.url;
+  link.download = op.fileName;
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
+function endSession(op) {
+  sessionStorage.removeItem(STORAGE_TOKEN);
+  const path = document.querySelector('meta[name="dropline-path"]')?.content ?? '/';
+  const page = element('div', 'dl-ended');
+  const box = element('div', 'dl-ended-box');
+  box.append(element('h1', '', op.message ? TEXT.ERROR_TITLE : TEXT.SESSION_ENDED));
+  box.append(element('p', 'dl-ended-message', op.message ?? TEXT.SESSION_ENDED_HINT));
+  const again = element('a', 'dl-button dl-theme-primary', TEXT.SIGN_IN_AGAIN);
+  again.href = path;
+  box.append(again);
+  page.append(box);
+  document.body.replaceChildren(page);
+  document.body.style.background = '';
+}
+
+export function runCommand(op, view) {
+  switch (op.op) {
+    case OP.MASK: return op.on ? showMask(op.text) : hideMask();
+    case OP.TOAST: return showToast(op);
+    case OP.MESSAGE: return showMessage(op, view);
+    case OP.ERROR: return showError(op);
+    case OP.CALLOUT: return showCallout(op, view);
+    case OP.FOCUS: return focus(op, view);
+    case OP.BACKGROUND:
+      document.body.style.background = `url("${encodeURI(op.url)}") no-repeat center center fixed`;
+      document.body.style.backgroundSize = 'cover';
+      return undefined;
+    case OP.COOKIE:
+      document.cookie = `${encodeURIComponent(op.name)}=${encodeURIComponent(op.value)}; ` +
+        `max-age=${op.maxAge}; SameSite=Strict`;
+      return undefined;
+    case OP.HIGHLIGHT: return highlight(op, view);
+    case OP.DOWNLOAD: return download(op);
+    case OP.END: return endSession(op);
+    default:
+      console.warn('unknown operation', op.op);
+      return undefined;
+  }
+}

@@ -1,0 +1,54 @@
+// Starts the page: reads the session token, opens the event channel and draws what the
+// server sends.
+import { applyOps, Model } from './applier.js';
+import { Connection } from './connection.js';
+import { HTTP, META, STORAGE_TOKEN } from './constants.js';
+import { DomView } from './view.js';
+import { element } from './controls/dom.js';
+
+function meta(name) {
+  return document.querySelector(`meta[name="${name}"]`)?.content ?? '';
+}
+
+function connectionStatus() {
+  const box = element('div', 'dl-connection dl-hidden');
+  const title = element('div', 'dl-connection-title');
+  const detail = element('div', 'dl-connection-detail');
+  box.append(title, detail);
+  document.body.append(box);
+  return {
+    show(titleText, detailText) {
+      title.textContent = titleText;
+      detail.textContent = detailText;
+      box.classList.remove('dl-hidden');
+    },
+    hide() {
+      box.classList.add('dl-hidden');
+    },
+  };
+}
+
+const path = meta(META.PATH);
+const token = meta(META.SESSION);
+// A reload keeps the tab's storage: the previous page's session is ended by the server.
+const previous = sessionStorage.getItem(STORAGE_TOKEN);
+sessionStorage.setItem(STORAGE_TOKEN, token);
+
+const model = new Model();
+const connection = new Connection({
+  path, token, status: connectionStatus(), onOps: (ops) => applyOps(model, ops, view),
+});
+const view = new DomView(connection);
+
+// The browser's own menu and refresh key are not used by the application.
+document.addEventListener('contextmenu', (event) => event.preventDefault());
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'F5' || ((event.ctrlKey || event.metaKey) && event.key === 'r')) {
+    event.preventDefault();
+  }
+});
+window.addEventListener('pagehide', () => {
+  if (!connection.ended) navigator.sendBeacon(path + HTTP.END, JSON.stringify({ token }));
+});
+
+connection.start(previous);

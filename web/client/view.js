@@ -1,0 +1,152 @@
+// Draws the model in the page: one renderer per control type (controls/), the layout of
+// containers, and the properties every control shares. User text is only ever set as
+// textContent or as a form value, never as markup.
+import { renderers } from './controls/index.js';
+import { runCommand } from './dialogs.js';
+import { EVENT } from './constants.js';
+
+const REGION_GROUP = { north: 'top', south: 'bottom', west: 'middle', east: 'middle',
+                       center: 'middle' };
+
+function cssLength(value) {
+  if (value === undefined || value === null || value === '') return '';
+  return typeof value === 'number' ? `${value}px` : String(value);
+}
+
+function cssBox(value) {
+  if (!value) return '';
+  return String(value).split(/\s+/).map((part) => `${Number(part) || 0}px`).join(' ');
+}
+
+// Properties every control shares, applied to its outer element.
+export function applyCommon(el, props, renderer) {
+  if ('visible' in props) el.classList.toggle('dl-hidden', props.visible === false);
+  if ('enabled' in props) {
+    el.classList.toggle('dl-disabled', props.enabled === false);
+    if ('disabled' in el) el.disabled = props.enabled === false;
+  }
+  if (!renderer.ownsSize) {
+    if ('width' in props) el.style.width = cssLength(props.width);
+    if ('height' in props) el.style.height = cssLength(props.height);
+    if ('width' in props || 'height' in props) el.classList.add('dl-sized');
+  }
+  // Colours, fonts and padding go to the part the renderer names (a window's frame).
+  const look = renderer.styleTarget?.(el) ?? el;
+  if ('left' in props) el.style.left = cssLength(props.left);
+  if ('top' in props) el.style.top = cssLength(props.top);
+  if ('flex' in props) el.style.flex = `${props.flex} 1 0`;
+  if ('margin' in props) el.style.margin = cssBox(props.margin);
+  if ('padding' in props) look.style.padding = cssBox(props.padding);
+  if ('color' in props) look.style.color = props.color;
+  if ('background' in props) look.style.background = props.background;
+  if ('fontFamily' in props) look.style.fontFamily = `"${props.fontFamily}", "Roboto Condensed", "Arial Narrow", "Liberation Sans Narrow", "DejaVu Sans Condensed", sans-serif`;
+  if ('fontSize' in props) look.style.fontSize = cssLength(props.fontSize);
+  if ('bold' in props) look.style.fontWeight = props.bold ? 'bold' : '';
+  if ('name' in props) el.dataset.name = props.name;
+}
+
+// Sets the layout class of a container's body.
+export function applyLayout(body, layout) {
+  for (const cls of [...body.classList]) {
+    if (cls.startsWith('dl-layout-')) body.classList.remove(cls);
+  }
+  body.classList.add(`dl-layout-${layout || 'fit'}`);
+}
+
+function borderGroups(body) {
+  if (!body.dlGroups) {
+    const groups = {};
+    for (const name of ['top', 'middle', 'bottom']) {
+      groups[name] = document.createElement('div');
+      groups[name].className = `dl-border-${name}`;
+      body.append(groups[name]);
+    }
+    body.dlGroups = groups;
+  }
+  return body.dlGroups;
+}
+
+export class DomView {
+  constructor(connection) {
+    this.connection = connection;
+    this.entries = new Map();
+  }
+
+  send(id, name, params) {
+    this.connection.send(id, name, params);
+  }
+
+  setValue(id, value) {
+    this.connection.setValue(id, value);
+  }
+
+  element(id) {
+    return this.entries.get(id)?.el ?? null;
+  }
+
+  entry(id) {
+    return this.entries.get(id) ?? null;
+  }
+
+  create(node) {
+    const renderer = renderers[node.type] ?? renderers.container;
+    const el = renderer.create(node, this);
+    el.dataset.id = node.id;
+    el.classList.add(`dl-${node.type}`);
+    const entry = { el, renderer, node };
+    this.entries.set(node.id, entry);
+    applyCommon(el, node.props, renderer);
+    renderer.update?.(entry, node.props, this);
+    this.place(entry);
+    renderer.placed?.(entry, this);
+  }
+
+  place(entry) {
+    const { node, el } = entry;
+    const parent = node.parent ? this.entries.get(node.parent) : null;
+    if (!parent) {
+      document.body.append(el);
+      return;
+    }
+    if (parent.renderer.placeChild) {
+      parent.renderer.placeChild(parent, entry, this);
+      return;
+    }
+    const body = parent.el.dlBody ?? parent.el;
+    if ((parent.node.props.layout ?? 'fit') === 'border') {
+      const region = node.props.region ?? 'center';
+      const groups = borderGroups(body);
+      const group = groups[REGION_GROUP[region] ?? 'middle'];
+      el.classList.add(`dl-region-${region}`);
+      if (region === 'west') group.prepend(el);
+      else group.append(el);
+    } else {
+      body.append(el);
+    }
+  }
+
+  update(node, changed) {
+    const entry = this.entries.get(node.id);
+    if (!entry) return;
+    applyCommon(entry.el, changed, entry.renderer);
+    if ('layout' in changed && entry.el.dlBody) applyLayout(entry.el.dlBody, changed.layout);
+    entry.renderer.update?.(entry, changed, this);
+  }
+
+  remove(node) {
+    const entry = this.entries.get(node.id);
+    if (!entry) return;
+    entry.renderer.destroy?.(entry, this);
+    entry.el.remove();
+    this.entries.delete(node.id);
+  }
+
+  command(op) {
+    runCommand(op, this);
+  }
+
+  // Tells the server that a form is on the page (after the current batch is drawn).
+  formReady(id) {
+    setTimeout(() => this.send(id, EVENT.READY), 0);
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "web/component.h"
+
+namespace web {
+
+// A line of text (always shown as text, never as markup).
+class Label : public Component {
+public:
+    explicit Label(Component& parent, std::string text = {});
+    void setText(std::string text) { set("text", std::move(text)); }
+    std::string text() const { return Component::text("text"); }
+    // "left", "center" or "right".
+    void setAlign(std::string align) { set("align", std::move(align)); }
+};
+
+// A picture from a URL of the server.
+class Image : public Component {
+public:
+    explicit Image(Component& parent, std::string url = {});
+    void setUrl(std::string url) { set("url", std::move(url)); }
+    // Scales the picture to fit its box keeping its proportions.
+    void setProportional(bool on) { set("proportional", on); }
+    // Draws an icon class instead of a picture file.
+    void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
+};
+
+// A push button with a caption and an icon.
+class Button : public Component {
+public:
+    explicit Button(Component& parent, std::string caption = {});
+    void setCaption(std::string caption) { set("caption", std::move(caption)); }
+    std::string caption() const { return text("caption"); }
+    void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
+    // Colour theme: "default", "primary", "success", "warning", "danger", "flat".
+    void setTheme(std::string theme) { set("theme", std::move(theme)); }
+    // false: the Tab key skips the button.
+    void setTabStop(bool on) { set("tabStop", on); }
+    std::function<void()> onClick;
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
+};
+
+// A one-line text box, optionally for passwords.
+class Edit : public Component {
+public:
+    explicit Edit(Component& parent);
+    void setText(std::string text) { set("value", std::move(text)); }
+    std::string text() const { return Component::text("value"); }
+    void setPlaceholder(std::string text) { set("placeholder", std::move(text)); }
+    void setFieldLabel(std::string label, int labelWidth);
+    // Characters are shown as '*' and the text is never sent back to the browser.
+    void setPassword(bool on) { set("password", on); }
+    // Read-only until the box gets the focus, so the browser does not fill it by itself.
+    void setReadOnlyUntilFocus(bool on) { set("readOnlyUntilFocus", on); }
+    void setSelectOnFocus(bool on) { set("selectOnFocus", on); }
+    // Runs on every change of the text in the browser.
+    void onChange(std::function<void()> handler);
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
+
+private:
+    std::function<void()> onChange_;
+};
+
+// A plain container for other controls.
+class Container : public Component {
+public:
+    explicit Container(Component& parent, std::string layout = "fit");
+};
+
+// A container with an optional title bar and body text.
+class Panel : public Component {
+public:
+    explicit Panel(Component& parent, std::string layout = "fit");
+    void setTitle(std::string title) { set("title", std::move(title)); }
+    // Text shown in the body when the panel holds no controls.
+    void setCaption(std::string caption) { set("caption", std::move(caption)); }
+    void setCollapsible(bool on) { set("collapsible", on); }
+    void setBodyPadding(int pixels) { set("bodyPadding", pixels); }
+};
+
+}  // namespace web

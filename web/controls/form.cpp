@@ -1,0 +1,70 @@
+#include "web/controls/form.h"
+
+#include "web/session.h"
+
+namespace web {
+
+Form::Form(Session& session) : Component(session, "form") {
+    setVisible(false);
+    setPageMode(false);
+    setLayout("absolute");
+}
+
+void Form::setClientSize(int width, int height) {
+    setWidth(width);
+    setHeight(height);
+}
+
+void Form::show(std::function<void(ModalResult)> onClose) {
+    open(false, std::move(onClose));
+}
+
+void Form::showModal(std::function<void(ModalResult)> onClose) {
+    open(true, std::move(onClose));
+}
+
+void Form::open(bool modal, std::function<void(ModalResult)> onClose) {
+    modalResult_ = ModalResult::None;
+    onClose_ = std::move(onClose);
+    set("modal", modal);
+    setVisible(true);
+    if (onShow) {
+        onShow();
+    }
+}
+
+void Form::close(ModalResult result) {
+    modalResult_ = result;
+    setVisible(false);
+    session().releaseForm(*this);
+    if (auto callback = std::move(onClose_)) {
+        onClose_ = nullptr;
+        callback(result);
+    }
+}
+
+void Form::handleEvent(std::string_view name, const boost::json::object& params) {
+    if (name == "ready") {
+        if (onReady) {
+            onReady();
+        }
+    } else if (name == "submit") {
+        if (onSubmit) {
+            onSubmit();
+        }
+    } else if (name == "cancel") {
+        if (onCancel) {
+            onCancel();
+        } else {
+            close(ModalResult::Cancel);
+        }
+    } else {
+        Component::handleEvent(name, params);
+    }
+}
+
+Frame::Frame(Component& parent) : Component(parent, "frame") {
+    setLayout("fit");
+}
+
+}  // namespace web

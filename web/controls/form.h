@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "web/component.h"
+
+namespace web {
+
+enum class ModalResult { None, Ok, Cancel };
+
+// A top-level window or page of a session. It starts hidden; show() or showModal() puts it
+// on the page, close() takes it away, runs the close callback with the result and
+// releases the form after the current event.
+class Form : public Component {
+public:
+    explicit Form(Session& session);
+
+    void setCaption(std::string caption) { set("caption", std::move(caption)); }
+    // Size of the area inside the window frame, in pixels.
+    void setClientSize(int width, int height);
+    // true: the form fills the whole page (a main form); false: a centred window.
+    void setPageMode(bool page) { set("mode", page ? "page" : "window"); }
+    // Whether the title bar offers a close button.
+    void setClosable(bool closable) { set("closable", closable); }
+    // Enter moves to the next field, Shift+Enter to the previous one, and Enter on the
+    // last field (or a button-less submit) sends "submit".
+    void setKeyNavigation(bool on) { set("keyNavigation", on); }
+    // Icon class shown in the title bar.
+    void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
+
+    void show(std::function<void(ModalResult)> onClose = {});
+    void showModal(std::function<void(ModalResult)> onClose);
+    void close(ModalResult result);
+    ModalResult modalResult() const { return modalResult_; }
+
+    std::function<void()> onShow;    // after show()/showModal() made the form visible
+    std::function<void()> onReady;   // the browser has drawn the form
+    std::function<void()> onSubmit;  // Enter as submit
+    // Esc or the title bar close button; closes with Cancel unless set.
+    std::function<void()> onCancel;
+
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
+
+private:
+    void open(bool modal, std::function<void(ModalResult)> onClose);
+
+    ModalResult modalResult_ = ModalResult::None;
+    std::function<void(ModalResult)> onClose_;
+};
+
+// The content of a tab (a module's screen), created by name through the frame registry.
+class Frame : public Component {
+public:
+    explicit Frame(Component& parent);
+};
+
+}  // namespace web

@@ -1,0 +1,233 @@
+#include "web/http_server.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <deque>
+#include <optional>
+#include <sstream>
+
+namespace web {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+std::string serialize(const HttpResponse& response) {
+    std::ostringstream out;
+    out << response;
+    return std::move(out).str();
+}
+
+// One TCP connection: reads a request, hands it to the handler, writes the queued answer,
+// and reads the next request only after the answer ended (no pipelining).
+class Connection : public HttpResponder, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler, HttpLimits limits)
+        : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits) {}
+
+    void start() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
+    }
+
+    void send(HttpResponse response) override {
+        response.keep_alive(keepAlive_);
+        response.prepare_payload();
+        queue(serialize(response), true);
+    }
+
+    void beginStream(http::response_header<> header) override {
+        header.set(http::field::transfer_encoding, "chunked");
+        header.set(http::field::connection, keepAlive_ ? "keep-alive" : "close");
+        std::ostringstream out;
+        out << header;
+        queue(std::move(out).str(), false);
+    }
+
+    void writeChunk(std::string data) override {
+        if (data.empty()) {
+            return;
+        }
+        std::ostringstream out;
+        out << std::hex << data.size() << "\r\n";
+        queue(std::move(out).str() + data + "\r\n", false);
+    }
+
+    void endStream() override { queue("0\r\n\r\n", true); }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(limits_.bodyLimit);
+        stream_.expires_after(limits_.readTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             self->onRead(error);
+                         });
+    }
+
+    void onRead(beast::error_code error) {
+        if (error == http::error::body_limit) {
+            keepAlive_ = false;
+            HttpResponse response{http::status::payload_too_large, 11};
+            response.set(http::field::content_type, "text/plain; charset=utf-8");
+            response.body() = "request body too large";
+            send(std::move(response));
+            return;
+        }
+        if (error) {
+            shutdown();
+            return;
+        }
+        HttpRequest request = parser_->release();
+        keepAlive_ = request.keep_alive();
+        stream_.expires_never();
+        try {
+            (*handler_)(std::move(request), shared_from_this());
+        } catch (const std::exception& failure) {
+            spdlog::error("request failed: {}", failure.what());
+            HttpResponse response{http::status::internal_server_error, 11};
+            response.body() = "internal error";
+            send(std::move(response));
+        }
+    }
+
+    // Queues bytes for the socket; `last` marks the end of the current response.
+    void queue(std::string bytes, bool last) {
+        asio::post(stream_.get_executor(),
+                   [self = shared_from_this(), bytes = std::move(bytes), last]() mutable {
+                       self->outbox_.push_back({std::move(bytes), last});
+                       if (self->outbox_.size() == 1) {
+                           self->writeNext();
+                       }
+                   });
+    }
+
+    void writeNext() {
+        stream_.expires_after(limits_.readTimeout);
+        asio::async_write(stream_, asio::buffer(outbox_.front().bytes),
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              self->onWrite(error);
+                          });
+    }
+
+    void onWrite(beast::error_code error) {
+        const bool last = outbox_.front().last;
+        outbox_.pop_front();
+        if (error) {
+            // The browser went away; later writes of this response are dropped.
+            outbox_.clear();
+            failed_ = true;
+            shutdown();
+            return;
+        }
+        if (!outbox_.empty()) {
+            writeNext();
+            return;
+        }
+        if (last && !failed_) {
+            if (keepAlive_) {
+                read();
+            } else {
+                shutdown();
+            }
+        }
+    }
+
+    void shutdown() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.socket().close(ignored);
+    }
+
+    struct Pending {
+        std::string bytes;
+        bool last;
+    };
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::shared_ptr<const HttpHandler> handler_;
+    HttpLimits limits_;
+    std::deque<Pending> outbox_;
+    bool keepAlive_ = true;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+class HttpServer::Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(asio::io_context& io, std::shared_ptr<const HttpHandler> handler, HttpLimits limits)
+        : io_(io),
+          acceptor_(asio::make_strand(io)),
+          handler_(std::move(handler)),
+          limits_(limits) {}
+
+    void listen(const tcp::endpoint& endpoint) {
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen(asio::socket_base::max_listen_connections);
+        accept();
+    }
+
+    void close() {
+        asio::post(acceptor_.get_executor(), [self = shared_from_this()] {
+            beast::error_code ignored;
+            self->acceptor_.close(ignored);
+        });
+    }
+
+    std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    void accept() {
+        acceptor_.async_accept(
+            asio::make_strand(io_),
+            [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+                if (error == asio::error::operation_aborted || !self->acceptor_.is_open()) {
+                    return;
+                }
+                if (!error) {
+                    std::make_shared<Connection>(std::move(socket), self->handler_, self->limits_)
+                        ->start();
+                }
+                self->accept();
+            });
+    }
+
+    asio::io_context& io_;
+    tcp::acceptor acceptor_;
+    std::shared_ptr<const HttpHandler> handler_;
+    HttpLimits limits_;
+};
+
+HttpServer::HttpServer(asio::io_context& io, HttpHandler handler, HttpLimits limits)
+    : io_(io), handler_(std::make_shared<const HttpHandler>(std::move(handler))), limits_(limits) {}
+
+HttpServer::~HttpServer() {
+    close();
+}
+
+void HttpServer::listen(const tcp::endpoint& endpoint) {
+    listener_ = std::make_shared<Listener>(io_, handler_, limits_);
+    listener_->listen(endpoint);
+}
+
+void HttpServer::close() {
+    if (listener_) {
+        listener_->close();
+    }
+}
+
+std::uint16_t HttpServer::port() const {
+    return listener_ ? listener_->port() : 0;
+}
+
+}  // namespace web

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace web {
+
+namespace http = boost::beast::http;
+using HttpRequest = http::request<http::string_body>;
+using HttpResponse = http::response<http::string_body>;
+
+// Writes the answer to one request. Every method may be called from any thread; the
+// writes are queued on the connection's strand, one in flight at a time.
+class HttpResponder {
+public:
+    virtual ~HttpResponder() = default;
+    // A complete response.
+    virtual void send(HttpResponse response) = 0;
+    // A streamed response: the header now (chunked), then chunks, then the end.
+    virtual void beginStream(http::response_header<> header) = 0;
+    virtual void writeChunk(std::string data) = 0;
+    virtual void endStream() = 0;
+};
+
+using HttpHandler = std::function<void(HttpRequest&&, std::shared_ptr<HttpResponder>)>;
+
+struct HttpLimits {
+    std::uint64_t bodyLimit = 1024 * 1024;  // larger bodies get 413
+    std::chrono::seconds readTimeout{30};
+};
+
+// Accepts connections and reads requests with Boost.Beast; one strand per connection.
+class HttpServer {
+public:
+    HttpServer(boost::asio::io_context& io, HttpHandler handler, HttpLimits limits);
+    ~HttpServer();
+    // Binds and listens; throws std::system_error (e.g. "Address already in use").
+    void listen(const boost::asio::ip::tcp::endpoint& endpoint);
+    // Stops accepting; open connections finish their current exchange.
+    void close();
+    std::uint16_t port() const;
+
+private:
+    class Listener;
+    boost::asio::io_context& io_;
+    std::shared_ptr<const HttpHandler> handler_;
+    HttpLimits limits_;
+    std::shared_ptr<Listener> listener_;
+};
+
+}  // namespace web

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace web {
+
+// The value of cookie `name` in a Cookie header, if present.
+std::optional<std::string> cookieValue(std::string_view header, std::string_view name);
+
+// "attachment" with an ASCII fallback name and the UTF-8 name as RFC 5987 ext-value
+// (RFC 6266), so every browser saves the file under its real name.
+std::string attachmentDisposition(std::string_view utf8FileName);
+
+// Escapes text for an HTML attribute or element body.
+std::string escapeHtml(std::string_view text);
+
+}  // namespace web

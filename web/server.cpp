@@ -1,0 +1,103 @@
+#include "web/server.h"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <thread>
+
+namespace web {
+
+namespace asio = boost::asio;
+
+Server::Server(ServerOptions options)
+    : options_(std::move(options)),
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
+      sessions_(workers_.get_executor(),
+                SessionManager::Options{options_.urlPath, options_.cacheRoot, options_.idleTimeout,
+                                        options_.onSessionStart}),
+      http_(
+          io_,
+          [this](HttpRequest&& request, std::shared_ptr<HttpResponder> responder) {
+              route(std::move(request), responder);
+          },
+          options_.limits),
+      idleTimer_(io_) {}
+
+Server::~Server() {
+    stop();
+    sessions_.endAll();
+    workers_.join();
+}
+
+void Server::start() {
+    const auto address = asio::ip::make_address(options_.address);
+    try {
+        http_.listen({address, options_.port});
+    } catch (const boost::system::system_error& error) {
+        // The system's own text, e.g. "... port 8078: Address already in use".
+        throw std::system_error(
+            std::error_code(error.code().value(), std::system_category()),
+            fmt::format("cannot listen on {} port {}", options_.address, options_.port));
+    }
+    scheduleIdleCheck();
+}
+
+void Server::scheduleIdleCheck() {
+    // Check often enough that a gone page ends within a tenth of the time-out (≥ 1 s).
+    const auto period = std::max(std::chrono::milliseconds(1000), options_.idleTimeout / 10);
+    idleTimer_.expires_after(period);
+    idleTimer_.async_wait([this](const boost::system::error_code& error) {
+        if (error || stopped_) {
+            return;
+        }
+        sessions_.endIdle();
+        scheduleIdleCheck();
+    });
+}
+
+void Server::run(bool stopOnSignals) {
+    asio::signal_set signals(io_);
+    if (stopOnSignals) {
+        signals.add(SIGTERM);
+        signals.add(SIGINT);
+        signals.async_wait([this](const boost::system::error_code& error, int signal) {
+            if (!error) {
+                spdlog::info("signal {} received, stopping", signal);
+                stop();
+            }
+        });
+    }
+    std::vector<std::thread> threads;
+    for (int i = 1; i < options_.ioThreads; ++i) {
+        threads.emplace_back([this] { io_.run(); });
+    }
+    io_.run();
+    for (auto& thread : threads) {
+        thread.join();
+    }
+}
+
+void Server::stop() {
+    if (stopped_.exchange(true)) {
+        return;
+    }
+    http_.close();
+    sessions_.endAll();
+    asio::post(io_, [this] {
+        idleTimer_.cancel();
+        io_.stop();
+    });
+}
+
+HttpResponse textResponse(http::status status, unsigned version, std::string body,
+                          std::string contentType) {
+    HttpResponse response{status, version};
+    response.set(http::field::content_type, contentType);
+    response.set(http::field::cache_control, "no-store");
+    response.body() = std::move(body);
+    return response;
+}
+
+}  // namespace web

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "web/http_server.h"
+#include "web/mime_table.h"
+#include "web/page.h"
+#include "web/session_manager.h"
+
+namespace web {
+
+struct ServerOptions {
+    std::string address = "0.0.0.0";
+    std::uint16_t port = 8078;
+    std::string urlPath = "/dropline";
+    std::filesystem::path filesFolder;   // served under <path>/files/
+    std::filesystem::path assetsFolder;  // browser client and libraries, <path>/assets/
+    std::filesystem::path cacheRoot;     // sessions' cache folders
+    std::chrono::milliseconds idleTimeout{600000};
+    int ioThreads = 2;
+    int workerThreads = 4;  // events of different sessions run in parallel on these
+    HttpLimits limits;
+    PageOptions page;
+    MimeTable mime = MimeTable::withDefaults();
+    // Builds a new session's first screen; runs on the session's strand.
+    std::function<void(Session&)> onSessionStart;
+};
+
+// The application's HTTP server: the page, the event API, static files and downloads,
+// all under one URL path.
+//   GET  <path>                 page of a new session (sets the browser cookie)
+//   POST <path>/api             event batch of a session → NDJSON batches of operations
+//   POST <path>/end             the page is going away: end its session
+//   GET  <path>/files/...       the files folder
+//   GET  <path>/assets/...      the browser client and its libraries
+//   GET  <path>/download/<id>   a file of the caller's session's cache folder
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+
+    // Binds the port; throws std::system_error with the system's text when it cannot
+    // ("cannot listen on 0.0.0.0 port 8078: Address already in use").
+    void start();
+    // Serves until stop() or SIGTERM/SIGINT (when `stopOnSignals`), then shuts down.
+    void run(bool stopOnSignals = true);
+    // Stops accepting, ends every session and lets run() return. Thread-safe.
+    void stop();
+
+    std::uint16_t port() const { return http_.port(); }
+    SessionManager& sessions() { return sessions_; }
+    const ServerOptions& options() const { return options_; }
+
+    // Routes one request (the HTTP server calls it on an I/O thread).
+    void route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& responder);
+
+private:
+    void servePage(const HttpRequest& request, HttpResponder& responder);
+    void serveApi(const HttpRequest& request, const std::shared_ptr<HttpResponder>& responder);
+    void serveEnd(const HttpRequest& request, HttpResponder& responder);
+    void serveFile(const HttpRequest& request, const std::filesystem::path& root,
+                   std::string_view relative, HttpResponder& responder);
+    void serveDownload(const HttpRequest& request, std::string_view token,
+                       HttpResponder& responder);
+    void scheduleIdleCheck();
+
+    ServerOptions options_;
+    boost::asio::io_context io_;
+    boost::asio::thread_pool workers_;
+    SessionManager sessions_;
+    HttpServer http_;
+    boost::asio::steady_timer idleTimer_;
+    std::atomic<bool> stopped_{false};
+};
+
+// A small response with a text body.
+HttpResponse textResponse(http::status status, unsigned version, std::string body,
+                          std::string contentType = "text/plain; charset=utf-8");
+
+}  // namespace web

@@ -1,0 +1,204 @@
+// Request routing of web::Server: the page, the event API, static files and downloads.
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/json.hpp>
+#include <fstream>
+
+#include "web/http_util.h"
+#include "web/random_token.h"
+#include "web/server.h"
+#include "web/static_files.h"
+
+namespace web {
+namespace {
+
+namespace json = boost::json;
+
+constexpr std::string_view kBrowserCookie = "dropline_browser";
+constexpr std::string_view kSessionHeader = "X-Dropline-Session";
+constexpr auto kNdjson = "application/x-ndjson; charset=utf-8";
+
+// Browsers may run only our own files: no inline or evaluated script.
+constexpr auto kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'";
+
+std::string browserIdOf(const HttpRequest& request) {
+    const auto header = request[http::field::cookie];
+    return cookieValue(header, kBrowserCookie).value_or(std::string());
+}
+
+std::string opsLine(json::array ops) {
+    return json::serialize(json::object{{"ops", std::move(ops)}}) + "\n";
+}
+
+HttpResponse ndjsonResponse(http::status status, unsigned version, json::array ops) {
+    return textResponse(status, version, opsLine(std::move(ops)), kNdjson);
+}
+
+bool readFile(const std::filesystem::path& file, std::string& contents) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+}  // namespace
+
+void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& responder) {
+    std::string_view target = request.target();
+    target = target.substr(0, target.find('?'));
+    const std::string& base = options_.urlPath;
+    const bool get = request.method() == http::verb::get;
+    const bool post = request.method() == http::verb::post;
+
+    if (get && (target == "/" || target.empty())) {
+        auto response = textResponse(http::status::found, request.version(), "");
+        response.set(http::field::location, base);
+        responder->send(std::move(response));
+        return;
+    }
+    if (!target.starts_with(base)) {
+        responder->send(textResponse(http::status::not_found, request.version(), "not found"));
+        return;
+    }
+    const std::string_view rest = target.substr(base.size());
+    if (get && (rest.empty() || rest == "/")) {
+        servePage(request, *responder);
+    } else if (post && rest == "/api") {
+        serveApi(request, responder);
+    } else if (post && rest == "/end") {
+        serveEnd(request, *responder);
+    } else if (get && rest.starts_with("/files/")) {
+        serveFile(request, options_.filesFolder, rest.substr(7), *responder);
+    } else if (get && rest.starts_with("/assets/")) {
+        serveFile(request, options_.assetsFolder, rest.substr(8), *responder);
+    } else if (get && rest.starts_with("/download/")) {
+        serveDownload(request, rest.substr(10), *responder);
+    } else {
+        responder->send(textResponse(http::status::not_found, request.version(), "not found"));
+    }
+}
+
+void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
+    std::string browserId = browserIdOf(request);
+    if (browserId.size() != 32) {
+        browserId = randomToken();
+    }
+    const auto entry = sessions_.create(browserId);
+    auto response =
+        textResponse(http::status::ok, request.version(),
+                     renderPage(options_.page, options_.urlPath, entry->session->token()),
+                     "text/html; charset=utf-8");
+    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict",
+                                                      kBrowserCookie, browserId, options_.urlPath));
+    response.set("Content-Security-Policy", kContentSecurityPolicy);
+    response.set("X-Content-Type-Options", "nosniff");
+    responder.send(std::move(response));
+}
+
+void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResponder>& responder) {
+    const auto version = request.version();
+    const auto entry = sessions_.find(std::string(request[kSessionHeader]), browserIdOf(request));
+    if (!entry) {
+        // The page belongs to a session that has ended: the browser offers a new sign-in.
+        responder->send(
+            ndjsonResponse(http::status::gone, version, json::array{json::object{{"op", "end"}}}));
+        return;
+    }
+    entry->touch();
+    boost::system::error_code error;
+    json::value body = json::parse(request.body(), error);
+    const json::object* fields = error ? nullptr : body.if_object();
+    const json::value* seq = fields != nullptr ? fields->if_contains("seq") : nullptr;
+    const json::value* events = fields != nullptr ? fields->if_contains("events") : nullptr;
+    if (seq == nullptr || !seq->is_int64() || events == nullptr || !events->is_array()) {
+        responder->send(ndjsonResponse(
+            http::status::bad_request, version,
+            json::array{json::object{{"op", "error"}, {"message", "malformed request"}}}));
+        return;
+    }
+    if (const auto* replaces = fields->if_contains("replaces");
+        replaces != nullptr && replaces->is_string() &&
+        replaces->get_string() != entry->session->token()) {
+        // A reloaded page ends the session it had before.
+        sessions_.end(std::string(replaces->get_string()), entry->session->browserId());
+    }
+
+    http::response_header<> header;
+    header.version(version);
+    header.result(http::status::ok);
+    header.set(http::field::content_type, kNdjson);
+    header.set(http::field::cache_control, "no-store");
+    responder->beginStream(std::move(header));
+
+    ++entry->busy;
+    boost::asio::post(entry->strand, [this, entry, responder, seqNumber = seq->get_int64(),
+                                      list = events->get_array()] {
+        const Session::Sink sink = [&responder](const std::string& line) {
+            responder->writeChunk(line);
+        };
+        try {
+            entry->session->handleRequest(seqNumber, list, sink);
+        } catch (const std::exception& failure) {
+            // A fault outside any handler leaves the session in doubt: end it cleanly.
+            spdlog::error("session request failed: {}", failure.what());
+            sink(opsLine(json::array{json::object{{"op", "end"}, {"message", failure.what()}}}));
+            sessions_.endNow(entry->session->token());
+        }
+        responder->endStream();
+        entry->touch();
+        --entry->busy;
+        if (entry->session->ended()) {
+            sessions_.endNow(entry->session->token());
+        }
+    });
+}
+
+void Server::serveEnd(const HttpRequest& request, HttpResponder& responder) {
+    boost::system::error_code error;
+    const json::value body = json::parse(request.body(), error);
+    if (!error && body.is_object()) {
+        if (const auto* token = body.get_object().if_contains("token");
+            token != nullptr && token->is_string()) {
+            sessions_.end(std::string(token->get_string()), browserIdOf(request));
+        }
+    }
+    responder.send(textResponse(http::status::no_content, request.version(), ""));
+}
+
+void Server::serveFile(const HttpRequest& request, const std::filesystem::path& root,
+                       std::string_view relative, HttpResponder& responder) {
+    const auto file = resolveStaticFile(root, relative);
+    std::string contents;
+    if (!file || !readFile(*file, contents)) {
+        responder.send(textResponse(http::status::not_found, request.version(), "not found"));
+        return;
+    }
+    auto response = textResponse(http::status::ok, request.version(), std::move(contents),
+                                 options_.mime.typeFor(file->filename().string()));
+    response.set(http::field::cache_control, "no-cache");
+    response.set("X-Content-Type-Options", "nosniff");
+    responder.send(std::move(response));
+}
+
+void Server::serveDownload(const HttpRequest& request, std::string_view token,
+                           HttpResponder& responder) {
+    // The link is opened by the page itself, without the session header: the token is
+    // looked up among the sessions of this browser only.
+    const auto download = sessions_.findDownload(std::string(token), browserIdOf(request));
+    std::string contents;
+    if (!download || !readFile(download->file, contents)) {
+        responder.send(textResponse(http::status::not_found, request.version(), "not found"));
+        return;
+    }
+    auto response = textResponse(http::status::ok, request.version(), std::move(contents),
+                                 options_.mime.typeFor(download->fileName));
+    response.set(http::field::content_disposition, attachmentDisposition(download->fileName));
+    responder.send(std::move(response));
+}
+
+}  // namespace web

@@ -1,0 +1,357 @@
+#include "web/session.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "web/random_token.h"
+
+namespace web {
+namespace {
+
+namespace json = boost::json;
+
+// A request naming a control that is gone (e.g. a click racing the close of its form).
+class ObjectNotFound : public Error {
+public:
+    using Error::Error;
+};
+
+json::object emptyParams;
+
+}  // namespace
+
+Session::Session(SessionOptions options) : options_(std::move(options)) {}
+
+Session::~Session() {
+    shutdown();
+}
+
+void Session::handleRequest(std::int64_t seq, const json::array& events, const Sink& sink) {
+    if (seq == lastSeq_ && lastSeq_ > 0) {
+        // The browser lost the previous reply and resends the same request.
+        sink(lastReply_);
+        return;
+    }
+    if (seq < lastSeq_) {
+        json::array ops{json::object{{"op", "error"},
+                                     {"message", fmt::format("request {} is out of order", seq)}}};
+        sink(json::serialize(json::object{{"ops", ops}}) + "\n");
+        return;
+    }
+    lastSeq_ = seq;
+    pendingReply_.clear();
+    sink_ = &sink;
+    if (starter_) {
+        auto start = std::move(starter_);
+        starter_ = nullptr;
+        try {
+            start(*this);
+        } catch (const std::exception& error) {
+            // Without its first screen the session cannot be used: say why and end it.
+            commands_.clear();
+            command({{"op", "end"}, {"message", error.what()}});
+            ended_ = true;
+        }
+    }
+    for (const auto& event : events) {
+        if (ended_) {
+            break;
+        }
+        if (!event.is_object()) {
+            showError("malformed event");
+            continue;
+        }
+        runEvent(event.get_object());
+        releasePendingForms();
+    }
+    flush();
+    sink_ = nullptr;
+    lastReply_ = std::move(pendingReply_);
+    pendingReply_.clear();
+}
+
+void Session::runEvent(const json::object& event) {
+    try {
+        const std::string target = textParam(event, "target");
+        const std::string name = textParam(event, "name");
+        const auto* params = event.if_contains("params");
+        if (params != nullptr && !params->is_object()) {
+            throw Error("event parameters must be an object");
+        }
+        const json::object& values = params != nullptr ? params->get_object() : emptyParams;
+        if (target == "session") {
+            runSessionEvent(name, values);
+            return;
+        }
+        Component* component = find(target);
+        if (component == nullptr) {
+            throw ObjectNotFound(fmt::format("component {} not found", target));
+        }
+        component->handleEvent(name, values);
+    } catch (const ObjectNotFound& error) {
+        command({{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
+    } catch (const std::exception& error) {
+        if (maskShown_) {
+            hideMask();
+        }
+        showError(error.what());
+    }
+}
+
+void Session::runSessionEvent(std::string_view name, const json::object& params) {
+    if (name == "heartbeat") {
+        return;
+    }
+    if (name == "dialog") {
+        const auto id = static_cast<std::uint64_t>(intParam(params, "id"));
+        const auto found = dialogCallbacks_.find(id);
+        if (found == dialogCallbacks_.end()) {
+            throw ObjectNotFound(fmt::format("dialog {} not found", id));
+        }
+        auto callback = std::move(found->second);
+        dialogCallbacks_.erase(found);
+        if (callback) {
+            callback(messageResultFrom(textParam(params, "result")));
+        }
+        return;
+    }
+    throw Error(fmt::format("session has no event '{}'", name));
+}
+
+void Session::releaseForm(Component& form) {
+    if (std::find(formsToRelease_.begin(), formsToRelease_.end(), &form) == formsToRelease_.end()) {
+        formsToRelease_.push_back(&form);
+    }
+}
+
+void Session::releasePendingForms() {
+    while (!formsToRelease_.empty()) {
+        Component* doomed = formsToRelease_.back();
+        formsToRelease_.pop_back();
+        std::erase_if(formInstances_, [&](const auto& entry) { return entry.second == doomed; });
+        std::erase_if(forms_, [&](const auto& owned) { return owned.get() == doomed; });
+    }
+}
+
+Component* Session::find(const std::string& id) const {
+    const auto found = components_.find(id);
+    return found == components_.end() ? nullptr : found->second;
+}
+
+Component* Session::findByName(std::string_view name) const {
+    for (const auto& [id, component] : components_) {
+        const auto* value = component->properties().if_contains("name");
+        if (value != nullptr && value->is_string() && value->get_string() == name) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+void Session::command(json::object op) {
+    commands_.push_back(std::move(op));
+}
+
+void Session::toast(const Toast& toast) {
+    command({{"op", "toast"},
+             {"title", toast.title},
+             {"message", toast.message},
+             {"style", toast.style},
+             {"icon", toast.icon},
+             {"size", toast.size},
+             {"timeout", toast.timeoutMs},
+             {"position", toast.position},
+             {"offset", toast.offset},
+             {"spacing", toast.spacing},
+             {"animation", toast.animation}});
+}
+
+void Session::showMask(const std::string& text) {
+    maskShown_ = true;
+    command({{"op", "mask"}, {"on", true}, {"text", text}});
+}
+
+void Session::hideMask() {
+    maskShown_ = false;
+    command({{"op", "mask"}, {"on", false}});
+}
+
+void Session::withMask(const std::string& text, const std::function<void()>& work) {
+    showMask(text);
+    flush();
+    try {
+        work();
+    } catch (...) {
+        hideMask();
+        throw;
+    }
+    hideMask();
+}
+
+void Session::messageBox(const MessageBox& box, std::function<void(MessageResult)> callback) {
+    const auto id = ++nextDialogId_;
+    dialogCallbacks_[id] = std::move(callback);
+    command({{"op", "message"},
+             {"id", id},
+             {"title", box.title},
+             {"message", box.message},
+             {"icon", box.icon},
+             {"confirm", box.confirm},
+             {"style", box.style}});
+}
+
+void Session::callout(const Component& target, const std::string& text) {
+    command({{"op", "callout"}, {"id", target.id()}, {"message", text}});
+}
+
+void Session::focus(const Component& target) {
+    command({{"op", "focus"}, {"id", target.id()}});
+}
+
+void Session::showError(const std::string& message) {
+    command({{"op", "error"}, {"message", message}});
+}
+
+void Session::setPageBackground(const std::string& url) {
+    command({{"op", "background"}, {"url", url}});
+}
+
+void Session::setCookie(const std::string& name, const std::string& value, int maxAgeSeconds) {
+    command({{"op", "cookie"}, {"name", name}, {"value", value}, {"maxAge", maxAgeSeconds}});
+}
+
+void Session::highlight(const Component& target, const std::string& text) {
+    command({{"op", "highlight"}, {"id", target.id()}, {"text", text}});
+}
+
+void Session::download(const std::filesystem::path& file, const std::string& fileName) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::canonical(cacheFolder());
+    const fs::path real = fs::canonical(file);
+    const auto relative = real.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..") {
+        throw Error("a download must come from the session's cache folder");
+    }
+    const std::string token = randomToken();
+    {
+        std::lock_guard lock(downloadsMutex_);
+        downloads_[token] = Download{real, fileName};
+    }
+    command({{"op", "download"},
+             {"url", options_.urlPath + "/download/" + token},
+             {"fileName", fileName}});
+}
+
+std::optional<Download> Session::findDownload(const std::string& token) const {
+    std::lock_guard lock(downloadsMutex_);
+    const auto found = downloads_.find(token);
+    if (found == downloads_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void Session::end() {
+    ended_ = true;
+    command({{"op", "end"}});
+}
+
+void Session::flush() {
+    json::array ops = takeOperations();
+    if (ops.empty()) {
+        return;
+    }
+    std::string line = json::serialize(json::object{{"ops", std::move(ops)}});
+    line.push_back('\n');
+    pendingReply_ += line;
+    if (sink_ != nullptr) {
+        (*sink_)(line);
+    }
+}
+
+json::array Session::takeOperations() {
+    json::array ops;
+    for (const auto& id : removed_) {
+        ops.push_back(json::object{{"op", "remove"}, {"id", id}});
+    }
+    removed_.clear();
+    for (const auto& id : created_) {
+        Component* component = find(id);
+        json::value parent = nullptr;
+        if (component->parent() != nullptr) {
+            parent = component->parent()->id();
+        }
+        ops.push_back(json::object{{"op", "create"},
+                                   {"id", id},
+                                   {"type", component->type()},
+                                   {"parent", parent},
+                                   {"props", component->properties()}});
+        component->clearChanges();
+        known_[id] = true;
+    }
+    created_.clear();
+    for (const auto& id : changed_) {
+        Component* component = find(id);
+        if (component != nullptr && !component->changes().empty()) {
+            ops.push_back(
+                json::object{{"op", "update"}, {"id", id}, {"props", component->changes()}});
+            component->clearChanges();
+        }
+    }
+    changed_.clear();
+    for (auto& op : commands_) {
+        ops.push_back(std::move(op));
+    }
+    commands_.clear();
+    return ops;
+}
+
+std::string Session::attach(Component& component) {
+    std::string id = fmt::format("c{}", ++nextId_);
+    components_[id] = &component;
+    created_.push_back(id);
+    return id;
+}
+
+void Session::detach(Component& component) {
+    const std::string& id = component.id();
+    components_.erase(id);
+    if (known_.erase(id) > 0) {
+        removed_.push_back(id);
+    } else {
+        std::erase(created_, id);
+    }
+}
+
+void Session::markChanged(Component& component) {
+    if (known_.contains(component.id()) &&
+        std::find(changed_.begin(), changed_.end(), component.id()) == changed_.end()) {
+        changed_.push_back(component.id());
+    }
+}
+
+const std::filesystem::path& Session::cacheFolder() {
+    if (cacheFolder_.empty()) {
+        cacheFolder_ = options_.cacheRoot / ("session-" + options_.token);
+        std::filesystem::create_directories(cacheFolder_);
+    }
+    return cacheFolder_;
+}
+
+void Session::shutdown() {
+    formsToRelease_.clear();
+    formInstances_.clear();
+    while (!forms_.empty()) {
+        forms_.pop_back();
+    }
+    data_.reset();
+    dialogCallbacks_.clear();
+    if (!cacheFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(cacheFolder_, ignored);
+        cacheFolder_.clear();
+    }
+}
+
+}  // namespace web

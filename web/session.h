@@ -1,0 +1,175 @@
+#pragma once
+
+#include <boost/json.hpp>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "web/component.h"
+#include "web/dialogs.h"
+
+namespace web {
+
+// Application state attached to a session (the session module); destroyed when the
+// session ends, after its forms.
+class SessionData {
+public:
+    virtual ~SessionData() = default;
+};
+
+struct SessionOptions {
+    std::string token;                // names the session in the page and in API requests
+    std::string browserId;            // the HttpOnly cookie that must come with the token
+    std::string urlPath;              // e.g. "/dropline"
+    std::filesystem::path cacheRoot;  // the session's cache folder is made below it
+};
+
+// A file offered for download from the session's cache folder.
+struct Download {
+    std::filesystem::path file;
+    std::string fileName;
+};
+
+// One browser page's state: its screen tree, recorded changes and commands, the event
+// sequence and the last reply. A session is driven by one thread at a time (the server
+// runs its requests on a per-session strand), so nothing here takes locks except the
+// download table, which the HTTP side reads.
+class Session {
+public:
+    // Receives one NDJSON line (a batch of operations) as soon as it is flushed.
+    using Sink = std::function<void(const std::string& line)>;
+
+    explicit Session(SessionOptions options);
+    ~Session();
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::string& token() const { return options_.token; }
+    const std::string& browserId() const { return options_.browserId; }
+    const std::string& urlPath() const { return options_.urlPath; }
+
+    // Runs one request: events in order, then a final flush. A repeated `seq` is answered
+    // from the previous reply without running anything; an older one is refused.
+    void handleRequest(std::int64_t seq, const boost::json::array& events, const Sink& sink);
+    // Runs `start` once, before the first request's events (builds the first screen).
+    void setStarter(std::function<void(Session&)> start) { starter_ = std::move(start); }
+
+    // --- screen tree -------------------------------------------------------------------
+    // Creates a top-level form owned by the session.
+    template <typename T, typename... Args>
+    T& addForm(Args&&... args) {
+        auto form = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& result = *form;
+        forms_.push_back(std::move(form));
+        return result;
+    }
+    // Releases a form after the current event (a form may close itself from a handler).
+    void releaseForm(Component& form);
+    // The session's one instance of form class T, created on first use; a released form
+    // is created anew on the next call.
+    template <typename T>
+    T& form() {
+        auto& slot = formInstances_[std::type_index(typeid(T))];
+        if (slot == nullptr) {
+            slot = &addForm<T>();
+        }
+        return static_cast<T&>(*slot);
+    }
+    // Finds a live component by id; null when there is none.
+    Component* find(const std::string& id) const;
+    // Finds a live component by its name property; null when there is none.
+    Component* findByName(std::string_view name) const;
+
+    // --- session data ------------------------------------------------------------------
+    void setData(std::unique_ptr<SessionData> data) { data_ = std::move(data); }
+    template <typename T>
+    T& data() const {
+        auto* typed = dynamic_cast<T*>(data_.get());
+        if (typed == nullptr) {
+            throw Error("session data of the requested type is missing");
+        }
+        return *typed;
+    }
+
+    // --- commands to the browser (sent in order after the screen changes) -------------
+    void toast(const Toast& toast);
+    void showMask(const std::string& text);
+    void hideMask();
+    // Shows the mask, sends it at once, runs `work`, and removes the mask also on failure.
+    void withMask(const std::string& text, const std::function<void()>& work);
+    void messageBox(const MessageBox& box, std::function<void(MessageResult)> callback = {});
+    void callout(const Component& target, const std::string& text);
+    void focus(const Component& target);
+    void showError(const std::string& message);
+    // Sets the page background picture, fixed, centred and covering the page.
+    void setPageBackground(const std::string& url);
+    void setCookie(const std::string& name, const std::string& value, int maxAgeSeconds);
+    // Highlights `text` inside the control (empty text clears the highlight).
+    void highlight(const Component& target, const std::string& text);
+    // Sends a file of this session's cache folder to the browser as a download.
+    void download(const std::filesystem::path& file, const std::string& fileName);
+    // Ends the session: the page shows that it ended and offers to sign in again.
+    void end();
+    bool ended() const { return ended_; }
+
+    // Sends everything recorded so far as one batch (e.g. a mask before long work).
+    void flush();
+
+    // --- housekeeping ------------------------------------------------------------------
+    // The session's own cache folder, made on first use and removed with the session.
+    const std::filesystem::path& cacheFolder();
+    std::optional<Download> findDownload(const std::string& token) const;
+    // Destroys forms and data (ending database work) and removes the cache folder.
+    void shutdown();
+
+    // Used by Component only.
+    std::string attach(Component& component);
+    void detach(Component& component);
+    void markChanged(Component& component);
+
+private:
+    void runEvent(const boost::json::object& event);
+    void runSessionEvent(std::string_view name, const boost::json::object& params);
+    void releasePendingForms();
+    void command(boost::json::object op);
+    boost::json::array takeOperations();
+
+    SessionOptions options_;
+    std::function<void(Session&)> starter_;
+    std::unique_ptr<SessionData> data_;
+    std::vector<std::unique_ptr<Component>> forms_;
+    std::vector<Component*> formsToRelease_;
+    std::unordered_map<std::type_index, Component*> formInstances_;
+
+    std::uint64_t nextId_ = 0;
+    std::unordered_map<std::string, Component*> components_;
+    std::vector<std::string> created_;  // not yet known to the browser, in creation order
+    std::vector<std::string> changed_;  // known to the browser, with recorded changes
+    std::vector<std::string> removed_;  // known to the browser, gone since
+    std::unordered_map<std::string, bool> known_;  // id → the browser has it
+    boost::json::array commands_;
+    bool maskShown_ = false;
+    bool ended_ = false;
+
+    std::uint64_t nextDialogId_ = 0;
+    std::map<std::uint64_t, std::function<void(MessageResult)>> dialogCallbacks_;
+
+    const Sink* sink_ = nullptr;
+    std::string pendingReply_;
+    std::int64_t lastSeq_ = 0;
+    std::string lastReply_;
+
+    std::filesystem::path cacheFolder_;
+    mutable std::mutex downloadsMutex_;
+    std::map<std::string, Download> downloads_;
+};
+
+}  // namespace web

@@ -1,0 +1,149 @@
+#include "web/session_manager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/post.hpp>
+#include <thread>
+
+#include "web/random_token.h"
+
+namespace web {
+
+std::int64_t steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SessionEntry::SessionEntry(std::unique_ptr<Session> s, boost::asio::any_io_executor workers)
+    : session(std::move(s)),
+      strand(boost::asio::make_strand(workers)),
+      lastSeen(steadyMilliseconds()) {}
+
+void SessionEntry::touch() {
+    lastSeen = steadyMilliseconds();
+}
+
+SessionManager::SessionManager(boost::asio::any_io_executor workers, Options options)
+    : workers_(std::move(workers)), options_(std::move(options)) {}
+
+SessionManager::~SessionManager() {
+    endAll();
+}
+
+std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserId) {
+    SessionOptions sessionOptions{randomToken(), browserId, options_.urlPath, options_.cacheRoot};
+    auto session = std::make_unique<Session>(std::move(sessionOptions));
+    session->setStarter(options_.starter);
+    auto entry = std::make_shared<SessionEntry>(std::move(session), workers_);
+    std::lock_guard lock(mutex_);
+    sessions_[entry->session->token()] = entry;
+    return entry;
+}
+
+std::shared_ptr<SessionEntry> SessionManager::find(const std::string& token,
+                                                   const std::string& browserId) {
+    std::lock_guard lock(mutex_);
+    const auto found = sessions_.find(token);
+    if (found == sessions_.end() || found->second->session->browserId() != browserId) {
+        return nullptr;
+    }
+    return found->second;
+}
+
+void SessionManager::end(const std::string& token, const std::string& browserId) {
+    std::shared_ptr<SessionEntry> entry;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = sessions_.find(token);
+        if (found == sessions_.end() || found->second->session->browserId() != browserId) {
+            return;
+        }
+        entry = std::move(found->second);
+        sessions_.erase(found);
+    }
+    retire(std::move(entry));
+}
+
+void SessionManager::endNow(const std::string& token) {
+    std::shared_ptr<SessionEntry> entry;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = sessions_.find(token);
+        if (found == sessions_.end()) {
+            return;
+        }
+        entry = std::move(found->second);
+        sessions_.erase(found);
+    }
+    retire(std::move(entry));
+}
+
+void SessionManager::endIdle() {
+    const auto now = steadyMilliseconds();
+    std::vector<std::shared_ptr<SessionEntry>> idle;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            const auto& entry = it->second;
+            if (entry->busy == 0 && now - entry->lastSeen > options_.idleTimeout.count()) {
+                idle.push_back(std::move(it->second));
+                it = sessions_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& entry : idle) {
+        spdlog::info("session ended after its page was gone for {} ms",
+                     options_.idleTimeout.count());
+        retire(std::move(entry));
+    }
+}
+
+void SessionManager::retire(std::shared_ptr<SessionEntry> entry) {
+    ++retiring_;
+    // Queued behind any running request of the session, so its objects never die mid-event.
+    boost::asio::post(entry->strand, [this, entry] {
+        try {
+            entry->session->shutdown();
+        } catch (const std::exception& error) {
+            spdlog::error("ending a session failed: {}", error.what());
+        }
+        --retiring_;
+    });
+}
+
+void SessionManager::endAll() {
+    std::unordered_map<std::string, std::shared_ptr<SessionEntry>> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(sessions_);
+    }
+    for (auto& [token, entry] : all) {
+        retire(std::move(entry));
+    }
+    while (retiring_ > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<Download> SessionManager::findDownload(const std::string& token,
+                                                     const std::string& browserId) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [sessionToken, entry] : sessions_) {
+        if (entry->session->browserId() == browserId) {
+            if (auto download = entry->session->findDownload(token)) {
+                return download;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t SessionManager::count() const {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+}  // namespace web

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "web/session.h"
+
+namespace web {
+
+// A live session with the strand that runs its requests one at a time.
+struct SessionEntry {
+    SessionEntry(std::unique_ptr<Session> s, boost::asio::any_io_executor workers);
+
+    std::unique_ptr<Session> session;
+    boost::asio::strand<boost::asio::any_io_executor> strand;
+    // Last request or reply (heartbeats included), in steady-clock milliseconds.
+    std::atomic<std::int64_t> lastSeen;
+    std::atomic<int> busy{0};  // requests queued or running
+
+    void touch();
+};
+
+// All sessions of the server, under one mutex. Sessions end on "Выход", on a reload of
+// their page, when their page has been gone for the idle time-out, and at shutdown. A
+// session's own objects are always destroyed on its strand.
+class SessionManager {
+public:
+    struct Options {
+        std::string urlPath;
+        std::filesystem::path cacheRoot;
+        std::chrono::milliseconds idleTimeout{600000};
+        // Builds the first screen of a new session (runs with its first request).
+        std::function<void(Session&)> starter;
+    };
+
+    SessionManager(boost::asio::any_io_executor workers, Options options);
+    ~SessionManager();
+
+    // A new session bound to the browser cookie `browserId`.
+    std::shared_ptr<SessionEntry> create(const std::string& browserId);
+    // The session with `token` if it belongs to `browserId`.
+    std::shared_ptr<SessionEntry> find(const std::string& token, const std::string& browserId);
+    // Ends a session of the same browser (a reloaded page ends its old session).
+    void end(const std::string& token, const std::string& browserId);
+    // Ends a session whose request ended it ("Выход").
+    void endNow(const std::string& token);
+    // Ends the sessions whose page has been silent for longer than the idle time-out.
+    void endIdle();
+    // Ends every session and waits until their objects are destroyed.
+    void endAll();
+    std::size_t count() const;
+    // A download offered by one of the sessions of `browserId`.
+    std::optional<Download> findDownload(const std::string& token,
+                                         const std::string& browserId) const;
+    std::chrono::milliseconds idleTimeout() const { return options_.idleTimeout; }
+
+private:
+    void retire(std::shared_ptr<SessionEntry> entry);
+
+    boost::asio::any_io_executor workers_;
+    Options options_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<SessionEntry>> sessions_;
+    std::atomic<int> retiring_{0};
+};
+
+std::int64_t steadyMilliseconds();
+
+}  // namespace web
