@@ -20,25 +20,6 @@ std::string quoted(const std::string& identifier) {
     return "\"" + identifier + "\"";
 }
 
-std::vector<std::string> splitNames(std::string_view list) {
-    std::vector<std::string> names;
-    std::string current;
-    for (const char c : list) {
-        if (c == ';' || c == ',') {
-            if (!current.empty()) {
-                names.push_back(current);
-            }
-            current.clear();
-        } else if (c != ' ') {
-            current += c;
-        }
-    }
-    if (!current.empty()) {
-        names.push_back(current);
-    }
-    return names;
-}
-
 }  // namespace
 
 void Query::setCachedUpdates(bool on) {

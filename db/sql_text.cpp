@@ -1,5 +1,6 @@
 #include "db/sql_text.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace db {
@@ -24,6 +25,26 @@ std::string upperName(std::string_view name) {
         }
     }
     return result;
+}
+
+std::vector<std::string> splitNames(std::string_view list) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto end = std::min(list.find_first_of(";,", start), list.size());
+        auto part = list.substr(start, end - start);
+        while (!part.empty() && part.front() == ' ') {
+            part.remove_prefix(1);
+        }
+        while (!part.empty() && part.back() == ' ') {
+            part.remove_suffix(1);
+        }
+        if (!part.empty()) {
+            names.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    return names;
 }
 
 std::size_t SqlScanner::quotedLengthAt(std::size_t pos) const {

@@ -22,6 +22,9 @@ RewrittenSql rewriteParameters(std::string_view sql);
 // Upper-cases the ASCII letters of a name (parameter and field names are ASCII).
 std::string upperName(std::string_view name);
 
+// Splits a list of names separated by ';' or ',' ("ID; NM"), dropping blanks around them.
+std::vector<std::string> splitNames(std::string_view list);
+
 // Finds string literals, quoted identifiers and comments, which parameter rewriting and
 // script splitting must step over.
 class SqlScanner {

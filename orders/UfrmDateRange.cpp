@@ -1,0 +1,99 @@
+#include "orders/UfrmDateRange.h"
+
+#include "orders/date_presets.h"
+#include "orders/range_text.h"
+#include "orders/today.h"
+
+namespace {
+
+constexpr const char* kPresetCaptions[] = {"Сегодня",       "Вчера",   "Завтра",
+                                           "7 дней",        "30 дней", "Этот месяц",
+                                           "Прошлый месяц", "Квартал", "Год"};
+
+db::Date parsed(const web::DatePicker& picker) {
+    const std::string text = picker.dateText();
+    return orders::rangeFirst(text);
+}
+
+}  // namespace
+
+TfrmDateRange::TfrmDateRange(web::Session& session)
+    : web::Form(session),
+      presets_(add<web::Container>("rows")),
+      fields_(add<web::Container>("rows")),
+      begdate_(fields_.add<web::DatePicker>(false)),
+      enddate_(fields_.add<web::DatePicker>(false)),
+      calendars_(add<web::Container>("columns")),
+      begdatecalendar(calendars_.add<web::DatePicker>(true)),
+      enddatecalendar(calendars_.add<web::DatePicker>(true)),
+      btnOk(add<web::Button>("Применить")) {
+    setClientSize(704, 448);
+    setLayout("absolute");
+    setClosable(true);
+    presets_.setPosition(8, 8);
+    presets_.setWidth(160);
+    for (int tag = 0; tag < 9; ++tag) {
+        auto& button = presets_.add<web::Button>(kPresetCaptions[tag]);
+        button.setName(std::string("preset:") + kPresetCaptions[tag]);
+        button.onClick = [this, tag] { btnDaterangeClick(tag); };
+    }
+    fields_.setPosition(8, 300);
+    fields_.setWidth(160);
+    begdate_.setName("begdate");
+    begdate_.setFieldLabel("дата начало");
+    enddate_.setName("enddate");
+    enddate_.setFieldLabel("конечная дата");
+    calendars_.setPosition(180, 8);
+    begdatecalendar.setName("begdatecalendar");
+    enddatecalendar.setName("enddatecalendar");
+    btnOk.setName("btnOk");
+    btnOk.setIcon("fa fa-check");
+    btnOk.setPosition(560, 400);
+    begdate_.onChange = [this] { begdateChange(); };
+    enddate_.onChange = [this] { enddateChange(); };
+    begdatecalendar.onChange = [this] { begdatecalendarClick(); };
+    enddatecalendar.onChange = [this] { enddatecalendarClick(); };
+    btnOk.onClick = [this] { btnOkClick(); };
+}
+
+void TfrmDateRange::setRange(db::Date first, db::Date last) {
+    begdate_.setDateText(orders::dateText(first));
+    enddate_.setDateText(orders::dateText(last));
+    begdatecalendar.setDateText(orders::dateText(first));
+    enddatecalendar.setDateText(orders::dateText(last));
+}
+
+db::Date TfrmDateRange::begdate() const {
+    return parsed(begdate_);
+}
+
+db::Date TfrmDateRange::enddate() const {
+    return parsed(enddate_);
+}
+
+void TfrmDateRange::btnDaterangeClick(int tag) {
+    const auto range = orders::presetRange(orders::today(), tag);
+    if (range) {
+        setRange(orders::dateOf(range->first), orders::dateOf(range->last));
+    }
+}
+
+void TfrmDateRange::begdateChange() {
+    begdatecalendar.setDateText(begdate_.dateText());
+}
+
+void TfrmDateRange::enddateChange() {
+    enddatecalendar.setDateText(enddate_.dateText());
+}
+
+void TfrmDateRange::begdatecalendarClick() {
+    begdate_.setDateText(begdatecalendar.dateText());
+}
+
+void TfrmDateRange::enddatecalendarClick() {
+    enddate_.setDateText(enddatecalendar.dateText());
+}
+
+void TfrmDateRange::btnOkClick() {
+    close(web::ModalResult::Ok);
+}

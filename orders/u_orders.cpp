@@ -1,0 +1,252 @@
+#include "orders/u_orders.h"
+
+#include <vector>
+
+#include "orders/orders_session.h"
+#include "orders/today.h"
+#include "web/grid_layout.h"
+#include "web/icons.h"
+#include "web/session.h"
+
+namespace {
+
+constexpr const char* kOrdersSql =
+    "select * \n"
+    "  from v_orders\n"
+    " where orderdt between :p_edtfrom and :p_edtedttoo \n"
+    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)\n"
+    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
+    "varchar(200)) ,TPCD))\n"
+    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
+    "varchar(200)),pincd))\n"
+    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),phone))\n"
+    "            or (ADDR CONTAINING coalesce(cast (:p_searchedit as varchar(200)),ADDR))\n"
+    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),ORDERSTS))\n"
+    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),rgnm))\n"
+    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
+    "varchar(200)),remark))))\n"
+    "     and type_payment like :p_type_payment\n"
+    "     \n"
+    "\n";
+
+struct FieldLabel {
+    const char* field;
+    const char* label;  // nullptr: hidden
+};
+
+// Fields in the order of the list (and of the orders workbook).
+constexpr FieldLabel kFields[] = {
+    {"ID", nullptr},
+    {"ORDERDT", "Дата заявки"},
+    {"NM", "ИМЯ КЛИЕНТ"},
+    {"PINCD_CL", "НОМЕР ДОГОВОРА"},
+    {"PHONE", "КОНТАКТЫ (ТЕЛ)"},
+    {"DRVNM", "ВОДИТЕЛЬ"},
+    {"RGNM", "РАЙОН"},
+    {"ADDR", "АДРЕС"},
+    {"DQTY", "ФАКТ"},
+    {"RQTY", "ПУСТЫЕ"},
+    {"REMARK", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ"},
+    {"ORDERSTS", "ДОСТАВЛЕНО"},
+    {"SHNM", "ТОВАР"},
+    {"ORDERNUM", nullptr},
+    {"TYPE_PAYMENT", "ТИП ОПЛАТЫ"},
+    {"SUMMA", "СУММА ОПЛАТЫ"},
+    {"CRTIME", "ДАТА ДОБАВЛЕНИЕ"},
+    {"CRUSRNM", "КТО ДОБАВИЛ"},
+    {"EDTIME", "ДАТА ИЗМЕНЕНИЯ"},
+    {"EDUSRNM", "КТО ИЗМЕНИЛ"},
+    {"EDUSRID", nullptr},
+    {"PRICE", nullptr},
+    {"PQTY", nullptr},
+    {"TPDL", nullptr},
+    {"IDLIMIT", nullptr},
+    {"IDCLIENT", nullptr},
+    {"PINCD", nullptr},
+    {"RGDT", nullptr},
+    {"TPCD", nullptr},
+};
+
+web::DataGridColumn column(const char* field, const char* title, int width) {
+    web::DataGridColumn result;
+    result.field = field;
+    result.title = title;
+    result.width = width;
+    return result;
+}
+
+std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
+                                               const web::DropDown& paymentBox) {
+    auto picture = column("ID", " ", 40);
+    picture.tag = 255;
+    picture.picture = true;
+    auto id = column("ID", "ИД <BR> ЗАЯВКИ", 100);
+    for (auto* fixed : {&picture, &id}) {
+        fixed->visible = false;
+        fixed->hideable = false;
+    }
+    picture.sortable = false;
+    auto date = column("ORDERDT", "ДАТА <BR> ЗАВЯКИ", 230);
+    date.filterEditor = &dateBox;
+    auto address = column("ADDR", " АДРЕС", 160);
+    address.multiline = true;
+    address.tooltip = true;
+    auto delivered = column("DQTY", "ФАКТ", 100);
+    auto returned = column("RQTY", "ПУСТЫЕ", 100);
+    delivered.group = returned.group = "БУТЫЛИ";
+    auto remark = column("REMARK", " ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", 160);
+    remark.multiline = true;
+    auto badge = column("ORDERSTS", " ДОСТАВЛЕНО", 90);
+    badge.markup = true;
+    auto payment = column("TYPE_PAYMENT", " ТИП <BR> ОПЛАТЫ", 120);
+    payment.filterEditor = &paymentBox;
+    return {picture,
+            id,
+            date,
+            column("NM", "ИМЯ<BR>КЛИЕНТ", 230),
+            column("PINCD_CL", "НОМЕР <BR> ДОГОВОРА", 100),
+            column("PHONE", " КОНТАКТЫ (ТЕЛ)", 130),
+            column("DRVNM", " ВОДИТЕЛЬ", 130),
+            column("RGNM", " РАЙОН", 130),
+            address,
+            delivered,
+            returned,
+            remark,
+            badge,
+            column("SHNM", "ТОВАР", 110),
+            payment,
+            column("SUMMA", "СУММА ОПЛАТЫ", 150),
+            column("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
+            column("CRUSRNM", " КТО<BR> ДОБАВИЛ", 150),
+            column("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
+            column("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 150)};
+}
+
+web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
+                        const char* theme) {
+    auto& button = bar.add<web::Button>(caption);
+    button.setIcon(web::iconClass(icon));
+    button.setTheme(theme);
+    button.setName(std::string("btn:") + caption);
+    return button;
+}
+
+}  // namespace
+
+Tframe_orders::Tframe_orders(web::Component& owner)
+    : web::Frame(owner),
+      module_(orders::ordersSession(session())),
+      qryOrders(module_.connection(), module_.trRead()),
+      ordersSource_(qryOrders),
+      toolbar_(add<web::Container>("columns")),
+      UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
+      undtSearch(toolbar_.add<web::Edit>()),
+      btnAdd(toolButton(toolbar_, "Новый заказ", "add", "primary")),
+      btnEdit(toolButton(toolbar_, "Редактировать", "compose", "secondary")),
+      btnDel(toolButton(toolbar_, "Удалить", "delete", "danger")),
+      UniThemeButton4(toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
+      btnRoleRefresh(toolButton(toolbar_, "Обновить", "refresh", "information")),
+      filterEditors_(add<web::Container>()),
+      cbbDateRange(filterEditors_.add<web::RangeBox>()),
+      UniComboBox1(filterEditors_.add<web::DropDown>()),
+      grdorders(add<web::DataGrid>()) {
+    setLayout("border");
+    toolbar_.setRegion("north");
+    toolbar_.setHeight(40);
+    UniImage2.setWidth(24);
+    UniImage2.setHeight(24);
+    undtSearch.setName("undtSearch");
+    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setFont("", 16);
+    undtSearch.onChange([this] { undtSearchChange(); });
+    btnAdd.onClick = [this] { btnAddClick(); };
+    btnEdit.onClick = [this] { btnEditClick(); };
+    btnDel.onClick = [this] { btnDelClick(); };
+    btnRoleRefresh.onClick = [this] { btnRoleRefreshClick(); };
+
+    filterEditors_.setVisible(false);
+    cbbDateRange.setName("cbbDateRange");
+    cbbDateRange.setTriggerIcon("x-form-date-trigger");
+    cbbDateRange.onTrigger = [this](int buttonId) { cbbDateRangeTriggerEvent(buttonId); };
+    cbbDateRange.onAjaxEvent = [this](const std::string& name) { cbbDateRangeAjaxEvent(name); };
+    UniComboBox1.setName("UniComboBox1");
+    UniComboBox1.setPlaceholder("по оплату...");
+    UniComboBox1.setItems({"Наличной", "Терминал", "Перечесление", "Бонус", "Не указано"});
+
+    qryOrders.setSql(kOrdersSql);
+    qryOrders.setParameter("p_searchedit", db::Null{});
+    qryOrders.setParameter("p_type_payment", "%%");
+    qryOrders.setKeyFields("ID");
+    qryOrders.setIndexFieldNames("ID desc");
+    for (const auto& [name, label] : kFields) {
+        auto& field = qryOrders.field(name);
+        field.setVisible(label != nullptr);
+        if (label != nullptr) {
+            field.setDisplayLabel(label);
+        }
+    }
+    qryOrders.field("SUMMA").setDisplayFormat("#,###,##0.00");
+    qryOrders.field("ORDERSTS").onGetText = [this](const db::Field& field) {
+        return qryOrdersORDERSTSGetText(field);
+    };
+    qryOrders.afterOpen = [this](db::Query&) { calctotal(); };
+    qryOrders.afterRefresh = [this](db::Query&) { calctotal(); };
+
+    grdorders.setName("grdorders");
+    grdorders.setRegion("center");
+    grdorders.setFont("Roboto", 12);
+    grdorders.setEmptyText("Не найдено, чтобы добавить заказ нажмите \"Новый заказ\"");
+    grdorders.setFilterRow(true);
+    grdorders.setColumns(ordersColumns(cbbDateRange, UniComboBox1));
+    grdorders.setPageSize(25);
+    grdorders.setSummaryRow(true);
+    grdorders.onSummary = [this](const web::DataGridColumn& c, web::SummaryCell& cell) {
+        grdOrdersColumnSummaryTotal(c, cell);
+    };
+    grdorders.onPictureUrl = [this](const web::DataGridColumn& c, std::size_t) {
+        return grdOrdersFieldImageURL(c);
+    };
+    grdorders.onDblClick = [this] { btnEditClick(); };
+    grdorders.onSort = [this](const web::DataGridColumn& c, bool ascending) {
+        grdOrdersColumnSort(c, ascending);
+    };
+    grdorders.onFilter = [this](const web::DataGridColumn& c, const std::string& value) {
+        grdOrdersColumnFilter(c, value);
+    };
+    UniComboBox1.onChange = [this] {
+        grdOrdersColumnFilter(grdorders.column(14), UniComboBox1.text());
+    };
+    grdorders.onClearFilters = [this] { grdOrdersClearFilters(); };
+    grdorders.onKeyDown = [this](const web::GridKey& key) { grdordersKeyDown(key); };
+    grdorders.setSource(&ordersSource_);
+
+    UniFrameCreate();
+    UniFrameReady();
+}
+
+Tframe_orders::~Tframe_orders() {
+    UniFrameDestroy();
+    grdorders.setSource(nullptr);
+}
+
+void Tframe_orders::UniFrameCreate() {
+    web::applyGridLayout(grdorders, module_.cookie(kLayoutCookie));
+    DefaultTo_ = orders::today();
+    DefaultFrom_ = db::Date{std::chrono::sys_days{DefaultTo_} - std::chrono::days{1}};
+    reopen(DefaultFrom_, DefaultTo_);
+}
+
+void Tframe_orders::UniFrameReady() {
+    showRange(DefaultFrom_, DefaultTo_);
+}
+
+void Tframe_orders::UniFrameDestroy() {
+    // A destructor must not throw: a session already going away simply keeps no layout.
+    try {
+        session().setCookie(kLayoutCookie, web::gridLayoutText(grdorders), kLayoutCookieSeconds);
+    } catch (const std::exception&) {
+    }
+}

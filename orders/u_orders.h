@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dataview/query_grid_source.h"
+#include "db/query.h"
+#include "web/controls/basic.h"
+#include "web/controls/data_grid.h"
+#include "web/controls/drop_down.h"
+#include "web/controls/form.h"
+#include "web/controls/range_box.h"
+
+namespace orders {
+class OrdersSession;
+}
+
+// The orders register: the orders of one date range, newest first, with a free-text search,
+// a payment filter, sorting, a delivered badge and a grand-total row. Its column layout is
+// kept in the browser between visits.
+class Tframe_orders : public web::Frame {
+public:
+    explicit Tframe_orders(web::Component& owner);
+    ~Tframe_orders() override;
+
+    // The grid layout cookie and how long the browser keeps it.
+    static constexpr const char* kLayoutCookie = "grdorders";
+    static constexpr int kLayoutCookieSeconds = 600;
+
+    // The list query, its grid and the range box (read by the downloads and by tests).
+    db::Query& orders() { return qryOrders; }
+    web::DataGrid& grid() { return grdorders; }
+    std::string rangeText() const { return cbbDateRange.text(); }
+    db::Date DefaultFrom() const { return DefaultFrom_; }
+    db::Date DefaultTo() const { return DefaultTo_; }
+    double TotalSumma() const { return TotalSumma_; }
+    long long TotalDqty() const { return TotalDqty_; }
+    long long TotalRqty() const { return TotalRqty_; }
+
+    // Re-opens the list on a new range (the date range dialog); search and payment filter stay.
+    void applyRange(db::Date first, db::Date last);
+    // After the order editor closed: on OK re-reads the list and moves to the saved order.
+    void afterOrderEditor(web::ModalResult result);
+    // Sorts the fetched rows by a field ("NM asc" style index).
+    void SortColumn(const std::string& fieldName, bool ascending);
+
+private:
+    // Seam to the order editor: opens it for a new order (no id) or the order `id`.
+    void openOrderEditor(std::optional<int> id);
+
+    void UniFrameCreate();
+    void UniFrameReady();
+    void UniFrameDestroy();
+    void undtSearchChange();
+    void grdOrdersColumnFilter(const web::DataGridColumn& column, const std::string& value);
+    void grdOrdersClearFilters();
+    void grdOrdersColumnSort(const web::DataGridColumn& column, bool ascending);
+    void btnRoleRefreshClick();
+    void btnAddClick();
+    void btnEditClick();
+    void btnDelClick();
+    void deleteOrder(int id);
+    void calctotal();
+    void grdOrdersColumnSummaryTotal(const web::DataGridColumn& column, web::SummaryCell& cell);
+    std::string qryOrdersORDERSTSGetText(const db::Field& field) const;
+    std::string grdOrdersFieldImageURL(const web::DataGridColumn& column) const;
+    void grdordersKeyDown(const web::GridKey& key);
+    void cbbDateRangeTriggerEvent(int buttonId);
+    void cbbDateRangeAjaxEvent(const std::string& eventName);
+    void reopen(db::Date first, db::Date last);
+    void showRange(db::Date first, db::Date last);
+
+    orders::OrdersSession& module_;
+    db::Query qryOrders;
+    dataview::QueryGridSource ordersSource_;
+    web::Container& toolbar_;
+    web::Image& UniImage2;
+    web::Edit& undtSearch;
+    web::Button& btnAdd;
+    web::Button& btnEdit;
+    web::Button& btnDel;
+    web::Button& UniThemeButton4;
+    web::Button& btnRoleRefresh;
+    web::Container& filterEditors_;
+    web::RangeBox& cbbDateRange;
+    web::DropDown& UniComboBox1;
+    web::DataGrid& grdorders;
+
+    db::Date DefaultFrom_;
+    db::Date DefaultTo_;
+    double TotalSumma_ = 0;
+    long long TotalDqty_ = 0;
+    long long TotalRqty_ = 0;
+};

@@ -1,0 +1,66 @@
+// The commands of the orders register that change orders: new, edit and delete.
+#include "db/error.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "db/write_protocol.h"
+#include "orders/orders_session.h"
+#include "orders/u_orders.h"
+#include "web/session.h"
+
+void Tframe_orders::btnAddClick() {
+    openOrderEditor(std::nullopt);
+}
+
+void Tframe_orders::btnEditClick() {
+    if (qryOrders.isEmpty()) {
+        return;
+    }
+    openOrderEditor(qryOrders.field("ID").asInteger());
+}
+
+void Tframe_orders::openOrderEditor(std::optional<int> id) {
+    // The order editor is not part of this unit yet: this is where it is prepared (new
+    // order or order `id`) and shown with afterOrderEditor as its callback.
+    (void)id;
+}
+
+void Tframe_orders::afterOrderEditor(web::ModalResult result) {
+    if (result != web::ModalResult::Ok) {
+        return;
+    }
+    qryOrders.refresh();
+    if (const auto saved = module_.lastSavedId()) {
+        qryOrders.locate("ID", *saved);
+    }
+}
+
+void Tframe_orders::btnDelClick() {
+    if (qryOrders.isEmpty()) {
+        return;
+    }
+    // The id is taken now: moving the cursor before answering does not change it.
+    const int id = qryOrders.field("ID").asInteger();
+    web::MessageBox box;
+    box.title = "Подтверждение";
+    box.message = "Вы уверены,что хотите удалить заявку под договор номером " +
+                  qryOrders.field("PINCD").asString() + "?";
+    box.icon = "fa fa-smile-o";
+    box.confirm = true;
+    box.style = "warning";
+    session().messageBox(box, [this, id](web::MessageResult answer) {
+        if (answer == web::MessageResult::Ok || answer == web::MessageResult::Yes) {
+            deleteOrder(id);
+        }
+    });
+}
+
+void Tframe_orders::deleteOrder(int id) {
+    try {
+        db::Statement unisql(module_.connection(), "delete from tb_orders where id=:p_id");
+        unisql.setParameter("p_id", id);
+        db::runWriteProtocol(module_.trWrite(), {}, [&] { unisql.execute(module_.trWrite()); });
+    } catch (const db::Error& error) {
+        throw web::Error(error.message());
+    }
+    qryOrders.refresh();
+}

@@ -1,0 +1,71 @@
+#include "tests/orders/orders_screen.h"
+
+#include "web/controls/form.h"
+
+namespace orders_test {
+
+OrdersScreen::OrdersScreen() {
+    test_ = std::make_unique<web::TestSession>([this](web::Session& session) {
+        auto module = std::make_unique<TestModule>(database_.connection());
+        module_ = module.get();
+        session.setData(std::move(module));
+        host_ = &session.addForm<web::Form>();
+    });
+    test_->open();
+}
+
+OrdersScreen::~OrdersScreen() {
+    test_.reset();
+}
+
+Tframe_orders& OrdersScreen::openOrders() {
+    closeOrders();
+    frame_ = &host_->add<Tframe_orders>();
+    return *frame_;
+}
+
+boost::json::array OrdersScreen::closeOrders() {
+    if (frame_ == nullptr) {
+        return {};
+    }
+    host_->removeChild(*frame_);
+    frame_ = nullptr;
+    // An event of its own carries the operations recorded while the frame went away.
+    return test_->sendEvents(boost::json::array{
+        boost::json::object{{"target", "session"}, {"name", "heartbeat"}, {"params", {}}}});
+}
+
+void OrdersScreen::addOrder(int id, int client, int dayOffset, int dqty, int rqty, int pqty,
+                            double price, int payment, int state) {
+    database_.execute(
+        "insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, PQTY, PRICE, "
+        "ORDERSRC, ORDERSTATE, TYPE_PAYMENT, ID_DRIVER, CRUSRID, CRTIME, STSCD) "
+        "select :id, 'T-' || :id, dateadd(:d day to current_date), c.ID, c.PINCD, :dq, :rq, "
+        ":pq, :price, 1, :st, :pay, c.IDDRIVER, 1, current_timestamp, 1 "
+        "from TB_CLIENTS c where c.ID = :client",
+        {{"id", id},
+         {"d", dayOffset},
+         {"dq", dqty},
+         {"rq", rqty},
+         {"pq", pqty},
+         {"price", price},
+         {"st", state},
+         {"pay", payment},
+         {"client", client}});
+}
+
+std::vector<std::string> pageColumn(const web::DataGrid& grid, std::size_t column) {
+    std::vector<std::string> texts;
+    const auto& rows = grid.properties().at("page").as_object().at("rows").as_array();
+    for (const auto& row : rows) {
+        texts.emplace_back(row.as_object().at("c" + std::to_string(column)).as_string());
+    }
+    return texts;
+}
+
+std::string summaryText(const web::DataGrid& grid, std::size_t column) {
+    const auto& summary = grid.properties().at("summary").as_object();
+    return std::string(summary.at("c" + std::to_string(column)).as_object().at("text").as_string());
+}
+
+}  // namespace orders_test

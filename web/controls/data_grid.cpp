@@ -1,0 +1,323 @@
+#include "web/controls/data_grid.h"
+
+#include <algorithm>
+
+namespace web {
+
+namespace {
+
+boost::json::object columnJson(const DataGridColumn& column, std::size_t index) {
+    boost::json::array actions;
+    for (const auto& action : column.actions) {
+        actions.push_back(
+            boost::json::object{{"id", action.id}, {"icon", action.icon}, {"hint", action.hint}});
+    }
+    boost::json::object json{{"key", index},
+                             {"field", column.field},
+                             {"title", column.title},
+                             {"width", column.width},
+                             {"group", column.group},
+                             {"frozen", column.frozen},
+                             {"visible", column.visible},
+                             {"hideable", column.hideable},
+                             {"sortable", column.sortable},
+                             {"multiline", column.multiline},
+                             {"tooltip", column.tooltip},
+                             {"markup", column.markup},
+                             {"picture", column.picture},
+                             {"actions", std::move(actions)}};
+    if (column.filterEditor != nullptr) {
+        json["filterEditor"] = column.filterEditor->id();
+    }
+    return json;
+}
+
+boost::json::object summaryJson(const SummaryCell& cell) {
+    return {{"text", cell.text},         {"background", cell.background},
+            {"color", cell.color},       {"fontFamily", cell.fontFamily},
+            {"fontSize", cell.fontSize}, {"bold", cell.bold}};
+}
+
+std::string cellKey(std::size_t index) {
+    return "c" + std::to_string(index);
+}
+
+}  // namespace
+
+DataGrid::DataGrid(Component& parent) : Component(parent, "datagrid") {
+    sendPage();
+}
+
+DataGrid::~DataGrid() {
+    // Only detach: the owner's callbacks may already be gone.
+    if (source_ != nullptr) {
+        source_->setListener({});
+    }
+}
+
+void DataGrid::setSource(GridSource* source) {
+    if (source_ != nullptr) {
+        source_->setListener({});
+    }
+    source_ = source;
+    if (source_ != nullptr) {
+        source_->setListener([this](GridSource::Change change) { sourceChanged(change); });
+    }
+    reload();
+}
+
+void DataGrid::setColumns(std::vector<DataGridColumn> columns) {
+    columns_ = std::move(columns);
+    order_.resize(columns_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    sendColumns();
+    reload();
+}
+
+std::vector<const DataGridColumn*> DataGrid::displayColumns() const {
+    std::vector<const DataGridColumn*> result;
+    for (auto index : order_) {
+        result.push_back(&columns_[index]);
+    }
+    return result;
+}
+
+void DataGrid::setColumnVisible(std::size_t index, bool visible) {
+    columns_.at(index).visible = visible;
+    sendColumns();
+}
+
+void DataGrid::moveColumn(std::size_t index, std::size_t position) {
+    auto found = std::find(order_.begin(), order_.end(), index);
+    if (found == order_.end()) {
+        throw std::out_of_range("no such grid column");
+    }
+    order_.erase(found);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(std::min(position, order_.size())),
+                  index);
+    sendColumns();
+}
+
+void DataGrid::setPageSize(std::size_t rows) {
+    pageSize_ = rows;
+    set("pageSize", static_cast<std::uint64_t>(rows));
+    reload();
+}
+
+void DataGrid::setOnAfterLoad(std::function<void()> handler) {
+    onAfterLoad_ = std::move(handler);
+    set("afterLoad", static_cast<bool>(onAfterLoad_));
+}
+
+void DataGrid::setSummaryRow(bool on) {
+    summaryRow_ = on;
+    refreshSummary();
+}
+
+void DataGrid::reload() {
+    page_ = 0;
+    showCursorPage();
+    sendPage();
+    refreshSummary();
+}
+
+void DataGrid::refreshSummary() {
+    if (!summaryRow_) {
+        set("summary", boost::json::value(nullptr));
+        return;
+    }
+    boost::json::object cells;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        SummaryCell cell;
+        if (onSummary) {
+            onSummary(columns_[i], cell);
+        }
+        cells[cellKey(i)] = summaryJson(cell);
+    }
+    set("summary", std::move(cells));
+}
+
+void DataGrid::sourceChanged(GridSource::Change change) {
+    if (change == GridSource::Change::Rows) {
+        showCursorPage();
+        sendPage();
+        return;
+    }
+    const std::size_t before = page_;
+    showCursorPage();
+    if (page_ != before) {
+        sendPage();
+    } else if (source_ != nullptr) {
+        set("cursor", static_cast<std::uint64_t>(source_->cursorRow()));
+    }
+}
+
+void DataGrid::showCursorPage() {
+    if (source_ == nullptr || source_->rowCount() == 0 || pageSize_ == 0) {
+        page_ = 0;
+        return;
+    }
+    page_ = source_->cursorRow() / pageSize_;
+}
+
+boost::json::array DataGrid::columnsJson() const {
+    boost::json::array list;
+    for (auto index : order_) {
+        list.push_back(columnJson(columns_[index], index));
+    }
+    return list;
+}
+
+void DataGrid::sendColumns() {
+    set("columns", columnsJson());
+}
+
+void DataGrid::sendPage() {
+    const std::size_t total = source_ == nullptr ? 0 : source_->rowCount();
+    const std::size_t first = pageSize_ == 0 ? 0 : page_ * pageSize_;
+    const std::size_t last = pageSize_ == 0 ? total : std::min(total, first + pageSize_);
+    boost::json::array rows;
+    for (std::size_t row = first; row < last; ++row) {
+        boost::json::object cells{{"_row", row}};
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const auto& column = columns_[i];
+            if (column.picture) {
+                cells[cellKey(i)] = onPictureUrl ? onPictureUrl(column, row) : std::string{};
+            } else if (!column.field.empty()) {
+                cells[cellKey(i)] = source_->cellText(row, column.field);
+            }
+        }
+        rows.push_back(std::move(cells));
+    }
+    const std::size_t pages =
+        pageSize_ == 0 ? 1 : std::max<std::size_t>(1, (total + pageSize_ - 1) / pageSize_);
+    set("page",
+        boost::json::object{
+            {"index", page_}, {"count", pages}, {"total", total}, {"rows", std::move(rows)}});
+    set("cursor", static_cast<std::uint64_t>(total == 0 ? 0 : source_->cursorRow()));
+}
+
+std::size_t DataGrid::rowParam(const boost::json::object& params) const {
+    const auto row = intParam(params, "row");
+    if (source_ == nullptr || row < 0 || static_cast<std::size_t>(row) >= source_->rowCount()) {
+        throw Error("no such grid row");
+    }
+    return static_cast<std::size_t>(row);
+}
+
+const DataGridColumn& DataGrid::columnByKey(const boost::json::object& params) const {
+    const auto key = intParam(params, "column");
+    if (key < 0 || static_cast<std::size_t>(key) >= columns_.size()) {
+        throw Error("no such grid column");
+    }
+    return columns_[static_cast<std::size_t>(key)];
+}
+
+void DataGrid::handleEvent(std::string_view name, const boost::json::object& params) {
+    if (name == "select" || name == "dblclick") {
+        if (source_ == nullptr || source_->rowCount() == 0) {
+            return;
+        }
+        source_->moveCursor(rowParam(params));
+        if (name == "dblclick" && onDblClick) {
+            onDblClick();
+        }
+    } else if (name == "page") {
+        const auto wanted = intParam(params, "page");
+        if (source_ != nullptr && wanted >= 0 && pageSize_ > 0 &&
+            static_cast<std::size_t>(wanted) * pageSize_ < source_->rowCount()) {
+            source_->moveCursor(static_cast<std::size_t>(wanted) * pageSize_);
+        }
+    } else if (name == "sort") {
+        const auto& column = columnByKey(params);
+        const bool ascending = textParam(params, "dir") == "asc";
+        if (!column.sortable) {
+            return;
+        }
+        if (onSort) {
+            onSort(column, ascending);
+        } else if (source_ != nullptr) {
+            source_->sortBy(column.field, ascending);
+        }
+        set("sorted", boost::json::object{{"column", intParam(params, "column")},
+                                          {"dir", ascending ? "asc" : "desc"}});
+    } else if (name == "filter") {
+        const auto& column = columnByKey(params);
+        if (onFilter) {
+            onFilter(column, textParam(params, "value"));
+        }
+    } else if (name == "clearfilters") {
+        if (onClearFilters) {
+            onClearFilters();
+        }
+    } else if (name == "action") {
+        const auto button = static_cast<int>(intParam(params, "button"));
+        const auto row = rowParam(params);
+        source_->moveCursor(row);
+        if (onAction) {
+            onAction(button, row);
+        }
+    } else if (name == "keydown") {
+        GridKey key;
+        key.code = static_cast<int>(intParam(params, "key"));
+        const auto flagOf = [&](const char* k) {
+            const auto* v = params.if_contains(k);
+            return v != nullptr && v->is_bool() && v->as_bool();
+        };
+        key.shift = flagOf("shift");
+        key.ctrl = flagOf("ctrl");
+        key.alt = flagOf("alt");
+        if (onKeyDown) {
+            onKeyDown(key);
+        }
+    } else if (name == "columns") {
+        // The browser already shows the user's column order and visibility: store it quietly.
+        const auto* order = params.if_contains("order");
+        const auto* hidden = params.if_contains("hidden");
+        if (order == nullptr || !order->is_array() || hidden == nullptr || !hidden->is_array()) {
+            throw Error("bad column layout");
+        }
+        std::vector<std::size_t> newOrder;
+        for (const auto& key : order->as_array()) {
+            if (!key.is_int64() || key.as_int64() < 0 ||
+                static_cast<std::size_t>(key.as_int64()) >= columns_.size()) {
+                throw Error("bad column layout");
+            }
+            newOrder.push_back(static_cast<std::size_t>(key.as_int64()));
+        }
+        auto sorted = newOrder;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.size() != columns_.size() ||
+            std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+            throw Error("bad column layout");
+        }
+        order_ = std::move(newOrder);
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            columns_[i].visible = true;
+        }
+        for (const auto& key : hidden->as_array()) {
+            if (key.is_int64() && key.as_int64() >= 0 &&
+                static_cast<std::size_t>(key.as_int64()) < columns_.size()) {
+                columns_[static_cast<std::size_t>(key.as_int64())].visible = false;
+            }
+        }
+        store("columns", columnsJson());
+    } else if (name == "loaded") {
+        if (onAfterLoad_) {
+            onAfterLoad_();
+        }
+    } else if (name == "ajax") {
+        if (onAjaxEvent) {
+            const auto* inner = params.if_contains("params");
+            onAjaxEvent(textParam(params, "event"), inner != nullptr && inner->is_object()
+                                                        ? inner->as_object()
+                                                        : boost::json::object{});
+        }
+    } else {
+        Component::handleEvent(name, params);
+    }
+}
+
+}  // namespace web

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "web/component.h"
+#include "web/controls/grid.h"
+#include "web/grid_source.h"
+
+namespace web {
+
+// A column of a DataGrid.
+struct DataGridColumn {
+    std::string field;
+    std::string title;  // "<BR>" starts a new line of the header; leading blanks are kept
+    int width = 0;
+    std::string group;  // group header over neighbouring columns with the same group
+    int tag = 0;
+    bool frozen = false;  // stays in place while the others scroll
+    bool visible = true;
+    bool hideable = true;  // the user may hide it from the column menu
+    bool sortable = true;
+    bool multiline = false;  // line breaks of the text shown as breaks
+    bool tooltip = false;    // the whole text as a tooltip
+    bool markup = false;     // the text is markup built by the server (values escaped there)
+    bool picture = false;    // the cell shows the picture the picture callback names
+    std::vector<GridAction> actions;
+    const Component* filterEditor = nullptr;  // control shown in the header filter row
+};
+
+// Look of one cell of the summary row, filled by the summary callback.
+struct SummaryCell {
+    std::string text;
+    std::string background;  // "#RRGGBB"
+    std::string color;
+    std::string fontFamily;
+    int fontSize = 0;
+    bool bold = false;
+};
+
+// Key codes and modifier keys of a key pressed in the grid.
+struct GridKey {
+    int code = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// A read-only table over a GridSource, drawn with Tabulator. All rows stay on the server (for
+// totals and sorting); the browser receives only the page it shows. The page follows the
+// source's cursor.
+class DataGrid : public Component {
+public:
+    explicit DataGrid(Component& parent);
+    ~DataGrid() override;
+
+    // The source must outlive the grid or be replaced by nullptr first.
+    void setSource(GridSource* source);
+    // Columns in their defined order; the display order starts the same.
+    void setColumns(std::vector<DataGridColumn> columns);
+    // Columns in the order the user sees them.
+    std::vector<const DataGridColumn*> displayColumns() const;
+    std::size_t columnCount() const { return columns_.size(); }
+    const DataGridColumn& column(std::size_t index) const { return columns_.at(index); }
+    // Shows or hides a defined column and moves it to `position` of the display order.
+    void setColumnVisible(std::size_t index, bool visible);
+    void moveColumn(std::size_t index, std::size_t position);
+
+    // Rows per page; 0 shows every row on one page.
+    void setPageSize(std::size_t rows);
+    std::size_t pageSize() const { return pageSize_; }
+    // 0-based page shown.
+    std::size_t page() const { return page_; }
+    void setTitle(std::string title) { set("title", std::move(title)); }
+    std::string title() const { return text("title"); }
+    void setEmptyText(std::string text) { set("emptyText", std::move(text)); }
+    // Turns the summary row on; its cells come from onSummary.
+    void setSummaryRow(bool on);
+    void setFilterRow(bool on) { set("filterRow", on); }
+
+    // Rebuilds the page and the summary from the source (after the source changed).
+    void reload();
+    // Asks onSummary for every cell of the summary row again.
+    void refreshSummary();
+
+    // Callbacks; each is optional.
+    std::function<void(const DataGridColumn&, SummaryCell&)> onSummary;
+    // The picture URL of a picture column's cell in `row` (empty: none).
+    std::function<std::string(const DataGridColumn&, std::size_t row)> onPictureUrl;
+    std::function<void()> onDblClick;
+    // Sorting asked by the user; without a handler the source sorts itself.
+    std::function<void(const DataGridColumn&, bool ascending)> onSort;
+    std::function<void(const DataGridColumn&, const std::string& value)> onFilter;
+    std::function<void()> onClearFilters;
+    std::function<void(int button, std::size_t row)> onAction;
+    std::function<void(const GridKey&)> onKeyDown;
+    // Runs after the browser has drawn a page (the browser reports it only when set).
+    void setOnAfterLoad(std::function<void()> handler);
+    // The browser sent a custom event of the grid (name, parameters).
+    std::function<void(const std::string&, const boost::json::object&)> onAjaxEvent;
+
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
+
+private:
+    void sourceChanged(GridSource::Change change);
+    boost::json::array columnsJson() const;
+    void sendColumns();
+    void sendPage();
+    void showCursorPage();
+    std::size_t rowParam(const boost::json::object& params) const;
+    const DataGridColumn& columnByKey(const boost::json::object& params) const;
+
+    GridSource* source_ = nullptr;
+    std::vector<DataGridColumn> columns_;
+    std::vector<std::size_t> order_;  // display order, as indexes into columns_
+    std::size_t pageSize_ = 0;
+    std::size_t page_ = 0;
+    bool summaryRow_ = false;
+    std::function<void()> onAfterLoad_;
+};
+
+}  // namespace web
