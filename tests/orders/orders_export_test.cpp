@@ -55,7 +55,8 @@ TEST_F(OrdersExportTest, ListsTheOrdersInTheListsSortOrderWithStylesAndTotals) {
 
     const auto read = sheets_test::readBack(*file);
     const auto& sheet = sheets_test::sheetAt(read, 0);
-    EXPECT_EQ(std::string(sheet.at("name").as_string()), kTitle);
+    // The title is longer than the 31 characters a sheet name may have.
+    EXPECT_EQ(std::string(sheet.at("name").as_string()), "Заявки c 01.05.2030 по 31.05.20");
     EXPECT_EQ(textAt(sheet, 1, 0), std::string(kTitle) + "   (Дата отчета 13.12.2026 10:00:00)");
     EXPECT_THAT(sheet.at("merges").as_array(),
                 testing::Contains(boost::json::array({1, 2, 0, 10})));
