@@ -8,8 +8,8 @@ namespace db {
 Field::Field(Query& query, std::string name, FieldKind kind)
     : query_(query), name_(std::move(name)), kind_(kind) {}
 
-const Value& Field::value() const {
-    return query_.activeValues()[index_];
+Value Field::value() const {
+    return query_.activeValue(index_);
 }
 
 void Field::setValue(Value value) {

@@ -68,7 +68,7 @@ public:
     std::function<std::string(const Field&)> onGetText;
 
     // Value of the active record; NULL when the query has no row.
-    const Value& value() const;
+    Value value() const;
     // Sets the value in the edit buffer (the query must be in Edit or Insert state; a
     // calculated field only from OnCalcFields). The value is converted to the field's type.
     void setValue(Value value);

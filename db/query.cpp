@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/record.h"
+#include "db/row_codec.h"
 #include "db/sql_text.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -97,6 +99,7 @@ void Query::close() {
     state_ = DatasetState::Inactive;
     rows_.clear();
     deleted_.clear();
+    store_.reset();
     buffer_.clear();
     modified_ = false;
     cursor_ = 0;
@@ -121,7 +124,7 @@ void Query::refresh() {
         for (std::size_t row = 0; row < rows_.size(); ++row) {
             bool same = true;
             for (std::size_t k = 0; k < keyNames.size() && same; ++k) {
-                same = rows_[row]->values[field(keyNames[k]).index()] == keys[k];
+                same = recordValue(*rows_[row], field(keyNames[k]).index()) == keys[k];
             }
             if (same) {
                 cursor_ = row;
@@ -180,23 +183,58 @@ void Query::bindFields(const std::vector<Column>& columns) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = i;
     }
-    nullRow_.assign(fields_.size(), Null{});
+    dataFieldCount_ = columns.size();
 }
 
 void Query::fetchAll() {
-    rows_.clear();
-    deleted_.clear();
+    // Rows are collected aside so that a failed fetch leaves the rows already shown.
+    auto store = std::make_unique<RowStore>();
+    std::vector<Record*> rows;
     auto cursor = select_->openCursor(read_);
-    const std::size_t width = fields_.size();
-    std::vector<Value> values;
-    while (cursor.fetch(values)) {
-        auto record = std::make_unique<Record>();
-        values.resize(width);
-        calculate(values);
-        record->values = std::move(values);
+    std::string encoded;
+    while (cursor.fetchEncoded(encoded)) {
+        Record* record = store->newRecord();
+        record->raw = store->keep(encoded);
         record->sequence = nextSequence_++;
-        rows_.push_back(std::move(record));
+        rows.push_back(record);
     }
+    if (hasCalculatedFields()) {
+        for (Record* record : rows) {
+            calculateFetched(*record);
+        }
+    }
+    rows_ = std::move(rows);
+    deleted_.clear();
+    store_ = std::move(store);
+}
+
+Value Query::recordValue(const Record& record, std::size_t fieldIndex) const {
+    if (!record.values.empty()) {
+        return record.values[fieldIndex];
+    }
+    if (fieldIndex < dataFieldCount_ && record.raw) {
+        return fb::decodeValue(record.raw, fieldIndex);
+    }
+    return Null{};
+}
+
+std::vector<Value> Query::materialize(const Record& record) const {
+    if (!record.values.empty()) {
+        return record.values;
+    }
+    std::vector<Value> values;
+    values.reserve(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        values.push_back(recordValue(record, i));
+    }
+    return values;
+}
+
+void Query::calculateFetched(Record& record) {
+    // A row with calculated fields keeps all its values decoded.
+    auto values = materialize(record);
+    calculate(values);
+    record.values = std::move(values);
 }
 
 void Query::checkActive() const {
@@ -259,23 +297,20 @@ Field& Query::addLookupField(std::string name, LookupDefinition definition, Fiel
     return f;
 }
 
-const std::vector<Value>& Query::activeValues() const {
+Value Query::activeValue(std::size_t fieldIndex) const {
     if (calcValues_) {
-        return *calcValues_;
+        return (*calcValues_)[fieldIndex];
     }
-    if (readValues_) {
-        return *readValues_;
+    if (readRow_) {
+        return value(*readRow_, fieldIndex);
     }
     if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) {
-        return buffer_;
+        return buffer_[fieldIndex];
     }
     if (rows_.empty() || state_ == DatasetState::Inactive) {
-        if (nullRow_.size() != fields_.size()) {
-            const_cast<Query*>(this)->nullRow_.assign(fields_.size(), Null{});
-        }
-        return nullRow_;
+        return Null{};
     }
-    return rows_[cursor_]->values;
+    return recordValue(*rows_[cursor_], fieldIndex);
 }
 
 std::vector<Value> Query::keyValues() const {
@@ -288,7 +323,7 @@ std::vector<Value> Query::keyValues() const {
         if (!f) {
             return {};
         }
-        keys.push_back(rows_[cursor_]->values[f->index()]);
+        keys.push_back(recordValue(*rows_[cursor_], f->index()));
     }
     return keys;
 }
@@ -305,9 +340,21 @@ void Query::removeObserver(int id) {
 }
 
 void Query::notify(DataChange change) {
+    if (controlsDisabled_ > 0) {
+        return;
+    }
     for (const auto& [id, observer] : observers_) {
         observer(change);
     }
+}
+
+void Query::enableControls() {
+    if (controlsDisabled_ == 0 || --controlsDisabled_ > 0) {
+        return;
+    }
+    notify(DataChange::Rows);
+    notify(DataChange::Cursor);
+    notifyDetails();
 }
 
 }  // namespace db

@@ -10,7 +10,7 @@
 
 #include "db/display_format.h"
 #include "db/field.h"
-#include "db/record.h"
+#include "db/update_status.h"
 #include "db/value.h"
 
 namespace db {
@@ -18,6 +18,8 @@ namespace db {
 class Connection;
 class Statement;
 class Transaction;
+struct Record;
+class RowStore;
 
 enum class DatasetState {
     Inactive,  // closed
@@ -78,6 +80,8 @@ public:
     // Replaces the SELECT (closing the query); parameters of the same name keep their values.
     void setSql(std::string sql);
     const std::string& sql() const { return sql_; }
+    Connection& connection() const { return connection_; }
+    Transaction& readTransaction() const { return read_; }
     std::vector<std::string> parameterNames() const;
     // Sets a parameter (case-insensitive name); std::invalid_argument when the SQL has none.
     void setParameter(std::string_view name, Value value);
@@ -132,7 +136,7 @@ public:
     Value lookup(std::string_view keyField, const Value& key, std::string_view resultField) const;
 
     // Any row without moving the cursor (for grids). `row` is 0-based in the current order.
-    const Value& value(std::size_t row, std::size_t fieldIndex) const;
+    Value value(std::size_t row, std::size_t fieldIndex) const;
     std::string displayText(std::size_t row, std::size_t fieldIndex) const;
     UpdateStatus updateStatus(std::size_t row) const;
     UpdateStatus updateStatus() const {
@@ -159,6 +163,12 @@ public:
     using Observer = std::function<void(DataChange)>;
     int addObserver(Observer observer);
     void removeObserver(int id);
+    // While disabled (calls nest), observers hear nothing and details do not follow the
+    // cursor, so a loop over the rows stays cheap; enabling again tells observers that rows
+    // and cursor may have changed and brings the details up to date. Events still fire.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // --- Editing -------------------------------------------------------------------------
     // Adds a blank row at the end and makes it current (Insert state): master key values,
@@ -183,6 +193,7 @@ public:
     void setDeleteSql(std::string sql);
     // Key fields, separated by ';' (used by refresh, generated statements).
     void setKeyFields(std::string fields);
+    const std::string& keyFields() const { return keyFields_; }
     void setUpdatingTable(std::string table);
     // `field` of a new row takes the next value of `generator` (a GEN_... name).
     void setKeyGenerator(std::string field, std::string generator, GeneratorMode mode);
@@ -207,7 +218,7 @@ public:
     void setMaster(Query* master, std::string masterFields, std::string detailFields);
 
     // Internal to db/: used by Field.
-    const std::vector<Value>& activeValues() const;
+    Value activeValue(std::size_t fieldIndex) const;
     void setFieldValue(Field& field, Value value);
 
 private:
@@ -229,6 +240,7 @@ private:
     class ReadRowScope;
 
     // Opening and rows (query.cpp)
+    // Runs the SELECT and replaces the rows; on failure the rows stay as they were.
     void fetchAll();
     void bindFields(const std::vector<Column>& columns);
     void checkActive() const;
@@ -238,6 +250,13 @@ private:
     void notify(DataChange change);
     void notifyDetails();
     void applySort(const Record* keep);
+    // A field of a record, wherever the record keeps it.
+    Value recordValue(const Record& record, std::size_t fieldIndex) const;
+    // Every field of a record as values (the form edited and written).
+    std::vector<Value> materialize(const Record& record) const;
+    // Fills the calculated and lookup fields of a row as fetched.
+    void calculateFetched(Record& record);
+    bool hasCalculatedFields() const { return dataFieldCount_ < fields_.size(); }
     std::size_t rowOf(const Record* record) const;
     std::vector<Value> keyValues() const;
 
@@ -262,8 +281,10 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<std::size_t> columnFields_;  // for each result column, its field index
 
-    std::vector<std::unique_ptr<Record>> rows_;     // in the current order
-    std::vector<std::unique_ptr<Record>> deleted_;  // deleted rows kept for writing
+    std::unique_ptr<RowStore> store_;  // owns every record below
+    std::vector<Record*> rows_;        // in the current order
+    std::vector<Record*> deleted_;     // deleted rows kept for writing
+    std::size_t dataFieldCount_ = 0;   // data fields come first in fields_
     std::size_t cursor_ = 0;
     bool eof_ = true;
     bool bof_ = true;
@@ -273,10 +294,9 @@ private:
     std::uint64_t nextSequence_ = 0;
     std::uint64_t nextChangeSequence_ = 0;
 
-    // Which record Field::value() reads when not the cursor's (drawing, calculating).
-    const std::vector<Value>* readValues_ = nullptr;
+    // Which row Field::value() reads when not the cursor's (drawing, calculating).
+    std::optional<std::size_t> readRow_;
     std::vector<Value>* calcValues_ = nullptr;
-    std::vector<Value> nullRow_;
 
     std::string indexSpec_;
     std::vector<SortKey> sortKeys_;
@@ -294,6 +314,7 @@ private:
 
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserverId_ = 1;
+    int controlsDisabled_ = 0;
 
     MasterLink masterLink_;
     std::vector<Query*> details_;

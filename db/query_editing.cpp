@@ -7,6 +7,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/record.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
@@ -103,10 +104,10 @@ void Query::fillMasterValues() {
 void Query::append() {
     checkActive();
     checkBrowseMode();
-    auto record = std::make_unique<Record>();
+    Record* record = store_->newRecord();
     record->values.assign(fields_.size(), Null{});
     record->sequence = nextSequence_++;
-    rows_.push_back(std::move(record));
+    rows_.push_back(record);
     cursor_ = rows_.size() - 1;
     buffer_.assign(fields_.size(), Null{});
     state_ = DatasetState::Insert;
@@ -140,7 +141,7 @@ void Query::edit() {
         append();
         return;
     }
-    buffer_ = rows_[cursor_]->values;
+    buffer_ = materialize(*rows_[cursor_]);
     state_ = DatasetState::Edit;
     modified_ = false;
     notify(DataChange::State);
@@ -167,7 +168,7 @@ void Query::post() {
         record.status = UpdateStatus::Inserted;
         record.changeSequence = nextChangeSequence_++;
     } else if (record.status == UpdateStatus::Unmodified) {
-        record.original = record.values;
+        record.history().original = materialize(record);
         record.status = UpdateStatus::Modified;
         record.changeSequence = nextChangeSequence_++;
     }
@@ -227,7 +228,7 @@ void Query::deleteRecord() {
         throw std::logic_error("there is no row to delete");
     }
     const std::size_t position = cursor_;
-    std::unique_ptr<Record> record = std::move(rows_[position]);
+    Record* record = rows_[position];
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
     if (cursor_ > 0 && cursor_ >= rows_.size()) {
         --cursor_;
@@ -236,21 +237,19 @@ void Query::deleteRecord() {
     if (record->status != UpdateStatus::Inserted || record->applied) {
         const Record before = *record;
         if (record->status == UpdateStatus::Unmodified) {
-            record->original = record->values;
+            record->history().original = materialize(*record);
         }
         record->status = UpdateStatus::Deleted;
         record->changeSequence = nextChangeSequence_++;
-        deleted_.push_back(std::move(record));
+        deleted_.push_back(record);
         if (!cachedUpdates_) {
             try {
                 writeNow();
             } catch (...) {
                 // The row comes back where it was.
-                auto restored = std::move(deleted_.back());
                 deleted_.pop_back();
-                *restored = before;
-                rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position),
-                             std::move(restored));
+                *record = before;
+                rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position), record);
                 cursor_ = position;
                 eof_ = bof_ = false;
                 throw;

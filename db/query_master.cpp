@@ -28,6 +28,9 @@ void Query::setMaster(Query* master, std::string masterFields, std::string detai
 }
 
 void Query::notifyDetails() {
+    if (controlsDisabled_ > 0) {
+        return;
+    }
     for (Query* detail : details_) {
         const MasterLink& link = detail->masterLink_;
         if (!active()) {

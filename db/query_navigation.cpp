@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/query.h"
+#include "db/record.h"
 #include "db/sql_text.h"
 #include "db/text.h"
 
@@ -39,20 +40,17 @@ bool matches(const Value& candidate, const Value& wanted, const LocateOptions& o
 // Makes Field::value() read another row for the life of the scope.
 class Query::ReadRowScope {
 public:
-    ReadRowScope(const Query& query, std::size_t row) : query_(const_cast<Query&>(query)) {
-        previous_ = query_.readValues_;
-        const bool editing =
-            query_.state_ == DatasetState::Edit || query_.state_ == DatasetState::Insert;
-        query_.readValues_ =
-            editing && row == query_.cursor_ ? &query_.buffer_ : &query_.rows_.at(row)->values;
+    ReadRowScope(const Query& query, std::size_t row)
+        : query_(const_cast<Query&>(query)), previous_(query_.readRow_) {
+        query_.readRow_ = row;
     }
-    ~ReadRowScope() { query_.readValues_ = previous_; }
+    ~ReadRowScope() { query_.readRow_ = previous_; }
     ReadRowScope(const ReadRowScope&) = delete;
     ReadRowScope& operator=(const ReadRowScope&) = delete;
 
 private:
     Query& query_;
-    const std::vector<Value>* previous_;
+    std::optional<std::size_t> previous_;
 };
 
 // --- Cursor -----------------------------------------------------------------------------
@@ -164,12 +162,15 @@ Value Query::lookup(std::string_view keyField, const Value& key,
     return value(*row, result->index());
 }
 
-const Value& Query::value(std::size_t row, std::size_t fieldIndex) const {
+Value Query::value(std::size_t row, std::size_t fieldIndex) const {
     const bool editing = state_ == DatasetState::Edit || state_ == DatasetState::Insert;
     if (editing && row == cursor_) {
         return buffer_.at(fieldIndex);
     }
-    return rows_.at(row)->values.at(fieldIndex);
+    if (fieldIndex >= fields_.size()) {
+        throw std::out_of_range(fmt::format("field {} of {}", fieldIndex, fields_.size()));
+    }
+    return recordValue(*rows_.at(row), fieldIndex);
 }
 
 std::string Query::displayText(std::size_t row, std::size_t fieldIndex) const {
@@ -187,7 +188,7 @@ void Query::setIndexFieldNames(std::string spec) {
     indexSpec_ = std::move(spec);
     if (active()) {
         checkBrowseMode();
-        const Record* current = rows_.empty() ? nullptr : rows_[cursor_].get();
+        const Record* current = rows_.empty() ? nullptr : rows_[cursor_];
         applySort(current);
         notify(DataChange::Rows);
     }
@@ -217,23 +218,41 @@ void Query::applySort(const Record* keep) {
         }
         sortKeys_.push_back(key);
     }
-    auto compare = [this](const std::unique_ptr<Record>& a, const std::unique_ptr<Record>& b) {
-        for (const auto& key : sortKeys_) {
-            const Value& x = a->values[key.field];
-            const Value& y = b->values[key.field];
-            std::partial_ordering order = std::partial_ordering::equivalent;
-            if (key.caseInsensitive && x.is<std::string>() && y.is<std::string>()) {
-                order = foldCase(x.toString()) <=> foldCase(y.toString());
-            } else {
-                order = x <=> y;
+    if (sortKeys_.empty()) {
+        std::sort(rows_.begin(), rows_.end(),
+                  [](const Record* a, const Record* b) { return a->sequence < b->sequence; });
+    } else {
+        // The keys are read once per row rather than once per comparison.
+        struct Keyed {
+            Record* record;
+            std::vector<Value> keys;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(rows_.size());
+        for (Record* record : rows_) {
+            Keyed k{record, {}};
+            for (const auto& key : sortKeys_) {
+                Value v = recordValue(*record, key.field);
+                if (key.caseInsensitive && v.is<std::string>()) {
+                    v = foldCase(v.toString());
+                }
+                k.keys.push_back(std::move(v));
             }
-            if (order != std::partial_ordering::equivalent) {
-                return key.descending ? order > 0 : order < 0;
-            }
+            keyed.push_back(std::move(k));
         }
-        return a->sequence < b->sequence;
-    };
-    std::stable_sort(rows_.begin(), rows_.end(), compare);
+        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+            for (std::size_t i = 0; i < sortKeys_.size(); ++i) {
+                const auto order = a.keys[i] <=> b.keys[i];
+                if (order != std::partial_ordering::equivalent) {
+                    return sortKeys_[i].descending ? order > 0 : order < 0;
+                }
+            }
+            return a.record->sequence < b.record->sequence;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            rows_[i] = keyed[i].record;
+        }
+    }
     if (keep) {
         cursor_ = rowOf(keep);
     }
@@ -241,7 +260,7 @@ void Query::applySort(const Record* keep) {
 
 std::size_t Query::rowOf(const Record* record) const {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].get() == record) {
+        if (rows_[row] == record) {
             return row;
         }
     }

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "db/record.h"
 #include "db/sql_text.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -55,9 +57,7 @@ void Query::setUpdatingTable(std::string table) {
 }
 
 bool Query::updatesPending() const {
-    auto pending = [](const std::unique_ptr<Record>& r) {
-        return r->status != UpdateStatus::Unmodified;
-    };
+    auto pending = [](const Record* r) { return r->status != UpdateStatus::Unmodified; };
     return !deleted_.empty() || std::any_of(rows_.begin(), rows_.end(), pending);
 }
 
@@ -66,7 +66,7 @@ std::vector<Record*> Query::pendingRecords() {
     for (auto* list : {&rows_, &deleted_}) {
         for (auto& r : *list) {
             if (r->status != UpdateStatus::Unmodified && !r->applied) {
-                pending.push_back(r.get());
+                pending.push_back(r);
             }
         }
     }
@@ -78,12 +78,18 @@ std::vector<Record*> Query::pendingRecords() {
 
 void Query::applyUpdates(Transaction& write) {
     checkActive();
+    if (&write.connection() != &connection_) {
+        throw std::logic_error(
+            "updates are written through a transaction of the query's own "
+            "connection");
+    }
     checkBrowseMode();
     std::vector<Record*> touched;
     try {
         for (Record* record : pendingRecords()) {
             touched.push_back(record);
-            record->beforeApply = record->values;
+            record->values = materialize(*record);
+            record->history().beforeApply = record->values;
             Statement& statement = writeStatement(record->status);
             bindWriteParameters(statement, *record);
             const auto affected = statement.execute(write);
@@ -104,8 +110,8 @@ void Query::applyUpdates(Transaction& write) {
         }
     } catch (...) {
         for (Record* record : touched) {
-            record->values = std::move(record->beforeApply);
-            record->beforeApply.clear();
+            record->values = std::move(record->history().beforeApply);
+            record->history().beforeApply.clear();
             record->applied = false;
         }
         notify(DataChange::Rows);
@@ -119,11 +125,10 @@ void Query::commitUpdates() {
         if (r->applied) {
             r->status = UpdateStatus::Unmodified;
             r->applied = false;
-            r->original.clear();
-            r->beforeApply.clear();
+            r->changes.reset();
         }
     }
-    std::erase_if(deleted_, [](const std::unique_ptr<Record>& r) { return r->applied; });
+    std::erase_if(deleted_, [](const Record* r) { return r->applied; });
     notify(DataChange::Rows);
 }
 
@@ -131,8 +136,8 @@ void Query::restoreUpdates() {
     for (auto* list : {&rows_, &deleted_}) {
         for (auto& r : *list) {
             if (r->applied) {
-                r->values = std::move(r->beforeApply);
-                r->beforeApply.clear();
+                r->values = std::move(r->history().beforeApply);
+                r->history().beforeApply.clear();
                 r->applied = false;
             }
         }
@@ -145,22 +150,22 @@ void Query::cancelUpdates() {
         return;
     }
     cancel();
-    const Record* current = rows_.empty() ? nullptr : rows_[cursor_].get();
-    std::erase_if(rows_, [&](const std::unique_ptr<Record>& r) {
+    const Record* current = rows_.empty() ? nullptr : rows_[cursor_];
+    std::erase_if(rows_, [&](const Record* r) {
         const bool drop = r->status == UpdateStatus::Inserted;
-        if (drop && r.get() == current) {
+        if (drop && r == current) {
             current = nullptr;
         }
         return drop;
     });
-    for (auto& r : deleted_) {
-        rows_.push_back(std::move(r));
-    }
+    rows_.insert(rows_.end(), deleted_.begin(), deleted_.end());
     deleted_.clear();
     for (auto& r : rows_) {
         if (r->status != UpdateStatus::Unmodified) {
-            r->values = std::move(r->original);
-            r->original.clear();
+            if (r->hasOriginal()) {
+                r->values = std::move(r->changes->original);
+            }
+            r->changes.reset();
             r->status = UpdateStatus::Unmodified;
             r->applied = false;
             calculate(r->values);
@@ -269,13 +274,13 @@ std::string Query::generatedSql(UpdateStatus kind) {
 }
 
 void Query::bindWriteParameters(Statement& statement, const Record& record) {
-    const std::vector<Value>& original = record.original.empty() ? record.values : record.original;
     for (const auto& name : statement.parameterNames()) {
         const Field* f = nullptr;
         if (name.starts_with("OLD_") && (f = findField(name.substr(4)))) {
-            statement.setParameter(name, original[f->index()]);
+            statement.setParameter(name, record.hasOriginal() ? record.changes->original[f->index()]
+                                                              : recordValue(record, f->index()));
         } else if ((f = findField(name))) {
-            statement.setParameter(name, record.values[f->index()]);
+            statement.setParameter(name, recordValue(record, f->index()));
         } else {
             throw std::invalid_argument(
                 fmt::format("parameter :{} of {} matches no field", name, statement.sql()));

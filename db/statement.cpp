@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/firebird.h"
 #include "db/message.h"
+#include "db/row_codec.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -180,13 +181,12 @@ const std::vector<Column>& Cursor::columns() const {
     return statement_->prepared_->columns;
 }
 
-bool Cursor::fetch(std::vector<Value>& row) {
+bool Cursor::fetchMessage() {
     if (!results_) {
         return false;
     }
-    auto& p = *statement_->prepared_;
     fb::Status status;
-    const int rc = results_->fetchNext(&status, p.outputBuffer.data());
+    const int rc = results_->fetchNext(&status, statement_->prepared_->outputBuffer.data());
     if (status.failed()) {
         close();
         statement_->connection_.fail(status,
@@ -196,11 +196,29 @@ bool Cursor::fetch(std::vector<Value>& row) {
         close();
         return false;
     }
+    return true;
+}
+
+bool Cursor::fetch(std::vector<Value>& row) {
+    if (!fetchMessage()) {
+        return false;
+    }
+    const auto& p = *statement_->prepared_;
     const fb::BlobSource blobs{statement_->connection_.attachment(), transaction_->handle()};
     row.resize(p.outputSlots.size());
     for (std::size_t i = 0; i < row.size(); ++i) {
         row[i] = fb::readSlot(p.outputSlots[i], p.outputBuffer.data(), blobs);
     }
+    return true;
+}
+
+bool Cursor::fetchEncoded(std::string& row) {
+    if (!fetchMessage()) {
+        return false;
+    }
+    const auto& p = *statement_->prepared_;
+    const fb::BlobSource blobs{statement_->connection_.attachment(), transaction_->handle()};
+    fb::encodeRow(p.outputSlots, p.outputBuffer.data(), blobs, row);
     return true;
 }
 

@@ -88,10 +88,14 @@ public:
     bool fetch(std::vector<Value>& row);
     // Closes it early; fetch() then returns false.
     void close();
+    // Internal to db/: reads the next row in the compact form of row_codec.h.
+    bool fetchEncoded(std::string& row);
 
 private:
     friend class Statement;
     Cursor(Statement& statement, Transaction& transaction, Firebird::IResultSet* results);
+    // Fetches the next message into the statement's buffer; false after the last row.
+    bool fetchMessage();
 
     Statement* statement_;
     Transaction* transaction_;

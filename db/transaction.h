@@ -19,7 +19,7 @@ enum class TransactionKind {
 
 // A transaction with an explicit parameter block. Rolls back in its destructor unless it was
 // committed. A transaction whose attachment was replaced after a broken connection counts as
-// no longer active.
+// no longer active. The connection must outlive it.
 class Transaction {
 public:
     static constexpr int kLockTimeoutSeconds = 10;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,8 +46,9 @@ public:
     Value() = default;
     Value(Null) {}
     Value(std::nullptr_t) {}
-    Value(int v) : v_(std::int64_t{v}) {}
-    Value(std::int64_t v) : v_(v) {}
+    // Every integer type (int, long, size_t...) is kept as int64.
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) Value(T v) : v_(static_cast<std::int64_t>(v)) {}
     Value(double v) : v_(v) {}
     Value(Decimal v) : v_(v) {}
     Value(std::string v) : v_(std::move(v)) {}

@@ -6,6 +6,7 @@
 #include "db/pool.h"
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
+#include "orders/register_frames.h"
 #include "shell/session_flow.h"
 
 namespace host {
@@ -20,6 +21,7 @@ web::FrameRegistry frames;
 web::FrameRegistry registeredFrames() {
     web::FrameRegistry registry;
     shell::registerFrames(registry);
+    orders::registerFrames(registry);
     frames = registry;
     return registry;
 }

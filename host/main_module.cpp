@@ -43,15 +43,20 @@ TUniMainModule::TUniMainModule(const SessionServices& services)
       connection_(services.pool->acquire()),
       trRead(*connection_, db::TransactionKind::ReadCommittedReadOnly),
       trWrite(*connection_, db::TransactionKind::SnapshotReadWrite),
-      qrySettings(*connection_, "select * from tbl_setting"),
-      qryRole(*connection_, kRoleModulesSql) {
-    settings_ = readAll(qrySettings, trRead);
+      qrySettings(*connection_, trRead),
+      qryRole(*connection_, trRead),
+      qryUsers(*connection_, trRead) {
+    qrySettings.setSql("select * from tbl_setting");
+    qryRole.setSql(kRoleModulesSql);
+    qrySettings.open();
 }
 
 TUniMainModule::~TUniMainModule() {
     // Statements and transactions go before the attachment returns to the pool.
     unisql.reset();
-    qryUsers.reset();
+    qryUsers.close();
+    qryRole.close();
+    qrySettings.close();
     try {
         if (trRead.active()) {
             trRead.commit();
@@ -65,14 +70,18 @@ TUniMainModule& TUniMainModule::of(const web::Component& component) {
     return component.session().data<TUniMainModule>();
 }
 
-QueryRows TUniMainModule::openRoleModules(std::int32_t roleId) {
-    qryRole.setParameter("p_roleid", roleId);
-    return readAll(qryRole, trRead);
+db::Value TUniMainModule::setting(std::string_view column) {
+    if (qrySettings.isEmpty()) {
+        return {};
+    }
+    return qrySettings.value(0, qrySettings.field(column).index());
 }
 
-db::Statement& TUniMainModule::setUsersSql(std::string_view sql) {
-    qryUsers.emplace(*connection_, sql);
-    return *qryUsers;
+db::Query& TUniMainModule::openRoleModules(std::int32_t roleId) {
+    qryRole.close();
+    qryRole.setParameter("p_roleid", roleId);
+    qryRole.open();
+    return qryRole;
 }
 
 db::Statement& TUniMainModule::setUnisql(std::string_view sql) {
@@ -86,17 +95,6 @@ std::string TUniMainModule::ScrambleText(std::string_view text) const {
 
 std::string TUniMainModule::UnscrambleText(std::string_view hex) const {
     return host::UnscrambleText(hex, services_.scrambler.startKey, services_.scrambler);
-}
-
-void TUniMainModule::writeProtocol(const std::function<void()>& work) {
-    trWrite.start();
-    try {
-        work();
-        trWrite.commit();
-    } catch (...) {
-        trWrite.rollback();
-        throw;
-    }
 }
 
 }  // namespace host

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "db/pool.h"
+#include "db/query.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/formats.h"
 #include "host/password.h"
-#include "host/query_rows.h"
 #include "web/frame_registry.h"
 #include "web/icons.h"
 #include "web/session.h"
@@ -43,14 +43,13 @@ public:
     const web::FrameRegistry& frames() const { return *services_.frames; }
     const FormatSettings& formats() const { return formats_; }
 
-    // Settings row as read at creation (first row of TBL_SETTING); NULL values when the
-    // table is empty.
-    const db::Value& setting(std::string_view column) const { return settings_.value(0, column); }
+    // A value of the settings row as read at creation (the first row of TBL_SETTING);
+    // NULL when the table is empty.
+    db::Value setting(std::string_view column);
 
-    // The modules role `roleId` may open (only while the role is active), by module ID.
-    QueryRows openRoleModules(std::int32_t roleId);
-    // Sets the SQL of qryUsers (the login form does) and returns it.
-    db::Statement& setUsersSql(std::string_view sql);
+    // Re-opens qryRole for role `roleId`: the modules it may open (only while the role is
+    // active), by module ID.
+    db::Query& openRoleModules(std::int32_t roleId);
     // Sets the SQL of unisql (commands that write directly) and returns it.
     db::Statement& setUnisql(std::string_view sql);
 
@@ -58,10 +57,6 @@ public:
     std::string ScrambleText(std::string_view text) const;
     std::string UnscrambleText(std::string_view hex) const;
     std::uint16_t startKey() const { return services_.scrambler.startKey; }
-
-    // Runs `work` in trWrite: starts it, commits after `work`, rolls back and rethrows on
-    // failure.
-    void writeProtocol(const std::function<void()>& work);
 
     // Session fields.
     std::int32_t UserId = 0;
@@ -85,13 +80,10 @@ private:
 public:
     db::Transaction trRead;
     db::Transaction trWrite;
-    db::Statement qrySettings;
-    db::Statement qryRole;
-    std::optional<db::Statement> qryUsers;
+    db::Query qrySettings;  // "select * from tbl_setting", read once at creation
+    db::Query qryRole;      // the role's menu modules, parameter p_roleid
+    db::Query qryUsers;     // no SQL of its own: the login form sets it
     std::optional<db::Statement> unisql;
-
-private:
-    QueryRows settings_;
 };
 
 // The picture lists of the session module.

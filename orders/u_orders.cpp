@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "orders/orders_session.h"
+#include "host/main_module.h"
 #include "orders/today.h"
 #include "web/grid_layout.h"
 #include "web/icons.h"
@@ -138,8 +138,8 @@ web::Button& toolButton(web::Component& bar, const char* caption, const char* ic
 
 Tframe_orders::Tframe_orders(web::Component& owner)
     : web::Frame(owner),
-      module_(orders::ordersSession(session())),
-      qryOrders(module_.connection(), module_.trRead()),
+      module_(host::TUniMainModule::of(owner)),
+      qryOrders(module_.con(), module_.trRead),
       ordersSource_(qryOrders),
       toolbar_(add<web::Container>("columns")),
       UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
@@ -222,6 +222,8 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.onClearFilters = [this] { grdOrdersClearFilters(); };
     grdorders.onKeyDown = [this](const web::GridKey& key) { grdordersKeyDown(key); };
     grdorders.setSource(&ordersSource_);
+    grdorders.setLayoutCookie(kLayoutCookie);
+    grdorders.onLayoutCookie = [this](const std::string& text) { loadGridLayout(text); };
 
     UniFrameCreate();
     UniFrameReady();
@@ -233,7 +235,7 @@ Tframe_orders::~Tframe_orders() {
 }
 
 void Tframe_orders::UniFrameCreate() {
-    web::applyGridLayout(grdorders, module_.cookie(kLayoutCookie));
+    // The saved layout arrives from the browser once the grid is drawn (loadGridLayout).
     DefaultTo_ = orders::today();
     DefaultFrom_ = db::Date{std::chrono::sys_days{DefaultTo_} - std::chrono::days{1}};
     reopen(DefaultFrom_, DefaultTo_);
@@ -244,7 +246,16 @@ void Tframe_orders::UniFrameReady() {
 }
 
 void Tframe_orders::UniFrameDestroy() {
-    // A destructor must not throw: a session already going away simply keeps no layout.
+    saveGridLayout();
+}
+
+void Tframe_orders::loadGridLayout(const std::string& layoutText) {
+    web::applyGridLayout(grdorders, layoutText);
+}
+
+void Tframe_orders::saveGridLayout() {
+    // Runs from the destructor, which must not throw: a session already going away simply
+    // keeps no layout.
     try {
         session().setCookie(kLayoutCookie, web::gridLayoutText(grdorders), kLayoutCookieSeconds);
     } catch (const std::exception&) {

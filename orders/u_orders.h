@@ -11,8 +11,8 @@
 #include "web/controls/form.h"
 #include "web/controls/range_box.h"
 
-namespace orders {
-class OrdersSession;
+namespace host {
+class TUniMainModule;
 }
 
 // The orders register: the orders of one date range, newest first, with a free-text search,
@@ -45,12 +45,14 @@ public:
     void SortColumn(const std::string& fieldName, bool ascending);
 
 private:
-    // Seam to the order editor: opens it for a new order (no id) or the order `id`.
+    // Prepares the order editor for a new order (no id) or the order `id` and shows it.
     void openOrderEditor(std::optional<int> id);
 
     void UniFrameCreate();
     void UniFrameReady();
     void UniFrameDestroy();
+    void loadGridLayout(const std::string& layoutText);
+    void saveGridLayout();
     void undtSearchChange();
     void grdOrdersColumnFilter(const web::DataGridColumn& column, const std::string& value);
     void grdOrdersClearFilters();
@@ -70,7 +72,7 @@ private:
     void reopen(db::Date first, db::Date last);
     void showRange(db::Date first, db::Date last);
 
-    orders::OrdersSession& module_;
+    host::TUniMainModule& module_;
     db::Query qryOrders;
     dataview::QueryGridSource ordersSource_;
     web::Container& toolbar_;

@@ -1,9 +1,9 @@
 // The commands of the orders register that change orders: new, edit and delete.
 #include "db/error.h"
 #include "db/statement.h"
-#include "db/transaction.h"
-#include "db/write_protocol.h"
-#include "orders/orders_session.h"
+#include "host/main_module.h"
+#include "orders/UFilterClient.h"
+#include "orders/u_edtorder.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
 
@@ -19,9 +19,20 @@ void Tframe_orders::btnEditClick() {
 }
 
 void Tframe_orders::openOrderEditor(std::optional<int> id) {
-    // The order editor is not part of this unit yet: this is where it is prepared (new
-    // order or order `id`) and shown with afterOrderEditor as its callback.
-    (void)id;
+    auto& editor = session().form<orders::Tfrmedtorder>();
+    // The editor's client search button opens the session's client search dialog.
+    editor.showClientSearch = [this](std::function<void(web::ModalResult)> done) {
+        session().form<TfrmSeachClient>().showModal(std::move(done));
+    };
+    if (id) {
+        editor.prepareOrder(*id);
+    } else {
+        editor.prepareNewOrder();
+    }
+    editor.showModal([this, &editor](web::ModalResult result) {
+        editor.cleanUp(result);
+        afterOrderEditor(result);
+    });
 }
 
 void Tframe_orders::afterOrderEditor(web::ModalResult result) {
@@ -29,9 +40,7 @@ void Tframe_orders::afterOrderEditor(web::ModalResult result) {
         return;
     }
     qryOrders.refresh();
-    if (const auto saved = module_.lastSavedId()) {
-        qryOrders.locate("ID", *saved);
-    }
+    qryOrders.locate("ID", module_.LastSavedId);
 }
 
 void Tframe_orders::btnDelClick() {
@@ -56,9 +65,9 @@ void Tframe_orders::btnDelClick() {
 
 void Tframe_orders::deleteOrder(int id) {
     try {
-        db::Statement unisql(module_.connection(), "delete from tb_orders where id=:p_id");
+        auto& unisql = module_.setUnisql("delete from tb_orders where id=:p_id");
         unisql.setParameter("p_id", id);
-        db::runWriteProtocol(module_.trWrite(), {}, [&] { unisql.execute(module_.trWrite()); });
+        module_.writeProtocol([&] { unisql.execute(module_.trWrite); });
     } catch (const db::Error& error) {
         throw web::Error(error.message());
     }

@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "db/display_format.h"
+#include "orders/page_turning.h"
 #include "orders/range_text.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
 
 namespace {
-
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -182,14 +180,5 @@ std::string Tframe_orders::grdOrdersFieldImageURL(const web::DataGridColumn& col
 }
 
 void Tframe_orders::grdordersKeyDown(const web::GridKey& key) {
-    const std::size_t pageSize = grdorders.pageSize();
-    if (pageSize == 0 || qryOrders.isEmpty()) {
-        return;
-    }
-    const std::size_t row = qryOrders.recNo();
-    if (key.code == kKeyDown && row % pageSize == 0) {
-        qryOrders.next();
-    } else if (key.code == kKeyUp && (row - 1) % pageSize == 0) {
-        qryOrders.prior();
-    }
+    orders::turnPageOnArrow(qryOrders, grdorders.pageSize(), key.code);
 }

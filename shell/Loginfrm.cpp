@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -146,7 +147,7 @@ void TfrmLogin::btnLoginClick() {
     try {
         result = checkCredentials(trimBlanks(undtLogin.text()), trimBlanks(undtpass.text()));
     } catch (...) {
-        host::TUniMainModule::of(*this).qryUsers.reset();
+        host::TUniMainModule::of(*this).qryUsers.close();
         session().hideMask();
         throw;
     }
@@ -162,30 +163,34 @@ void TfrmLogin::btnLoginClick() {
 TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
                                                    const std::string& password) {
     auto& module = host::TUniMainModule::of(*this);
+    auto& qryUsers = module.qryUsers;
     // The user is selected by login alone; the password is checked here, against an
     // Argon2id hash or, for accounts not signed in since hashing came, the scrambled form.
-    auto& qryUsers = module.setUsersSql("select * from TB_USERS where login = :p_usrlogin");
+    // Hashes are checked on the session's worker thread, so no more run at once than the
+    // server has workers.
+    qryUsers.close();
+    qryUsers.setSql("select * from TB_USERS where login = :p_usrlogin");
     qryUsers.setParameter("p_usrlogin", login);
-    const host::QueryRows users = host::readAll(qryUsers, module.trRead);
+    qryUsers.open();
     const std::string scrambled = module.ScrambleText(password);
 
-    for (std::size_t row = 0; row < users.size(); ++row) {
-        const std::string stored = users.value(row, "PASSWORD").toString();
+    for (qryUsers.first(); !qryUsers.eof(); qryUsers.next()) {
+        const std::string stored = qryUsers.field("PASSWORD").asString();
         const bool hashed = host::isPasswordHash(stored);
         const bool matches = hashed ? host::verifyPassword(stored, password)
                                     : !stored.empty() && stored == scrambled;
         if (!matches) {
             continue;
         }
-        const db::Value& status = users.value(row, "STSCD");
-        if (!status.isNull() && status.toInt64() == 0) {
+        const db::Field& status = qryUsers.field("STSCD");
+        if (!status.isNull() && status.asInt64() == 0) {
             return CheckResult::Inactive;
         }
-        const auto id = users.value(row, "ID").toInt();
-        module.UserName = users.value(row, "NM").toString();
-        module.RoleId = users.value(row, "ROLE_ID").toInt();
+        const auto id = qryUsers.field("ID").asInteger();
+        module.UserName = qryUsers.field("NM").asString();
+        module.RoleId = qryUsers.field("ROLE_ID").asInteger();
         module.UserId = id;
-        module.qryUsers.reset();
+        qryUsers.close();
         if (!hashed) {
             upgradeLegacyPassword(module, id, password);
         }
@@ -195,7 +200,7 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
 }
 
 void TfrmLogin::failureSteps() {
-    host::TUniMainModule::of(*this).qryUsers.reset();
+    host::TUniMainModule::of(*this).qryUsers.close();
     session().hideMask();
     session().focus(undtLogin);
     undtpass.setText("");
@@ -205,7 +210,7 @@ void upgradeLegacyPassword(host::TUniMainModule& module, std::int32_t userId,
                            const std::string& password) {
     try {
         const std::string hash = host::hashPassword(password);
-        module.writeProtocol([&] {
+        db::runWriteProtocol(module.trWrite, {}, [&] {
             auto& update =
                 module.setUnisql("update TB_USERS set PASSWORD = :p_hash where ID = :p_id");
             update.setParameter("p_hash", hash);

@@ -119,10 +119,11 @@ void TMainForm::UniFormCreate() {
     menu_btn.setCaption(module.UserName);
     menu_btn.setMenuAlign("tr-br?");
 
-    qryRole_ = module.openRoleModules(module.RoleId);
-    for (std::size_t row = 0; row < qryRole_.size(); ++row) {
-        dynmenu_.push_back({qryRole_.value(row, "MENU_NAME").toString(),
-                            qryRole_.value(row, "IMAGE_INDEX").toInt(), nullptr, nullptr});
+    // qryRole stays open for the life of the form; the module look-ups search it.
+    auto& qryRole = module.openRoleModules(module.RoleId);
+    for (qryRole.first(); !qryRole.eof(); qryRole.next()) {
+        dynmenu_.push_back({qryRole.field("MENU_NAME").asString(),
+                            qryRole.field("IMAGE_INDEX").asInteger(), nullptr, nullptr});
     }
     dynmenu_.push_back({"Выход", 33, [this] { pop_closeClick(); }, nullptr});
 
@@ -186,7 +187,9 @@ web::Tab& TMainForm::openModule(std::size_t entry, std::size_t row, bool closabl
     tab.setIcon(UniNativeImageList1.icon(dynmenu_[entry].imageIndex));
     tab.setClosable(closable);
     tab.setLayout("fit");
-    const std::string frameName = qryRole_.value(row, "FRAME_NAME").toString();
+    auto& qryRole = host::TUniMainModule::of(*this).qryRole;
+    const std::string frameName =
+        qryRole.value(row, qryRole.field("FRAME_NAME").index()).toString();
     try {
         host::TUniMainModule::of(*this).frames().create(frameName, tab);
     } catch (...) {
@@ -199,12 +202,8 @@ web::Tab& TMainForm::openModule(std::size_t entry, std::size_t row, bool closabl
 }
 
 int TMainForm::roleRowOf(const std::string& caption) const {
-    for (std::size_t row = 0; row < qryRole_.size(); ++row) {
-        if (qryRole_.value(row, "MENU_NAME").toString() == caption) {
-            return static_cast<int>(row);
-        }
-    }
-    return -1;
+    const auto row = host::TUniMainModule::of(*this).qryRole.findRow("MENU_NAME", caption);
+    return row ? static_cast<int>(*row) : -1;
 }
 
 int TMainForm::entryOfTab(const web::Tab* tab) const {

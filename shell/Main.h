@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "host/query_rows.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/menus.h"
@@ -53,13 +52,12 @@ private:
     void UniSpeedButton1Click();
     void pop_closeClick();
 
-    // The qryRole row whose menu_name is `caption`, or -1.
+    // The qryRole row (of the session module) whose menu_name is `caption`, or -1.
     int roleRowOf(const std::string& caption) const;
     // Opens the module of role row `row` for menu entry `entry` in a new tab.
     web::Tab& openModule(std::size_t entry, std::size_t row, bool closable);
     int entryOfTab(const web::Tab* tab) const;
 
-    host::QueryRows qryRole_;
     std::vector<MenuEntry> dynmenu_;
 };
 

@@ -195,6 +195,10 @@ private:
                     return;
                 }
                 if (!error) {
+                    // Replies go out in several writes (streamed batches); without this the
+                    // kernel holds the last one back until the browser acknowledges.
+                    beast::error_code ignored;
+                    socket.set_option(tcp::no_delay(true), ignored);
                     std::make_shared<Connection>(std::move(socket), self->handler_, self->limits_)
                         ->start();
                 }

@@ -152,6 +152,22 @@ TEST_F(QueryTest, SortIndexSurvivesRefreshWhichSeesNewCommits) {
     EXPECT_EQ(query.indexFieldNames(), "NM desc");
 }
 
+TEST_F(QueryTest, RefreshOnABrokenConnectionKeepsTheRowsAndRecovers) {
+    Query query(connection, trRead);
+    query.setSql("select id from clients");
+    query.open();
+    database.killAttachment(connection);
+    try {
+        query.refresh();
+        FAIL() << "the dead attachment must be reported";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.connectionLost());
+    }
+    EXPECT_EQ(query.recordCount(), 3u);
+    query.refresh();
+    EXPECT_EQ(query.recordCount(), 3u);
+}
+
 TEST_F(QueryTest, KeyGeneratorRunsOnAppendOrOnPost) {
     for (const auto mode : {GeneratorMode::OnAppend, GeneratorMode::OnPost}) {
         SCOPED_TRACE(mode == GeneratorMode::OnAppend ? "on append" : "on post");
@@ -291,6 +307,16 @@ TEST_F(QueryTest, MasterAndDetailsAreSavedInOneTransaction) {
     drivers.next();
     EXPECT_EQ(column(regions, "IDREGION"), (std::vector<std::string>{"20"}))
         << "the detail follows the master's cursor";
+
+    int detailOpens = 0;
+    regions.afterOpen = [&](Query&) { ++detailOpens; };
+    drivers.disableControls();
+    drivers.first();
+    drivers.next();
+    EXPECT_EQ(detailOpens, 0) << "details wait while controls are disabled";
+    drivers.enableControls();
+    EXPECT_EQ(detailOpens, 1);
+    EXPECT_EQ(column(regions, "IDREGION"), (std::vector<std::string>{"20"}));
 
     drivers.append();
     const auto driverId = drivers.field("ID").value();

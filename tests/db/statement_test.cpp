@@ -6,6 +6,7 @@
 
 #include "db/error.h"
 #include "db/pool.h"
+#include "db/query.h"
 #include "db/script.h"
 #include "db/transaction.h"
 #include "tests/db/temp_database.h"
@@ -78,6 +79,16 @@ TEST_F(StatementTest, EveryTypeRoundTripsWithNulls) {
     const auto nulls = firstRow(connection, "select * from t where id = 2");
     for (std::size_t i = 1; i < nulls.size(); ++i) {
         EXPECT_TRUE(nulls[i].isNull()) << names[i];
+    }
+
+    // A dataset keeps its rows in a compact form of its own: the same values come back.
+    Transaction read(connection, TransactionKind::ReadCommittedReadOnly);
+    Query query(connection, read);
+    query.setSql("select * from t order by id");
+    query.open();
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(query.value(0, i), full[i]) << names[i];
+        EXPECT_TRUE(query.value(1, i).isNull() || i == 0) << names[i];
     }
 }
 
@@ -223,54 +234,51 @@ TEST_F(StatementTest, TransactionRollsBackUnlessCommitted) {
 TEST_F(StatementTest, BrokenAttachmentIsReportedThenReplaced) {
     Statement whoAmI(connection, "select current_connection from rdb$database");
     Transaction read(connection, TransactionKind::ReadCommittedReadOnly);
-    const auto victim = [&] {
+    auto attachmentId = [&] {
         auto cursor = whoAmI.openCursor(read);
         std::vector<Value> row;
         cursor.fetch(row);
-        return row[0];
-    }();
-
-    // Another attachment kills this one, as a server restart would.
-    Connection killer(database.settings());
-    Transaction kill(killer, TransactionKind::SnapshotReadWrite);
-    Statement killStatement(killer, "delete from mon$attachments where mon$attachment_id = :id");
-    killStatement.setParameter("id", victim);
-    killStatement.execute(kill);
-    kill.commit();
+        return row.at(0);
+    };
+    const Value victim = attachmentId();
+    database.killAttachment(connection);
 
     try {
-        auto cursor = whoAmI.openCursor(read);
-        std::vector<Value> row;
-        cursor.fetch(row);
+        attachmentId();
         FAIL() << "expected the dead attachment to be reported";
     } catch (const Error& e) {
         EXPECT_TRUE(e.connectionLost()) << e.what();
         EXPECT_NE(e.message().find("Соединение с базой данных потеряно"), std::string::npos);
     }
     EXPECT_FALSE(read.active());
-
-    auto cursor = whoAmI.openCursor(read);
-    std::vector<Value> row;
-    ASSERT_TRUE(cursor.fetch(row));
-    EXPECT_NE(row[0], victim) << "a new attachment took its place";
+    EXPECT_NE(attachmentId(), victim) << "a new attachment took its place";
 }
 
-TEST_F(StatementTest, PoolReusesReturnedAttachments) {
+TEST_F(StatementTest, PoolReusesReturnedAttachmentsAndDropsDeadOnes) {
     ConnectionPool pool(database.settings(), 1);
     auto attachmentId = [](Connection& c) {
         return firstRow(c, "select current_connection from rdb$database")[0];
     };
     Value first;
+    Value second;
     {
         auto lease = pool.acquire();
+        auto other = pool.acquire();
         first = attachmentId(*lease);
-        auto second = pool.acquire();
-        EXPECT_NE(attachmentId(*second), first);
+        second = attachmentId(*other);
+        EXPECT_NE(first, second);
     }
     EXPECT_EQ(pool.idleCount(), 1u) << "only the configured number is kept";
-    auto again = pool.acquire();
-    const auto reused = attachmentId(*again);
-    EXPECT_TRUE(reused == first || pool.idleCount() == 0);
+    Value kept;
+    {
+        auto again = pool.acquire();
+        kept = attachmentId(*again);
+        EXPECT_TRUE(kept == first || kept == second) << "an idle attachment is reused";
+        database.killAttachment(*again);
+    }
+    EXPECT_EQ(pool.idleCount(), 1u);
+    auto fresh = pool.acquire();
+    EXPECT_NE(attachmentId(*fresh), kept) << "a dead idle attachment is replaced";
 }
 
 TEST_F(StatementTest, ScriptCreatesProceduresAndSeedRows) {

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "db/script.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 
 namespace db::testing {
 
@@ -54,9 +56,22 @@ void TempDatabase::run(const std::string& script) {
     executeScript(*connection_, script);
 }
 
-}  // namespace db::testing
-
-// The embedded engine's charset conversion caches ICU data for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libicuuc.so\n";
+void TempDatabase::killAttachment(Connection& victim) {
+    Value id;
+    {
+        Transaction read(victim, TransactionKind::ReadCommittedReadOnly);
+        Statement whoAmI(victim, "select current_connection from rdb$database");
+        auto cursor = whoAmI.openCursor(read);
+        std::vector<Value> row;
+        cursor.fetch(row);
+        id = row.at(0);
+    }
+    Connection killer(settings());
+    Transaction kill(killer, TransactionKind::SnapshotReadWrite);
+    Statement killStatement(killer, "delete from mon$attachments where mon$attachment_id = :id");
+    killStatement.setParameter("id", id);
+    killStatement.execute(kill);
+    kill.commit();
 }
+
+}  // namespace db::testing

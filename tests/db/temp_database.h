@@ -18,6 +18,8 @@ public:
     Connection& connection() { return *connection_; }
     // Runs DDL or DML outside any test transaction, committed at once.
     void run(const std::string& script);
+    // Kills the attachment of `victim` from another attachment, as a server restart would.
+    void killAttachment(Connection& victim);
 
 private:
     std::filesystem::path folder_;

@@ -14,6 +14,8 @@ if [ ! -x "$build/dropline" ] || [ ! -x "$build/dbinit" ]; then
 fi
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export ASAN_OPTIONS="detect_odr_violation=0"
+# The browser tests use an embedded database of their own, not a server's credentials.
+unset DROPLINE_DB_PASSWORD
 
 work=$(mktemp -d)
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -76,6 +78,14 @@ for _ in $(seq 1 100); do
 done
 
 status=0
+# A second server on the taken port fails with the system's text and a non-zero exit.
+if DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
+   ! grep -q "Address already in use" "$work/second.log"; then
+    echo "tests/e2e: a second server on a taken port did not fail as it should" >&2
+    cat "$work/second.log" >&2
+    status=1
+fi
+
 DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
     DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 tests/e2e/ || status=$?
 

@@ -197,11 +197,11 @@ TEST_F(OrdersFrame, CancelledDeleteChangesNothing) {
 TEST_F(OrdersFrame, EditorOkRereadsAndMovesToTheSavedOrder) {
     frame();
     screen.addOrder(104, 5, 0, 1, 1, 1, 1, 1, 0);
-    screen.module().lastSaved = 104;
+    screen.module().LastSavedId = 104;
     frame().afterOrderEditor(web::ModalResult::Ok);
     EXPECT_EQ(frame().orders().recordCount(), 4u);
     EXPECT_EQ(frame().orders().field("ID").asInteger(), 104);
-    screen.module().lastSaved = 1;  // outside the range: the cursor stays
+    screen.module().LastSavedId = 1;  // outside the range: the cursor stays
     frame().afterOrderEditor(web::ModalResult::Ok);
     EXPECT_EQ(frame().orders().field("ID").asInteger(), 104);
 }

@@ -49,8 +49,7 @@ TEST(OrdersLayout, UserLayoutComesBackWhenTheFrameOpensAgain) {
     const std::string saved = cookieSet(screen.closeOrders());
     EXPECT_EQ(saved.rfind("0~ SUMMA~ -1^1~ ID~ 0^2~ ID~ 0^", 0), 0u) << saved;
 
-    screen.module().cookies["grdorders"] = saved;
-    auto& reopened = screen.openOrders().grid();
+    auto& reopened = screen.openOrders(saved).grid();
     EXPECT_EQ(web::gridLayoutText(reopened), saved);
     const auto fields = visibleFields(reopened);
     EXPECT_EQ(fields.front(), "SUMMA");
@@ -72,12 +71,10 @@ TEST(OrdersLayout, MalformedEntriesAreSkippedOneByOne) {
         {"no separators", "garbage without any structure"},
     };
     for (const auto& c : cases) {
-        screen.module().cookies["grdorders"] = c.cookie;
-        EXPECT_EQ(web::gridLayoutText(screen.openOrders().grid()), initial) << c.what;
+        EXPECT_EQ(web::gridLayoutText(screen.openOrders(c.cookie).grid()), initial) << c.what;
     }
     // A good entry among bad ones still applies; "TRUE" and "false" count as visibility.
-    screen.module().cookies["grdorders"] = "x^0~ RGNM~ TRUE^bad^3~ NM~ false^";
-    auto& grid = screen.openOrders().grid();
+    auto& grid = screen.openOrders("x^0~ RGNM~ TRUE^bad^3~ NM~ false^").grid();
     EXPECT_EQ(grid.displayColumns()[0]->field, "ID");
     EXPECT_EQ(grid.displayColumns()[1]->field, "RGNM");
     EXPECT_EQ(grid.displayColumns()[3]->field, "NM");

@@ -4,11 +4,13 @@
 
 namespace orders_test {
 
-OrdersScreen::OrdersScreen() {
+OrdersScreen::OrdersScreen()
+    : pool_(std::make_unique<db::ConnectionPool>(database_.connection().settings(), 2)) {
     test_ = std::make_unique<web::TestSession>([this](web::Session& session) {
-        auto module = std::make_unique<TestModule>(database_.connection());
-        module_ = module.get();
-        session.setData(std::move(module));
+        host::SessionServices services;
+        services.pool = pool_.get();
+        services.frames = &frames_;
+        session.setData(std::make_unique<host::TUniMainModule>(services));
         host_ = &session.addForm<web::Form>();
     });
     test_->open();
@@ -18,9 +20,10 @@ OrdersScreen::~OrdersScreen() {
     test_.reset();
 }
 
-Tframe_orders& OrdersScreen::openOrders() {
+Tframe_orders& OrdersScreen::openOrders(const std::string& layoutCookie) {
     closeOrders();
     frame_ = &host_->add<Tframe_orders>();
+    test_->send(frame_->grid(), "layout", {{"text", layoutCookie}});
     return *frame_;
 }
 

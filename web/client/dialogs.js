@@ -157,7 +157,7 @@ export function runCommand(op, view) {
       return undefined;
     case OP.COOKIE:
       document.cookie = `${encodeURIComponent(op.name)}=${encodeURIComponent(op.value)}; ` +
-        `max-age=${op.maxAge}; SameSite=Strict`;
+        `max-age=${op.maxAge}; path=/; SameSite=Strict`;
       return undefined;
     case OP.HIGHLIGHT: return highlight(op, view);
     case OP.DOWNLOAD: return download(op);

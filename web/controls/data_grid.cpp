@@ -304,6 +304,10 @@ void DataGrid::handleEvent(std::string_view name, const boost::json::object& par
             }
         }
         store("columns", columnsJson());
+    } else if (name == "layout") {
+        if (onLayoutCookie) {
+            onLayoutCookie(textParam(params, "text"));
+        }
     } else if (name == "loaded") {
         if (onAfterLoad_) {
             onAfterLoad_();

@@ -85,6 +85,11 @@ public:
     // Asks onSummary for every cell of the summary row again.
     void refreshSummary();
 
+    // Name of a browser cookie holding the grid's layout: the browser sends its value once the
+    // grid is drawn, to onLayoutCookie.
+    void setLayoutCookie(std::string name) { set("layoutCookie", std::move(name)); }
+    std::function<void(const std::string&)> onLayoutCookie;
+
     // Callbacks; each is optional.
     std::function<void(const DataGridColumn&, SummaryCell&)> onSummary;
     // The picture URL of a picture column's cell in `row` (empty: none).

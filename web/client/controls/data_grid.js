@@ -37,10 +37,11 @@ function cellFormatter(column) {
 }
 
 function summaryFormatter(entry, key) {
-  return () => {
+  return (calcCell) => {
     const cell = entry.node.props.summary?.[key];
     const box = element('div', 'dl-summary', cell?.text ?? '');
     if (!cell) return box;
+    if (cell.background) calcCell.getElement().style.background = cell.background;
     if (cell.color) box.style.color = cell.color;
     if (cell.fontFamily) box.style.fontFamily = `"${cell.fontFamily}", "Roboto Condensed", sans-serif`;
     if (cell.fontSize) box.style.fontSize = `${cell.fontSize}pt`;
@@ -158,6 +159,20 @@ function drawPage(entry, view) {
   drawPager(entry);
 }
 
+function readCookie(name) {
+  for (const part of document.cookie.split(';')) {
+    const at = part.indexOf('=');
+    if (at >= 0 && decodeURIComponent(part.slice(0, at).trim()) === name) {
+      try {
+        return decodeURIComponent(part.slice(at + 1).trim());
+      } catch {
+        return '';
+      }
+    }
+  }
+  return '';
+}
+
 function pagerButton(text, hint, onClick) {
   const button = element('button', 'dl-pager-button', text);
   button.type = 'button';
@@ -251,6 +266,8 @@ export const datagrid = {
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
     createTable(entry, view);
+    const cookieName = entry.node.props.layoutCookie;
+    if (cookieName) view.send(entry.node.id, 'layout', { text: readCookie(cookieName) });
   },
   update(entry, changed, view) {
     const { el } = entry;

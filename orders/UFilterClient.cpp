@@ -1,0 +1,137 @@
+#include "orders/UFilterClient.h"
+
+#include <strings.h>
+
+#include "host/main_module.h"
+#include "orders/page_turning.h"
+#include "web/session.h"
+
+namespace {
+
+constexpr std::size_t kPageSize = 50;
+
+web::DataGridColumn column(const char* field, const char* title, int width,
+                           const char* group = "") {
+    web::DataGridColumn result;
+    result.field = field;
+    result.title = title;
+    result.width = width;
+    result.group = group;
+    return result;
+}
+
+std::vector<web::DataGridColumn> clientColumns() {
+    auto address = column("ADDR", " АДРЕС", 160);
+    address.tooltip = true;
+    address.multiline = true;
+    std::vector<web::DataGridColumn> columns{
+        column("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
+        column("TPCD", "ТИП<BR>КЛИЕНТА", 130),
+        column("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        column("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        column("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
+        column("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
+        column("SHNM", " ТОВАР", 100),
+        column("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
+        address,
+        column("RGNM", " РАЙОН", 150),
+        column("DRVNM", " ВОДИТЕЛЬ", 120),
+        column("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
+        column("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
+        column("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
+        column("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
+        column("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
+        column("STSNM", " СОСТОЯНИЯ", 100)};
+    for (std::size_t i = 0; i < 6; ++i) {
+        columns[i].frozen = true;
+    }
+    return columns;
+}
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+TfrmSeachClient::TfrmSeachClient(web::Session& session)
+    : web::Form(session),
+      module_(session.data<host::TUniMainModule>()),
+      qryClients(module_.con(), module_.trRead),
+      clientsSource_(qryClients),
+      topBar_(add<web::Container>("columns")),
+      picture_(topBar_.add<web::Image>("dropline/files/client.png")),
+      undtSearch(topBar_.add<web::Edit>()),
+      undbgrdClients(add<web::DataGrid>()) {
+    setCaption("Поиск клиента");
+    setClientSize(1034, 602);
+    setClosable(true);
+    setLayout("border");
+    topBar_.setRegion("north");
+    topBar_.setHeight(40);
+    picture_.setWidth(24);
+    picture_.setHeight(24);
+    undtSearch.setName("undtSearch");
+    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setFont("", 16);
+    undtSearch.setSelectOnFocus(true);
+    undtSearch.onChange([this] { undtSearchChange(); });
+
+    qryClients.setSql("select * from  GET_CLIENTS(:P_SEARCHEDIT,:P_MONTH)");
+
+    undbgrdClients.setName("undbgrdClients");
+    undbgrdClients.setRegion("center");
+    undbgrdClients.setFont("Roboto Cn", 13);
+    undbgrdClients.setEmptyText("Нет данных . . .");
+    undbgrdClients.setColumns(clientColumns());
+    undbgrdClients.setPageSize(kPageSize);
+    undbgrdClients.onDblClick = [this] { undbgrdClientsDblClick(); };
+    undbgrdClients.onKeyDown = [this](const web::GridKey& key) { undbgrdClientsKeyDown(key); };
+    undbgrdClients.onAjaxEvent = [this](const std::string& name, const boost::json::object&) {
+        undbgrdClientsAjaxEvent(name);
+    };
+    undbgrdClients.setOnAfterLoad([this] { undbgrdClientsAfterLoad(); });
+    undbgrdClients.setSource(&clientsSource_);
+    onShow = [this] { this->session().focus(undtSearch); };
+}
+
+TfrmSeachClient::~TfrmSeachClient() {
+    undbgrdClients.setSource(nullptr);
+}
+
+void TfrmSeachClient::undtSearchChange() {
+    qryClients.close();
+    const std::string text = undtSearch.text();
+    if (blank(text)) {
+        return;  // the list stays empty
+    }
+    qryClients.setParameter("P_SEARCHEDIT", text);
+    qryClients.setParameter("P_MONTH", 0);
+    qryClients.open();
+}
+
+void TfrmSeachClient::undbgrdClientsAfterLoad() {
+    // The searched text travels as data to the browser's highlighter, never as script.
+    session().highlight(undbgrdClients, undtSearch.text());
+}
+
+void TfrmSeachClient::undbgrdClientsAjaxEvent(const std::string& eventName) {
+    if (::strcasecmp(eventName.c_str(), "OnReady") == 0) {
+        undbgrdClientsAfterLoad();
+    }
+}
+
+void TfrmSeachClient::undbgrdClientsDblClick() {
+    if (!qryClients.active() || qryClients.isEmpty()) {
+        return;
+    }
+    module_.PickedClientId = qryClients.field("IDCLIENT").asInteger();
+    module_.PickedClientPincd = qryClients.field("PINCD").asString();
+    // A client without a driver gives 0, which the order editor stores as no driver.
+    module_.PickedDriverId = qryClients.field("IDDRIVER").asInteger();
+    close(web::ModalResult::Ok);
+}
+
+void TfrmSeachClient::undbgrdClientsKeyDown(const web::GridKey& key) {
+    orders::turnPageOnArrow(qryClients, kPageSize, key.code);
+}

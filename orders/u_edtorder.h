@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+
+#include "db/query.h"
+#include "host/query_data_source.h"
+#include "web/controls/basic.h"
+#include "web/controls/db_controls.h"
+#include "web/controls/form.h"
+
+namespace host {
+class TUniMainModule;
+}
+
+namespace orders {
+
+// The order editor: a modal dialog over one row of TB_ORDERS held in cached updates.
+//
+// The caller prepares it (caption, icon index 11 for a new order or 7 for an existing one,
+// cached updates on, the statement of qryedtOrders, open, append or edit), shows it
+// modally and, after the dialog closed, reads the result and LastSavedId and cleans the
+// row query up. "Сохранить" checks the number, client and date, writes the row in trWrite
+// and closes with OK; on failure the dialog stays open with the user's input.
+class Tfrmedtorder : public web::Form {
+public:
+    explicit Tfrmedtorder(web::Session& session);
+    ~Tfrmedtorder() override;
+
+    // Window icon from the session's 16×16 list; the dialog edits an existing order
+    // exactly when the index is 7.
+    void setIconIndex(int index);
+    int iconIndex() const { return iconIndex_; }
+    bool editMode() const { return iconIndex_ == kEditIconIndex; }
+
+    static constexpr int kNewIconIndex = 11;
+    static constexpr int kEditIconIndex = 7;
+
+    // What the orders list does before showing the dialog. A new order: caption
+    // "НОВЫЙ ЗАКАЗ", icon 11, an empty row query with one appended row (which gets the
+    // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", icon 7, the order's row
+    // in edit state with EDUSRID set to the user. Cached updates are on in both cases.
+    void prepareNewOrder();
+    void prepareOrder(int id);
+    // What the orders list does after the dialog closed: on any result but OK the pending
+    // row is dropped; the row query is closed and cached updates are switched off.
+    void cleanUp(web::ModalResult result);
+
+    // Opens the client search dialog and calls back with its result; the dialog leaves
+    // the chosen client in the session's PickedClientId, PickedClientPincd and
+    // PickedDriverId.
+    std::function<void(std::function<void(web::ModalResult)>)> showClientSearch;
+
+    host::TUniMainModule& module;
+    db::Query qryedtOrders;
+    db::Query qryRefClients;
+    db::Query qryGetOrdrNum;
+    host::QueryDataSource dsedtOrders;
+    host::QueryDataSource dsRefClients;
+
+    web::Container& UniContainerPanel1;
+    web::Button& UniThemeButton1;
+    web::Label& UniLabel1;
+    web::DBEdit& undbdtORDERNUM;
+    web::Label& UniLabel5;
+    web::DBDateEdit& undbdtmpckrORDERDT;
+    web::Label& UniLabel2;
+    web::DBLookupComboBox& cbbIDCLIENT;
+    web::Button& UniSFButton1;
+    web::Label& UniLabel3;
+    web::DBNumberEdit& undbnmbrdtDQTY;
+    web::Label& UniLabel6;
+    web::DBNumberEdit& undbnmbrdtRQTY;
+    web::Label& UniLabel7;
+    web::Toggle& unfstgl;
+    web::DBRadioGroup& undbrdgrpORDERSRC;
+    web::Label& UniLabel10;
+    web::DBMemo& undbmREMARK;
+    web::Panel& UniPanel1;
+    web::DBRadioGroup& undbrdgrpTYPE_PAYMENT;
+    web::Label& UniLabel4;
+    web::DBFormattedNumberEdit& undbfrmtdnmbrdtPRICE;
+    web::Label& UniLabel8;
+    web::DBNumberEdit& undbnmbrdtPQTY;
+    web::Label& UniLabel9;
+    web::DBFormattedNumberEdit& UniDBFormattedNumberEdit2;
+
+private:
+    void UniFormCreate();
+    void UniFormDestroy();
+    void UniFormReady();
+    void qryedtOrdersNewRecord(db::Query& query);
+    void qryedtOrdersCalcFields(db::Query& query);
+    void UniSFButton1Click();
+    void clientSearchClosed(web::ModalResult result);
+    void UniThemeButton1Click();
+    // The first missing required value, reported with the callout; false when one is missing.
+    bool requiredFilled();
+    void writeOrder();
+
+    int iconIndex_ = kNewIconIndex;
+};
+
+}  // namespace orders

@@ -1,0 +1,150 @@
+#include "orders/ufilter.h"
+
+#include <charconv>
+
+#include "host/main_module.h"
+#include "web/session.h"
+
+namespace orders {
+namespace {
+
+namespace json = boost::json;
+
+constexpr const char* kFont = "Roboto Cn";
+constexpr int kFilterIconIndex = 10;
+
+constexpr const char* kSuggestionsSql =
+    "select *\n"
+    "  from v_clients\n"
+    " where lower(nm) like lower(:p_searchedit)\n"
+    "   or lower(cast(PINCD as varchar(300))) like lower(:p_searchedit)";
+
+constexpr const char* kClientIdSql = "select id from tb_clients where (id = :p_id)";
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+template <typename Control>
+Control& placed(Control& control, const char* name, int left, int top, int width, int height = 28) {
+    control.setName(name);
+    control.setPosition(left, top);
+    control.setWidth(width);
+    control.setHeight(height);
+    return control;
+}
+
+web::Label& caption(web::Form& form, const char* name, const char* text, int left, int top) {
+    auto& label = form.add<web::Label>(text);
+    label.setName(name);
+    label.setPosition(left, top + 6);
+    return label;
+}
+
+web::DateEdit& dateField(web::Form& form, const char* name, int left, int top) {
+    auto& edit = placed(form.add<web::DateEdit>(), name, left, top, 140);
+    edit.setFormat("dd/MM/yyyy");
+    return edit;
+}
+
+}  // namespace
+
+TfrmFilter::TfrmFilter(web::Session& session)
+    : web::Form(session),
+      module(host::TUniMainModule::of(*this)),
+      qryFilter(module.con(), module.trRead),
+      UniLabel1(caption(*this, "UniLabel1", "ЗАЯВКИ С", 12, 14)),
+      begdt(dateField(*this, "begdt", 90, 14)),
+      UniLabel2(caption(*this, "UniLabel2", "ПО", 250, 14)),
+      enddt(dateField(*this, "enddt", 280, 14)),
+      chkboxclient(placed(add<web::CheckBox>("КЛИЕНТ"), "chkboxclient", 12, 56, 76)),
+      cbbClient(placed(add<web::ComboBox>(), "cbbClient", 90, 56, 400)),
+      UniSFButton1(placed(add<web::Button>("ОТМЕНА"), "UniSFButton1", 300, 116, 90, 32)),
+      UniSFButton2(placed(add<web::Button>("ОК"), "UniSFButton2", 400, 116, 90, 32)) {
+    setName("frmFilter");
+    setCaption("Выборка данных . . .");
+    setClientSize(501, 158);
+    setFont(kFont, 13);
+    setClosable(true);
+    setIcon(module.iconwindows.icon(kFilterIconIndex));
+    cbbClient.setVisible(false);
+
+    chkboxclient.onChange = [this] { chkboxclientClick(); };
+    cbbClient.onRemoteQuery = [this](const std::string& typed) {
+        return cbbClientRemoteQuery(typed);
+    };
+    cbbClient.onGetKeyValue = [this](const std::string& text) {
+        return cbbClientGetKeyValue(text);
+    };
+    UniSFButton1.onClick = [this] { close(web::ModalResult::Cancel); };
+    UniSFButton2.onClick = [this] { UniSFButton2Click(); };
+}
+
+void TfrmFilter::readFilter(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (...) {
+        qryFilter.close();
+        throw;
+    }
+    qryFilter.close();
+}
+
+std::vector<std::string> TfrmFilter::cbbClientRemoteQuery(const std::string& typed) {
+    std::vector<std::string> suggestions;
+    const std::string text = trimmed(typed);
+    if (text.empty()) {
+        return suggestions;
+    }
+    qryFilter.close();
+    qryFilter.setSql(kSuggestionsSql);
+    qryFilter.setParameter("p_searchedit", "%" + text + "%");
+    readFilter([&] {
+        qryFilter.open();
+        for (qryFilter.first(); !qryFilter.eof(); qryFilter.next()) {
+            suggestions.push_back(qryFilter.field("ID").asString() + ", " +
+                                  qryFilter.field("NM").asString() + ", " +
+                                  qryFilter.field("PINCD").asString());
+        }
+    });
+    return suggestions;
+}
+
+json::value TfrmFilter::cbbClientGetKeyValue(const std::string& text) {
+    json::value key = nullptr;
+    if (text.empty()) {
+        return key;
+    }
+    // A leading part that is no whole number names no client: no need to ask the database
+    // (which would refuse to compare it with an id).
+    const std::string leading = trimmed(std::string_view(text).substr(0, text.find(',')));
+    std::int32_t id = 0;
+    const auto [end, error] = std::from_chars(leading.data(), leading.data() + leading.size(), id);
+    if (leading.empty() || error != std::errc{} || end != leading.data() + leading.size()) {
+        return key;
+    }
+    qryFilter.close();
+    qryFilter.setSql(kClientIdSql);
+    qryFilter.setParameter("p_id", id);
+    readFilter([&] {
+        qryFilter.open();
+        if (!qryFilter.isEmpty()) {
+            key = qryFilter.field("ID").asInt64();
+        }
+    });
+    return key;
+}
+
+void TfrmFilter::chkboxclientClick() {
+    cbbClient.setVisible(chkboxclient.checked());
+}
+
+void TfrmFilter::UniSFButton2Click() {
+    session().withMask("Ждем загружаю...", [this] { close(web::ModalResult::Ok); });
+}
+
+}  // namespace orders

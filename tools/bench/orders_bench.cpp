@@ -1,0 +1,134 @@
+// The orders register on a demo database: opening on a one-year range, searching, sorting by
+// the amount and turning to the last page, each as the server handles the browser's event,
+// next to the bare fetch of the same statement; and the bytes of the first page.
+//
+//   orders_bench [size]   size: small | medium | large (default large: 100,000 orders)
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include "db/pool.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "host/main_module.h"
+#include "host/schema/create_database.h"
+#include "orders/u_orders.h"
+#include "tools/demodata/demo_data.h"
+#include "tools/demodata/demo_writer.h"
+#include "web/test_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The list statement fetched without the register: the reference of each step.
+double bareFetch(db::Connection& connection, const db::Query& list) {
+    return millisecondsOf([&] {
+        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+        db::Statement statement(connection, list.sql());
+        for (const auto& name : list.parameterNames()) {
+            statement.setParameter(name, list.parameter(name));
+        }
+        auto cursor = statement.openCursor(read);
+        std::vector<db::Value> row;
+        while (cursor.fetch(row)) {
+        }
+        read.commit();
+    });
+}
+
+std::size_t bytesOf(const boost::json::array& ops) {
+    return boost::json::serialize(ops).size();
+}
+
+void report(const char* step, double eventMs, double referenceMs) {
+    fmt::print("{:<28} event {:9.1f} ms   bare fetch {:9.1f} ms   ratio {:5.2f}\n", step, eventMs,
+               referenceMs, eventMs / referenceMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto size = demodata::sizeByName(argc > 1 ? argv[1] : "large");
+    if (!size) {
+        std::cerr << "usage: orders_bench [small|medium|large]\n";
+        return 2;
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / fmt::format("dropline-bench-{}", ::getpid());
+    std::filesystem::create_directories(folder);
+    host::DatabaseSettings settings;
+    settings.name = (folder / "bench.fdb").string();
+    settings.user = "SYSDBA";
+    int status = 0;
+    try {
+        auto connection = host::schema::createDatabase(settings, "Bench-pw-1");
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+        demodata::writeDemoData(*connection, demodata::generate(*size, today));
+        db::ConnectionPool pool(host::schema::connectionSettings(settings), 2);
+        web::FrameRegistry frames;
+
+        web::Form* host = nullptr;
+        web::TestSession test([&](web::Session& session) {
+            host::SessionServices services;
+            services.pool = &pool;
+            services.frames = &frames;
+            session.setData(std::make_unique<host::TUniMainModule>(services));
+            host = &session.addForm<web::Form>();
+        });
+        test.open();
+        auto& frame = host->add<Tframe_orders>();
+        const auto flush = [&] {
+            return test.sendEvents(boost::json::array{
+                boost::json::object{{"target", "session"}, {"name", "heartbeat"}, {"params", {}}}});
+        };
+        flush();
+
+        const db::Date last{std::chrono::year_month_day{today}};
+        const db::Date first{std::chrono::sys_days{last} - std::chrono::days{365}};
+        boost::json::array firstPage;
+        const double open = millisecondsOf([&] {
+            frame.applyRange(first, last);
+            firstPage = flush();
+        });
+        report("open, one-year range", open, bareFetch(*connection, frame.orders()));
+        const std::size_t rows = frame.orders().recordCount();
+
+        auto& search = test.byName("undtSearch");
+        test.type(search, "ова");
+        const double searching = millisecondsOf([&] {
+            test.send(search, "change", {{"value", "ова"}});
+        });
+        report("search \"ова\"", searching, bareFetch(*connection, frame.orders()));
+        const std::size_t found = frame.orders().recordCount();
+
+        const double sort = millisecondsOf([&] {
+            test.send(frame.grid(), "sort", {{"column", 15}, {"dir", "desc"}});
+        });
+        const int lastPage =
+            static_cast<int>((found + frame.grid().pageSize() - 1) / frame.grid().pageSize()) - 1;
+        const double page = millisecondsOf([&] {
+            test.send(frame.grid(), "page", {{"page", std::max(0, lastPage)}});
+        });
+        fmt::print("{:<28} event {:9.1f} ms   {:5.1f}% of the open\n", "sort by СУММА ОПЛАТЫ", sort,
+                   100.0 * sort / open);
+        fmt::print("{:<28} event {:9.1f} ms   {:5.1f}% of the open\n", "turn to the last page",
+                   page, 100.0 * page / open);
+        fmt::print("rows: {} in the range, {} found; first page sent: {} bytes\n", rows, found,
+                   bytesOf(firstPage));
+    } catch (const std::exception& error) {
+        std::cerr << "orders_bench: " << error.what() << '\n';
+        status = 1;
+    }
+    std::filesystem::remove_all(folder);
+    return status;
+}

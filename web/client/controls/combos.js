@@ -1,0 +1,102 @@
+// Renderers of the list boxes: the lookup box (shows the row its key names; optionally a
+// drop-down of the list's rows) and the combo box with server suggestions.
+import { EVENT } from '../constants.js';
+import { element } from './dom.js';
+import { fieldShell, setInputText, trackTyping, updateField } from './field.js';
+
+const QUERY_DELAY_MS = 300;
+
+export const lookupcombo = {
+  create(node, view) {
+    const el = fieldShell();
+    el.dlInput = element('input', 'dl-input');
+    el.dlInput.readOnly = true;
+    el.dlSelect = element('select', 'dl-input dl-hidden');
+    el.dlSlot.append(el.dlInput, el.dlSelect);
+    el.dlSelect.addEventListener('change', () => {
+      const item = (node.props.items ?? [])[el.dlSelect.selectedIndex - 1];
+      view.send(node.id, EVENT.VALUE, { value: item ? item.key : null });
+    });
+    return el;
+  },
+  update(entry, changed) {
+    const { el, node } = entry;
+    updateField(el, el.dlInput, { ...changed, readOnly: true });
+    if ('emptyText' in changed) el.dlInput.placeholder = changed.emptyText ?? '';
+    if ('text' in changed) el.dlInput.value = changed.text ?? '';
+    const withList = node.props.showTrigger !== false && !node.props.readOnly;
+    el.dlInput.classList.toggle('dl-hidden', withList);
+    el.dlSelect.classList.toggle('dl-hidden', !withList);
+    if ('items' in changed) {
+      el.dlSelect.replaceChildren(element('option', '', ''));
+      for (const item of changed.items ?? []) el.dlSelect.append(element('option', '', item.text));
+    }
+    const index = (node.props.items ?? []).findIndex((item) => item.key === node.props.value);
+    el.dlSelect.selectedIndex = index + 1;
+    el.dlSelect.disabled = node.props.enabled === false;
+  },
+  focus(entry) {
+    const { el } = entry;
+    (el.dlSelect.classList.contains('dl-hidden') ? el.dlInput : el.dlSelect).focus();
+  },
+};
+
+function closeList(el) {
+  el.dlList.classList.add('dl-hidden');
+}
+
+function choose(el, node, view, text) {
+  el.dlInput.value = text;
+  node.props.value = text;
+  closeList(el);
+  view.send(node.id, EVENT.VALUE, { value: text });
+}
+
+export const combobox = {
+  create(node, view) {
+    const el = fieldShell();
+    const input = element('input', 'dl-input');
+    input.autocomplete = 'off';
+    const clear = element('button', 'dl-field-trigger dl-combo-clear');
+    clear.type = 'button';
+    clear.tabIndex = -1;
+    clear.append(element('i', 'fa fa-times'));
+    el.dlList = element('div', 'dl-combo-list dl-hidden');
+    el.dlInput = input;
+    el.dlSlot.append(input, clear, el.dlList);
+    trackTyping(input, node);
+    let timer = null;
+    input.addEventListener('input', () => {
+      node.props.value = input.value;
+      view.setValue(node.id, input.value);
+      clearTimeout(timer);
+      timer = setTimeout(() => view.send(node.id, 'query', { text: input.value }),
+                         QUERY_DELAY_MS);
+    });
+    input.addEventListener('blur', () => setTimeout(() => closeList(el), 200));
+    clear.addEventListener('click', () => choose(el, node, view, ''));
+    el.dlChoose = (text) => choose(el, node, view, text);
+    return el;
+  },
+  update(entry, changed) {
+    const { el } = entry;
+    updateField(el, el.dlInput, changed);
+    if ('value' in changed) setInputText(el.dlInput, changed.value ?? '');
+    if ('items' in changed && Array.isArray(changed.items)) {
+      el.dlList.replaceChildren();
+      for (const text of changed.items) {
+        const item = element('div', 'dl-combo-item', text);
+        item.addEventListener('mousedown', (event) => {
+          event.preventDefault();
+          el.dlChoose(text);
+        });
+        el.dlList.append(item);
+      }
+      el.dlList.classList.toggle('dl-hidden',
+        changed.items.length === 0 || document.activeElement !== el.dlInput);
+    }
+  },
+  focus(entry) {
+    entry.el.dlInput.focus();
+  },
+};

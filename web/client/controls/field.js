@@ -1,0 +1,55 @@
+// What the input controls share: the caption at the left, the empty text, read-only and
+// enabled states, selecting the text on focus, and the focus rule — an input the user is
+// typing in keeps its text when a (stale) value of the server arrives.
+import { element } from './dom.js';
+
+const STYLESHEET = new URL('./inputs.css', import.meta.url).href;
+
+function ensureStylesheet() {
+  if (document.querySelector(`link[href="${STYLESHEET}"]`)) return;
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = STYLESHEET;
+  document.head.append(link);
+}
+
+// The outer element: a caption and a slot for the control itself.
+export function fieldShell() {
+  ensureStylesheet();
+  const el = element('div', 'dl-field');
+  el.dlLabel = element('label', 'dl-field-label dl-hidden');
+  el.dlSlot = element('div', 'dl-field-slot');
+  el.append(el.dlLabel, el.dlSlot);
+  return el;
+}
+
+// Remembers whether the user typed since the input got the focus.
+export function trackTyping(input, node) {
+  input.addEventListener('focus', () => {
+    input.dlTyped = false;
+    if (node.props.selectOnFocus) setTimeout(() => input.select(), 0);
+  });
+  input.addEventListener('input', () => { input.dlTyped = true; });
+  input.addEventListener('blur', () => { input.dlTyped = false; });
+}
+
+// Sets the text of an input unless the user is typing in it.
+export function setInputText(input, text) {
+  if (document.activeElement === input && input.dlTyped) return;
+  if (input.value !== text) input.value = text;
+}
+
+// Applies the shared properties to the shell and to its input (if any).
+export function updateField(el, input, changed) {
+  if ('fieldLabel' in changed) {
+    el.dlLabel.textContent = changed.fieldLabel ?? '';
+    el.dlLabel.classList.toggle('dl-hidden', !changed.fieldLabel);
+  }
+  if ('labelWidth' in changed) el.dlLabel.style.width = `${changed.labelWidth}px`;
+  if (!input) return;
+  if ('emptyText' in changed) input.placeholder = changed.emptyText ?? '';
+  if ('readOnly' in changed) input.readOnly = !!changed.readOnly;
+  if ('enabled' in changed) input.disabled = changed.enabled === false;
+  if ('maxLength' in changed && changed.maxLength > 0) input.maxLength = changed.maxLength;
+  if ('fontSize' in changed) input.style.fontSize = `${changed.fontSize}px`;
+}

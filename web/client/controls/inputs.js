@@ -1,0 +1,150 @@
+// Renderers of the text-like input controls: text box, memo, number box, date box.
+import { element } from './dom.js';
+import { fieldShell, setInputText, trackTyping, updateField } from './field.js';
+import { formatNumber, parseNumber } from './number_text.js';
+
+function textRenderer(tag) {
+  return {
+    create(node, view) {
+      const el = fieldShell();
+      const input = element(tag, 'dl-input');
+      input.autocomplete = 'off';
+      el.dlInput = input;
+      el.dlSlot.append(input);
+      trackTyping(input, node);
+      input.addEventListener('input', () => view.setValue(node.id, input.value));
+      return el;
+    },
+    update(entry, changed) {
+      const input = entry.el.dlInput;
+      updateField(entry.el, input, changed);
+      if ('value' in changed) setInputText(input, changed.value ?? '');
+    },
+    focus(entry) {
+      entry.el.dlInput.focus();
+    },
+  };
+}
+
+export const textedit = textRenderer('input');
+export const memo = textRenderer('textarea');
+
+function numberOptions(props) {
+  return {
+    decimals: props.decimals ?? -1,
+    decimalSeparator: props.decimalSeparator ?? ',',
+    thousandSeparator: props.thousandSeparator ?? '',
+    allowDecimals: props.allowDecimals !== false,
+  };
+}
+
+// Shows the formatted number, or the plain one while the box has the focus.
+function showNumber(input, node) {
+  const options = numberOptions(node.props);
+  const value = node.props.value;
+  const focused = document.activeElement === input;
+  const text = focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
+    : formatNumber(value, options);
+  setInputText(input, text);
+}
+
+export const numberedit = {
+  create(node, view) {
+    const el = fieldShell();
+    const input = element('input', 'dl-input dl-number');
+    input.autocomplete = 'off';
+    input.inputMode = 'decimal';
+    el.dlInput = input;
+    el.dlSlot.append(input);
+    trackTyping(input, node);
+    input.addEventListener('input', () => {
+      const number = parseNumber(input.value, numberOptions(node.props));
+      input.classList.toggle('dl-invalid', number === undefined);
+      if (number !== undefined) {
+        node.props.value = number;
+        input.dlTypedValue = number;
+        view.setValue(node.id, number);
+      }
+    });
+    input.addEventListener('focus', () => showNumber(input, node));
+    input.addEventListener('blur', () => {
+      input.classList.remove('dl-invalid');
+      showNumber(input, node);
+    });
+    return el;
+  },
+  update(entry, changed) {
+    const { el, node } = entry;
+    updateField(el, el.dlInput, changed);
+    if ('value' in changed && document.activeElement === el.dlInput && el.dlInput.dlTyped) {
+      // A stale value of the server: the number being typed stays, also after the blur.
+      node.props.value = el.dlInput.dlTypedValue;
+      return;
+    }
+    if ('value' in changed || 'decimals' in changed || 'thousandSeparator' in changed) {
+      showNumber(el.dlInput, node);
+    }
+  },
+  focus(entry) {
+    entry.el.dlInput.focus();
+  },
+};
+
+// "dd.MM.yyyy" → flatpickr's "d.m.Y".
+export function flatpickrFormat(format) {
+  return String(format || 'dd.MM.yyyy').replace('dd', 'd').replace('MM', 'm').replace('yyyy', 'Y');
+}
+
+function isoDate(date) {
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+export const dateedit = {
+  create(node, view) {
+    const el = fieldShell();
+    const input = element('input', 'dl-input dl-date');
+    input.autocomplete = 'off';
+    const button = element('button', 'dl-field-trigger');
+    button.type = 'button';
+    button.tabIndex = -1;
+    button.append(element('i', 'fa fa-calendar'));
+    el.dlInput = input;
+    el.dlSlot.append(input, button);
+    trackTyping(input, node);
+    if (window.flatpickr) {
+      const ru = window.flatpickr.l10ns?.ru ?? {};
+      el.dlPicker = window.flatpickr(input, {
+        locale: { ...ru, firstDayOfWeek: 1 },
+        dateFormat: flatpickrFormat(node.props.format),
+        allowInput: true,
+        clickOpens: true,
+        onChange: (dates) => {
+          const value = dates.length ? isoDate(dates[0]) : null;
+          node.props.value = value;
+          view.setValue(node.id, value);
+        },
+      });
+      button.addEventListener('click', () => {
+        if (!input.disabled && !input.readOnly) el.dlPicker.toggle();
+      });
+    }
+    return el;
+  },
+  update(entry, changed) {
+    const { el } = entry;
+    updateField(el, el.dlInput, changed);
+    if ('format' in changed) el.dlPicker?.set('dateFormat', flatpickrFormat(changed.format));
+    if ('value' in changed) {
+      if (document.activeElement === el.dlInput && el.dlInput.dlTyped) return;
+      if (el.dlPicker) el.dlPicker.setDate(changed.value ?? null, false, 'Y-m-d');
+      else el.dlInput.value = changed.value ?? '';
+    }
+  },
+  focus(entry) {
+    entry.el.dlInput.focus();
+  },
+  destroy(entry) {
+    entry.el.dlPicker?.destroy();
+  },
+};

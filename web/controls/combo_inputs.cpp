@@ -1,0 +1,122 @@
+#include "web/controls/combo_inputs.h"
+
+namespace web {
+
+namespace json = boost::json;
+
+bool sameKey(const json::value& a, const json::value& b) {
+    if (a.is_number() && b.is_number()) {
+        return a.to_number<double>() == b.to_number<double>();
+    }
+    return a == b;
+}
+
+LookupComboBox::LookupComboBox(Component& parent) : InputControl(parent, "lookupcombo") {
+    set("text", "");
+    setShowTrigger(true);
+}
+
+void LookupComboBox::setListSource(DataSource& source, std::string keyField,
+                                   std::string listField) {
+    list_ = &source;
+    keyField_ = std::move(keyField);
+    listField_ = std::move(listField);
+    listSubscription_ = source.subscribe([this] { refreshText(); });
+    refreshText();
+}
+
+void LookupComboBox::setShowTrigger(bool on) {
+    set("showTrigger", on);
+    refreshText();
+}
+
+std::optional<std::size_t> LookupComboBox::rowOfKey(const json::value& key) const {
+    if (list_ == nullptr || key.is_null()) {
+        return std::nullopt;
+    }
+    for (std::size_t row = 0; row < list_->rowCount(); ++row) {
+        if (sameKey(list_->rowValue(row, keyField_), key)) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string LookupComboBox::displayText() const {
+    const auto row = rowOfKey(value());
+    return row ? list_->rowText(*row, listField_) : std::string();
+}
+
+json::value LookupComboBox::accept(const json::value& input) const {
+    if (!input.is_null() && !rowOfKey(input)) {
+        throw Error("the chosen row is not in the list");
+    }
+    return input;
+}
+
+void LookupComboBox::refresh() {
+    InputControl::refresh();
+    refreshText();
+}
+
+void LookupComboBox::refreshText() {
+    set("text", displayText());
+    if (list_ == nullptr || !flag("showTrigger", true)) {
+        set("items", json::array{});
+        return;
+    }
+    json::array items;
+    for (std::size_t row = 0; row < list_->rowCount(); ++row) {
+        items.push_back(json::object{{"key", list_->rowValue(row, keyField_)},
+                                     {"text", list_->rowText(row, listField_)}});
+    }
+    set("items", std::move(items));
+}
+
+ComboBox::ComboBox(Component& parent) : InputControl(parent, "combobox") {
+    setValue("");
+    set("items", json::array{});
+}
+
+json::value ComboBox::accept(const json::value& input) const {
+    if (input.is_null()) {
+        return "";
+    }
+    if (!input.is_string()) {
+        throw Error("a combo box takes text");
+    }
+    return input;
+}
+
+json::value ComboBox::keyValue() const {
+    return onGetKeyValue ? onGetKeyValue(text()) : json::value(nullptr);
+}
+
+std::vector<std::string> ComboBox::suggestions() const {
+    std::vector<std::string> result;
+    if (const auto* items = properties().if_contains("items")) {
+        for (const auto& item : items->as_array()) {
+            result.emplace_back(item.as_string());
+        }
+    }
+    return result;
+}
+
+void ComboBox::handleEvent(std::string_view name, const json::object& params) {
+    if (name != "query") {
+        InputControl::handleEvent(name, params);
+        return;
+    }
+    const std::string typed = textParam(params, "text");
+    json::array items;
+    if (onRemoteQuery) {
+        for (auto& suggestion : onRemoteQuery(typed)) {
+            items.emplace_back(json::string(suggestion));
+        }
+    }
+    // Sent even when unchanged: the browser waits for an answer to show the list.
+    set("items", json::value(nullptr));
+    set("items", std::move(items));
+}
+
+}  // namespace web

@@ -1,0 +1,140 @@
+#include "web/controls/text_inputs.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <regex>
+
+namespace web {
+
+namespace json = boost::json;
+
+TextEdit::TextEdit(Component& parent) : TextEdit(parent, "textedit") {}
+
+TextEdit::TextEdit(Component& parent, std::string type) : InputControl(parent, std::move(type)) {
+    setValue("");
+}
+
+json::value TextEdit::accept(const json::value& input) const {
+    if (input.is_null()) {
+        return "";
+    }
+    if (!input.is_string()) {
+        throw Error("a text box takes text");
+    }
+    return input;
+}
+
+json::value TextEdit::fromField(const json::value& fieldValue) const {
+    if (fieldValue.is_null()) {
+        return "";
+    }
+    if (fieldValue.is_string()) {
+        return fieldValue;
+    }
+    return json::string(json::serialize(fieldValue));
+}
+
+Memo::Memo(Component& parent) : TextEdit(parent, "memo") {}
+
+NumberEdit::NumberEdit(Component& parent) : InputControl(parent, "numberedit") {
+    setDecimalSeparator(",");
+    setDecimals(-1);
+    setAllowDecimals(true);
+}
+
+json::value NumberEdit::accept(const json::value& input) const {
+    if (input.is_null() || input.is_int64() || input.is_double()) {
+        if (input.is_double() && !flag("allowDecimals", true)) {
+            return std::round(input.get_double());
+        }
+        return input;
+    }
+    if (input.is_uint64()) {
+        return static_cast<double>(input.get_uint64());
+    }
+    throw Error("a number box takes a number");
+}
+
+std::string NumberEdit::displayText() const {
+    const auto& v = value();
+    if (!v.is_number()) {
+        return {};
+    }
+    return formatNumberText(v.to_number<double>(), static_cast<int>(number("decimals", -1)),
+                            text("decimalSeparator"), text("thousandSeparator"));
+}
+
+FormattedNumberEdit::FormattedNumberEdit(Component& parent) : NumberEdit(parent) {
+    setThousandSeparator(" ");
+}
+
+DateEdit::DateEdit(Component& parent) : InputControl(parent, "dateedit") {
+    setFormat("dd.MM.yyyy");
+}
+
+json::value DateEdit::accept(const json::value& input) const {
+    if (input.is_null() || (input.is_string() && input.get_string().empty())) {
+        return nullptr;
+    }
+    static const std::regex iso(R"(\d{4}-\d{2}-\d{2})");
+    if (!input.is_string() || !std::regex_match(input.get_string().c_str(), iso)) {
+        throw Error("a date box takes a date as yyyy-mm-dd");
+    }
+    return input;
+}
+
+json::value DateEdit::fromField(const json::value& fieldValue) const {
+    if (fieldValue.is_string() && fieldValue.get_string().size() >= 10) {
+        return json::string(fieldValue.get_string().subview(0, 10));
+    }
+    return nullptr;
+}
+
+std::string DateEdit::displayText() const {
+    const auto& v = value();
+    return v.is_string() ? formatDateText(v.get_string(), format()) : std::string();
+}
+
+std::string formatNumberText(double number, int decimals, const std::string& decimalSeparator,
+                             const std::string& thousandSeparator) {
+    std::string plain = decimals >= 0 ? fmt::format("{:.{}f}", std::fabs(number), decimals)
+                                      : fmt::format("{}", std::fabs(number));
+    const auto point = plain.find('.');
+    std::string whole = plain.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) {
+            grouped += thousandSeparator;
+        }
+        grouped += whole[i];
+    }
+    const bool negative = number < 0 && plain.find_first_not_of("0.") != std::string::npos;
+    return (negative ? "-" : "") + grouped + (fraction.empty() ? "" : decimalSeparator + fraction);
+}
+
+std::string formatDateText(std::string_view isoDate, std::string_view pattern) {
+    if (isoDate.size() < 10) {
+        return {};
+    }
+    std::string result;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const auto rest = pattern.substr(i);
+        if (rest.starts_with("yyyy")) {
+            result += isoDate.substr(0, 4);
+            i += 4;
+        } else if (rest.starts_with("MM")) {
+            result += isoDate.substr(5, 2);
+            i += 2;
+        } else if (rest.starts_with("dd")) {
+            result += isoDate.substr(8, 2);
+            i += 2;
+        } else {
+            result += pattern[i++];
+        }
+    }
+    return result;
+}
+
+}  // namespace web

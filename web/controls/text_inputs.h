@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "web/controls/input_control.h"
+
+namespace web {
+
+// A one-line text box. Its value is text ("" when empty); a focused box keeps what the
+// user is typing even when a stale value of the server arrives.
+class TextEdit : public InputControl {
+public:
+    explicit TextEdit(Component& parent);
+    // Longest text the browser lets the user type (0: no limit).
+    void setMaxLength(int characters) { set("maxLength", characters); }
+
+protected:
+    TextEdit(Component& parent, std::string type);
+    boost::json::value accept(const boost::json::value& input) const override;
+    boost::json::value fromField(const boost::json::value& fieldValue) const override;
+};
+
+// A multi-line text box.
+class Memo : public TextEdit {
+public:
+    explicit Memo(Component& parent);
+};
+
+// A box for numbers. Its value is a number or null (empty box). While the box has the
+// focus it shows the plain number with the decimal separator; otherwise the display format.
+class NumberEdit : public InputControl {
+public:
+    explicit NumberEdit(Component& parent);
+    void setDecimalSeparator(std::string separator) { set("decimalSeparator", separator); }
+    // Digit grouping, e.g. " " (empty: none).
+    void setThousandSeparator(std::string separator) { set("thousandSeparator", separator); }
+    // Digits shown after the separator; -1 shows as many as the number has.
+    void setDecimals(int digits) { set("decimals", digits); }
+    // false: only whole numbers can be typed.
+    void setAllowDecimals(bool on) { set("allowDecimals", on); }
+    std::string displayText() const override;
+
+protected:
+    boost::json::value accept(const boost::json::value& input) const override;
+};
+
+// A number box with digit grouping (" ") and the decimal comma: the formatted number edit.
+class FormattedNumberEdit : public NumberEdit {
+public:
+    explicit FormattedNumberEdit(Component& parent);
+};
+
+// A date box with a calendar (Monday first, Russian names). Its value is "yyyy-mm-dd" or
+// null; the format of the shown text uses dd, MM and yyyy ("dd.MM.yyyy").
+class DateEdit : public InputControl {
+public:
+    explicit DateEdit(Component& parent);
+    void setFormat(std::string format) { set("format", std::move(format)); }
+    std::string format() const { return text("format"); }
+    std::string displayText() const override;
+
+protected:
+    boost::json::value accept(const boost::json::value& input) const override;
+    boost::json::value fromField(const boost::json::value& fieldValue) const override;
+};
+
+// Formats a number as the number boxes show it: `decimals` digits (-1: as needed), the
+// decimal separator and digit groups.
+std::string formatNumberText(double number, int decimals, const std::string& decimalSeparator,
+                             const std::string& thousandSeparator);
+// Formats "yyyy-mm-dd" with a pattern of dd, MM and yyyy; "" for anything else.
+std::string formatDateText(std::string_view isoDate, std::string_view pattern);
+
+}  // namespace web
