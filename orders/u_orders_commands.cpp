@@ -1,6 +1,7 @@
 // The commands of the orders register that change orders: new, edit and delete.
 #include "db/error.h"
 #include "db/statement.h"
+#include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "orders/UFilterClient.h"
 #include "orders/u_edtorder.h"
@@ -67,7 +68,7 @@ void Tframe_orders::deleteOrder(int id) {
     try {
         auto& unisql = module_.setUnisql("delete from tb_orders where id=:p_id");
         unisql.setParameter("p_id", id);
-        module_.writeProtocol([&] { unisql.execute(module_.trWrite); });
+        db::runWriteProtocol(module_.trWrite, {}, [&] { unisql.execute(module_.trWrite); });
     } catch (const db::Error& error) {
         throw web::Error(error.message());
     }

@@ -21,13 +21,25 @@ struct Toast {
 
 enum class MessageResult { Ok, Cancel, Yes, No };
 
-// A modal message box: an alert with one button or a confirmation with two.
+// A button of a choice box: its caption, icon class and the answer it gives.
+struct MessageButton {
+    std::string caption;
+    std::string icon;
+    MessageResult result = MessageResult::Ok;
+};
+
+// A modal message box: an alert with one button, a confirmation with two, or a choice box
+// with buttons of its own.
 struct MessageBox {
     std::string title;
     std::string message;
-    std::string icon;               // icon class, e.g. "fa fa-bug"
-    bool confirm = false;           // true: "Да" / "Нет"; false: "OK"
-    std::string style = "default";  // colour of the box: "default", "warning", "danger"
+    std::string icon;                    // icon class, e.g. "fa fa-bug"
+    bool confirm = false;                // true: "Да" / "Нет"; false: "OK"
+    std::string style = "default";       // colour: "default", "warning", "danger", "success"
+    std::vector<MessageButton> buttons;  // when given, replace the standard buttons
+    int width = 0;                       // pixels; 0 for the standard width
+    bool closable = false;               // a close icon and Escape close the box without an answer
+    std::string waitMask;  // shown after a button until the server has handled the answer
 };
 
 const char* toString(MessageResult result);

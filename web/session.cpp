@@ -189,6 +189,20 @@ void Session::withMask(const std::string& text, const std::function<void()>& wor
     hideMask();
 }
 
+namespace {
+
+boost::json::array buttonsJson(const std::vector<MessageButton>& buttons) {
+    boost::json::array result;
+    for (const auto& button : buttons) {
+        result.push_back(boost::json::object{{"caption", button.caption},
+                                             {"icon", button.icon},
+                                             {"result", toString(button.result)}});
+    }
+    return result;
+}
+
+}  // namespace
+
 void Session::messageBox(const MessageBox& box, std::function<void(MessageResult)> callback) {
     const auto id = ++nextDialogId_;
     dialogCallbacks_[id] = std::move(callback);
@@ -198,7 +212,11 @@ void Session::messageBox(const MessageBox& box, std::function<void(MessageResult
              {"message", box.message},
              {"icon", box.icon},
              {"confirm", box.confirm},
-             {"style", box.style}});
+             {"style", box.style},
+             {"buttons", buttonsJson(box.buttons)},
+             {"width", box.width},
+             {"closable", box.closable},
+             {"waitMask", box.waitMask}});
 }
 
 void Session::callout(const Component& target, const std::string& text) {
