@@ -44,13 +44,14 @@ void offerOrdersDownloads(Tframe_orders& frame) {
     box.message = "Выберите вид отчета...";
     box.icon = "far fa-file-excel";
     box.style = "success";
-    box.width = 380;
-    box.closable = true;
-    box.waitMask = "Ждем...";
-    box.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
-                   {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
+    web::ChoiceOptions choice;
+    choice.width = 380;
+    choice.closable = true;
+    choice.waitMask = "Ждем...";
+    choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
+                      {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
     web::Session& session = frame.session();
-    session.messageBox(box, [&frame, &session](web::MessageResult result) {
+    session.messageBox(box, choice, [&frame, &session](web::MessageResult result) {
         // The browser shows "Ждем..." after a button; it goes once the answer is handled.
         struct HideMask {
             web::Session& session;

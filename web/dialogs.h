@@ -28,14 +28,17 @@ struct MessageButton {
     MessageResult result = MessageResult::Ok;
 };
 
-// A modal message box: an alert with one button, a confirmation with two, or a choice box
-// with buttons of its own.
+// A modal message box: an alert with one button or a confirmation with two.
 struct MessageBox {
     std::string title;
     std::string message;
-    std::string icon;                    // icon class, e.g. "fa fa-bug"
-    bool confirm = false;                // true: "Да" / "Нет"; false: "OK"
-    std::string style = "default";       // colour: "default", "warning", "danger", "success"
+    std::string icon;               // icon class, e.g. "fa fa-bug"
+    bool confirm = false;           // true: "Да" / "Нет"; false: "OK"
+    std::string style = "default";  // colour: "default", "warning", "danger", "success"
+};
+
+// What turns a message box into a choice box.
+struct ChoiceOptions {
     std::vector<MessageButton> buttons;  // when given, replace the standard buttons
     int width = 0;                       // pixels; 0 for the standard width
     bool closable = false;               // a close icon and Escape close the box without an answer

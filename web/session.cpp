@@ -204,6 +204,11 @@ boost::json::array buttonsJson(const std::vector<MessageButton>& buttons) {
 }  // namespace
 
 void Session::messageBox(const MessageBox& box, std::function<void(MessageResult)> callback) {
+    messageBox(box, ChoiceOptions{}, std::move(callback));
+}
+
+void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
+                         std::function<void(MessageResult)> callback) {
     const auto id = ++nextDialogId_;
     dialogCallbacks_[id] = std::move(callback);
     command({{"op", "message"},
@@ -213,10 +218,10 @@ void Session::messageBox(const MessageBox& box, std::function<void(MessageResult
              {"icon", box.icon},
              {"confirm", box.confirm},
              {"style", box.style},
-             {"buttons", buttonsJson(box.buttons)},
-             {"width", box.width},
-             {"closable", box.closable},
-             {"waitMask", box.waitMask}});
+             {"buttons", buttonsJson(choice.buttons)},
+             {"width", choice.width},
+             {"closable", choice.closable},
+             {"waitMask", choice.waitMask}});
 }
 
 void Session::callout(const Component& target, const std::string& text) {
