@@ -19,6 +19,7 @@ std::string renderPage(const PageOptions& options, const std::string& urlPath,
     html += fmt::format("<meta name=\"dropline-path\" content=\"{}\">\n", escapeHtml(urlPath));
     html +=
         fmt::format("<meta name=\"dropline-session\" content=\"{}\">\n", escapeHtml(sessionToken));
+    html += fmt::format("<meta name=\"dropline-heartbeat\" content=\"{}\">\n", options.heartbeatMs);
     for (const auto& sheet : options.stylesheets) {
         html += fmt::format("<link rel=\"stylesheet\" href=\"{}\">\n", escapeHtml(sheet));
     }

@@ -13,6 +13,9 @@ struct PageOptions {
     std::vector<std::string> scripts;      // classic scripts (libraries), in order
     std::string styleRules;                // CSS text added to every page
     std::string clientModule;              // URL of the browser client's entry module
+    // How often an open page reports that it is still there; a third of the idle time-out
+    // (at most 30 s) keeps an open page's session alive.
+    int heartbeatMs = 30000;
 };
 
 // The page for a new session: the libraries, the style rules and the session token in a

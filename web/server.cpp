@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <thread>
@@ -11,8 +12,18 @@ namespace web {
 
 namespace asio = boost::asio;
 
+namespace {
+
+ServerOptions withHeartbeat(ServerOptions options) {
+    const auto third = options.idleTimeout.count() / 3;
+    options.page.heartbeatMs = static_cast<int>(std::clamp<std::int64_t>(third, 300, 30000));
+    return options;
+}
+
+}  // namespace
+
 Server::Server(ServerOptions options)
-    : options_(std::move(options)),
+    : options_(withHeartbeat(std::move(options))),
       workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
       sessions_(workers_.get_executor(),
                 SessionManager::Options{options_.urlPath, options_.cacheRoot, options_.idleTimeout,

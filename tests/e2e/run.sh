@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Browser tests. Builds nothing: starts build/asan/dropline (or build/release, or the build
-# folder in DROPLINE_BUILD) on a fresh
-# embedded database, on a free loopback port, runs tests/e2e/*.test.mjs with node's test
-# runner in headless Chromium, and stops the server.
+# folder in DROPLINE_BUILD) on a fresh embedded database, on a free loopback port, runs
+# tests/e2e/*.test.mjs with node's test runner in headless Chromium, and stops the server.
+# Sessions of gone pages end after 4 s here, so the idle rule is tested too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -35,7 +35,7 @@ files = "$root/files"
 cache = "cache"
 temp = "temp"
 [session]
-idle_timeout_ms = 600000
+idle_timeout_ms = 4000
 [tls]
 enabled = false
 certificate = "cert.pem"

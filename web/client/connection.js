@@ -6,7 +6,7 @@
 import { EVENT, HTTP, KEY, SESSION_TARGET, TEXT, TIMING, OP } from './constants.js';
 
 export class Connection {
-  constructor({ path, token, onOps, status }) {
+  constructor({ path, token, onOps, status, heartbeatMs }) {
     this.path = path;
     this.token = token;
     this.onOps = onOps;
@@ -17,6 +17,7 @@ export class Connection {
     this.busy = false;
     this.ended = false;
     this.replaces = null;
+    this.heartbeatMs = heartbeatMs || TIMING.HEARTBEAT_MS;
   }
 
   // Starts the session (the first request runs its first screen).
@@ -25,7 +26,7 @@ export class Connection {
     this.flushSoon(true);
     this.heartbeat = setInterval(() => {
       if (!this.busy && this.queue.length === 0) this.send(SESSION_TARGET, EVENT.HEARTBEAT);
-    }, TIMING.HEARTBEAT_MS);
+    }, this.heartbeatMs);
   }
 
   // Records the current text of an edit; sent ahead of the next events.

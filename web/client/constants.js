@@ -65,6 +65,7 @@ export const HTTP = Object.freeze({
 export const META = Object.freeze({
   PATH: 'dropline-path',
   SESSION: 'dropline-session',
+  HEARTBEAT: 'dropline-heartbeat',
 });
 
 // The page's own texts.
@@ -81,7 +82,7 @@ export const TEXT = Object.freeze({
 });
 
 export const TIMING = Object.freeze({
-  HEARTBEAT_MS: 30000,
+  HEARTBEAT_MS: 30000,  // unless the page names its own interval
   RETRY_FIRST_MS: 500,
   RETRY_MAX_MS: 5000,
   CALLOUT_MS: 4000,

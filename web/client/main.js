@@ -37,6 +37,7 @@ sessionStorage.setItem(STORAGE_TOKEN, token);
 const model = new Model();
 const connection = new Connection({
   path, token, status: connectionStatus(), onOps: (ops) => applyOps(model, ops, view),
+  heartbeatMs: Number(meta(META.HEARTBEAT)),
 });
 const view = new DomView(connection);
 

@@ -1,0 +1,33 @@
+// Session lifetime in a real browser: an open page outlives the idle time-out; a reload
+// starts a new session with the login form.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { adminPassword, field, openBrowser, openLogin, signIn } from './browser.mjs';
+
+let browser;
+before(async () => { browser = await openBrowser(); });
+after(async () => { await browser?.close(); });
+
+test('an open page keeps its session past the idle time-out', async () => {
+  const page = await openLogin(browser.context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.waitForTimeout(9000);  // more than twice the time-out of this test server
+  await page.click('[data-name="UniSpeedButton1"]');
+  await page.locator('[data-name="UniTreeMenu_left"]:not(.dl-micro)').waitFor();
+  assert.equal(await page.locator('.dl-ended').count(), 0);
+  await page.close();
+});
+
+test('a reload shows the login form of a new session', async () => {
+  const page = await openLogin(browser.context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  const before = await page.getAttribute('meta[name="dropline-session"]', 'content');
+  await page.reload();
+  await page.locator(field('undtLogin')).waitFor();
+  const after = await page.getAttribute('meta[name="dropline-session"]', 'content');
+  assert.notEqual(after, before);
+  await page.close();
+});
