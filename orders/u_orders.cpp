@@ -4,6 +4,7 @@
 
 #include "host/main_module.h"
 #include "orders/today.h"
+#include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
 #include "web/icons.h"
 #include "web/session.h"
@@ -167,6 +168,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     btnEdit.onClick = [this] { btnEditClick(); };
     btnDel.onClick = [this] { btnDelClick(); };
     btnRoleRefresh.onClick = [this] { btnRoleRefreshClick(); };
+    UniThemeButton4.onClick = [this] { orders::offerOrdersDownloads(*this); };
 
     filterEditors_.setVisible(false);
     cbbDateRange.setName("cbbDateRange");

@@ -21,13 +21,20 @@ struct Toast {
 
 enum class MessageResult { Ok, Cancel, Yes, No };
 
+// A button of a choice box: its caption, icon class and the answer it gives.
+struct MessageButton {
+    std::string caption;
+    std::string icon;
+    MessageResult result = MessageResult::Ok;
+};
+
 // A modal message box: an alert with one button or a confirmation with two.
 struct MessageBox {
     std::string title;
     std::string message;
     std::string icon;               // icon class, e.g. "fa fa-bug"
     bool confirm = false;           // true: "Да" / "Нет"; false: "OK"
-    std::string style = "default";  // colour of the box: "default", "warning", "danger"
+    std::string style = "default";  // colour of the box: "default", "warning", "danger", "success"
     std::string okCaption = "OK";   // caption of the alert's button
     int width = 0;                  // pixels; 0: as wide as the text needs
 };
@@ -36,6 +43,13 @@ struct MessageBox {
 struct CalloutLook {
     std::string arrow = "top";      // "top": below the control; "left": at its right side
     std::string style = "warning";  // "warning", "info"
+};
+
+// What turns a message box into a choice box.
+struct ChoiceOptions {
+    std::vector<MessageButton> buttons;  // when given, replace the standard buttons
+    bool closable = false;               // a close icon and Escape close the box without an answer
+    std::string waitMask;  // shown after a button until the server has handled the answer
 };
 
 const char* toString(MessageResult result);

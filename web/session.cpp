@@ -189,7 +189,26 @@ void Session::withMask(const std::string& text, const std::function<void()>& wor
     hideMask();
 }
 
+namespace {
+
+boost::json::array buttonsJson(const std::vector<MessageButton>& buttons) {
+    boost::json::array result;
+    for (const auto& button : buttons) {
+        result.push_back(boost::json::object{{"caption", button.caption},
+                                             {"icon", button.icon},
+                                             {"result", toString(button.result)}});
+    }
+    return result;
+}
+
+}  // namespace
+
 void Session::messageBox(const MessageBox& box, std::function<void(MessageResult)> callback) {
+    messageBox(box, ChoiceOptions{}, std::move(callback));
+}
+
+void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
+                         std::function<void(MessageResult)> callback) {
     const auto id = ++nextDialogId_;
     dialogCallbacks_[id] = std::move(callback);
     command({{"op", "message"},
@@ -200,7 +219,10 @@ void Session::messageBox(const MessageBox& box, std::function<void(MessageResult
              {"confirm", box.confirm},
              {"style", box.style},
              {"okCaption", box.okCaption},
-             {"width", box.width}});
+             {"buttons", buttonsJson(choice.buttons)},
+             {"width", box.width},
+             {"closable", choice.closable},
+             {"waitMask", choice.waitMask}});
 }
 
 void Session::callout(const Component& target, const std::string& text, const CalloutLook& look) {

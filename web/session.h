@@ -106,6 +106,8 @@ public:
     // Shows the mask, sends it at once, runs `work`, and removes the mask also on failure.
     void withMask(const std::string& text, const std::function<void()>& work);
     void messageBox(const MessageBox& box, std::function<void(MessageResult)> callback = {});
+    void messageBox(const MessageBox& box, const ChoiceOptions& choice,
+                    std::function<void(MessageResult)> callback);
     void callout(const Component& target, const std::string& text, const CalloutLook& look = {});
     void focus(const Component& target);
     void showError(const std::string& message);

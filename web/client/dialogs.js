@@ -51,19 +51,39 @@ function showToast(op) {
   }, op.timeout);
 }
 
-// A modal box with a title, an icon, a message and its buttons.
-function modalBox(title, iconClass, message, buttons, style, width) {
+// A modal box with a title, an icon, a message and its buttons. Options: width (pixels),
+// closable (a close icon and Escape close it without an answer).
+function modalBox(title, iconClass, message, buttons, style, options = {}) {
   const overlay = element('div', 'dl-dialog-overlay');
   const box = element('div', `dl-dialog dl-dialog-${style ?? 'default'}`);
-  if (width) box.style.width = `${width}px`;
+  if (options.width) box.style.width = `${options.width}px`;
   const header = element('div', 'dl-dialog-title', title);
+  if (options.closable) {
+    const close = () => {
+      overlay.remove();
+      document.removeEventListener('keydown', onKey, true);
+    };
+    const onKey = (event) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        close();
+      }
+    };
+    const closeIcon = element('span', 'dl-dialog-close fa fa-times');
+    closeIcon.addEventListener('click', close);
+    header.append(closeIcon);
+    document.addEventListener('keydown', onKey, true);
+    overlay.addEventListener('dl-answered', () => document.removeEventListener('keydown', onKey, true));
+  }
   const content = element('div', 'dl-dialog-content');
   content.append(icon(iconClass), element('div', 'dl-dialog-message', message));
   const footer = element('div', 'dl-dialog-buttons');
-  for (const { caption, onClick } of buttons) {
+  for (const { caption, iconClass: buttonIcon, onClick } of buttons) {
     const button = element('button', 'dl-button dl-theme-primary', caption);
+    if (buttonIcon) button.prepend(icon(buttonIcon));
     button.type = 'button';
     button.addEventListener('click', () => {
+      overlay.dispatchEvent(new Event('dl-answered'));
       overlay.remove();
       onClick();
     });
@@ -76,11 +96,20 @@ function modalBox(title, iconClass, message, buttons, style, width) {
 }
 
 function showMessage(op, view) {
-  const answer = (result) => () => view.send(SESSION_TARGET, EVENT.DIALOG, { id: op.id, result });
-  const buttons = op.confirm
-    ? [{ caption: TEXT.YES, onClick: answer('yes') }, { caption: TEXT.NO, onClick: answer('no') }]
-    : [{ caption: op.okCaption || TEXT.OK, onClick: answer('ok') }];
-  modalBox(op.title, op.icon, op.message, buttons, op.style, op.width);
+  const answer = (result) => () => {
+    if (op.waitMask) showMask(op.waitMask);
+    view.send(SESSION_TARGET, EVENT.DIALOG, { id: op.id, result });
+  };
+  let buttons;
+  if (op.buttons?.length) {
+    buttons = op.buttons.map((b) => ({ caption: b.caption, iconClass: b.icon, onClick: answer(b.result) }));
+  } else if (op.confirm) {
+    buttons = [{ caption: TEXT.YES, onClick: answer('yes') }, { caption: TEXT.NO, onClick: answer('no') }];
+  } else {
+    buttons = [{ caption: op.okCaption || TEXT.OK, onClick: answer('ok') }];
+  }
+  modalBox(op.title, op.icon, op.message, buttons, op.style,
+           { width: op.width, closable: op.closable });
 }
 
 function showError(op) {

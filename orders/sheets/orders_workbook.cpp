@@ -1,0 +1,99 @@
+#include "orders/sheets/orders_workbook.h"
+
+#include "orders/sheets/export_file.h"
+#include "orders/sheets/query_table_source.h"
+#include "xls/table_writer.h"
+#include "xls/xls_writer.h"
+
+namespace orders::sheets {
+
+namespace {
+
+constexpr int kTitleRow = 1;         // row 2
+constexpr int kTableRow = 3;         // row 4
+constexpr int kTitleLastColumn = 9;  // J
+
+// The number format of a column's cells and totals; empty for the general format.
+std::string numberFormatOf(const std::string& field) {
+    if (field == "DQTY" || field == "RQTY") {
+        return xls::formats::integer;
+    }
+    if (field == "SUMMA") {
+        return xls::formats::money;
+    }
+    return {};
+}
+
+xls::TableStyles ordersStyles() {
+    xls::TableStyles styles;
+    styles.title = [](int, const std::string&, xls::Style& style) {
+        style.withBorders(xls::BorderLine::thin);
+        style.font.colour = xls::colours::white;
+        style.fill = xls::colours::blue;
+    };
+    styles.field = [](int, const std::string& name, xls::Style& style) {
+        if (const auto format = numberFormatOf(name); !format.empty()) {
+            style.numberFormat = format;
+        }
+        style.withBorders(xls::BorderLine::thin);
+    };
+    styles.footer = [](xls::FooterCell& cell) {
+        if (cell.index == 0) {
+            cell.text = "Итого:";
+        }
+        if (const auto format = numberFormatOf(cell.name); !format.empty()) {
+            cell.style.numberFormat = format;
+            if (!cell.totalRange.empty()) {
+                cell.formula = "SUM(" + cell.totalRange + ")";
+            }
+        }
+        cell.style.horizontal = xls::HAlign::right;
+        cell.style.font.bold = true;
+        cell.style.withBorders(xls::BorderLine::thin);
+        cell.style.fill = xls::colours::gold;
+    };
+    return styles;
+}
+
+}  // namespace
+
+void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::string& title,
+                         const std::string& reportTime) {
+    book.clear();
+    xls::Sheet& sheet = book.addSheet(title);
+
+    xls::Style heading;
+    heading.font.bold = true;
+    heading.horizontal = xls::HAlign::center;
+    sheet.merge({kTitleRow, kTitleRow, 0, kTitleLastColumn});
+    sheet.setText(kTitleRow, 0, title + "   (Дата отчета " + reportTime + ")",
+                  book.addStyle(heading));
+
+    auto& page = sheet.pageSetup();
+    page.landscape = true;
+    page.fitToPages = true;
+    page.fitWidth = 1;
+    page.fitHeight = 1;
+
+    QueryTableSource source(orders);
+    xls::writeTable(sheet, kTableRow, 0, source, ordersStyles());
+    sheet.autoFitColumns();
+    if (!orders.isEmpty()) {
+        orders.first();
+    }
+}
+
+std::optional<std::filesystem::path> writeOrdersWorkbook(xls::Workbook& book, db::Query& orders,
+                                                         const std::string& title,
+                                                         const std::string& reportTime,
+                                                         const std::filesystem::path& folder) {
+    if (orders.isEmpty()) {
+        return std::nullopt;
+    }
+    buildOrdersWorkbook(book, orders, title, reportTime);
+    const auto file = exportFile(folder, "FOrdersReport");
+    xls::saveXls(book, file);
+    return file;
+}
+
+}  // namespace orders::sheets

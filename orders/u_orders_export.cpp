@@ -1,0 +1,100 @@
+#include "orders/u_orders_export.h"
+
+#include <ctime>
+
+#include "host/formats.h"
+#include "host/main_module.h"
+#include "orders/range_text.h"
+#include "orders/sheets/driver_sheets.h"
+#include "orders/sheets/orders_workbook.h"
+#include "orders/u_orders.h"
+#include "web/session.h"
+
+namespace orders {
+
+namespace {
+
+// The register's selection: the range box's days and the list query's search and payment.
+sheets::Selection selectionOf(Tframe_orders& frame) {
+    const std::string range = frame.rangeText();
+    sheets::Selection selection;
+    selection.first = rangeFirst(range);
+    selection.last = rangeLast(range);
+    selection.search = frame.orders().parameter("p_searchedit");
+    selection.paymentPattern = frame.orders().parameter("p_type_payment").toString();
+    return selection;
+}
+
+std::string reportTime(const host::FormatSettings& formats) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", local, formats);
+}
+
+void send(web::Session& session, const std::filesystem::path& file) {
+    session.download(file, file.filename().string());
+}
+
+}  // namespace
+
+void offerOrdersDownloads(Tframe_orders& frame) {
+    web::MessageBox box;
+    box.title = "Скачать в Excel";
+    box.message = "Выберите вид отчета...";
+    box.icon = "far fa-file-excel";
+    box.style = "success";
+    box.width = 380;
+    web::ChoiceOptions choice;
+    choice.closable = true;
+    choice.waitMask = "Ждем...";
+    choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
+                      {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
+    web::Session& session = frame.session();
+    session.messageBox(box, choice, [&frame, &session](web::MessageResult result) {
+        // The browser shows "Ждем..." after a button; it goes once the answer is handled.
+        struct HideMask {
+            web::Session& session;
+            ~HideMask() { session.hideMask(); }
+        } hide{session};
+        if (result == web::MessageResult::Ok) {
+            downloadDriverSheets(frame);
+        } else {
+            downloadOrdersWorkbook(frame);
+        }
+    });
+}
+
+void downloadDriverSheets(Tframe_orders& frame) {
+    if (frame.orders().isEmpty()) {
+        return;
+    }
+    web::Session& session = frame.session();
+    auto& module = host::TUniMainModule::of(frame);
+    sheets::DriverSheets sheets(module.con(), module.trRead);
+    const auto file = sheets.write(selectionOf(frame), module.setting("COMPANY_NM").toString(),
+                                   session.cacheFolder(), [&session](const std::string& driver) {
+                                       session.showMask("Формирую завку для водителя: " + driver);
+                                       session.flush();
+                                   });
+    if (file) {
+        send(session, *file);
+    }
+}
+
+void downloadOrdersWorkbook(Tframe_orders& frame) {
+    if (frame.orders().isEmpty()) {
+        return;
+    }
+    web::Session& session = frame.session();
+    auto& module = host::TUniMainModule::of(frame);
+    xls::Workbook book;
+    const auto file =
+        sheets::writeOrdersWorkbook(book, frame.orders(), frame.grid().title(),
+                                    reportTime(module.formats()), session.cacheFolder());
+    if (file) {
+        send(session, *file);
+    }
+}
+
+}  // namespace orders

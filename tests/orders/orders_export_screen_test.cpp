@@ -1,0 +1,116 @@
+// "Скачать в Excel" through the session's event path: the choice box, the wait masks and the
+// downloaded workbooks.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/orders/orders_screen.h"
+#include "tests/xls/readers.h"
+
+namespace {
+
+using orders_test::OrdersScreen;
+using web::TestSession;
+
+// Today: Альфа (driver Петров) and Кузнецова (driver Сидоров); yesterday: Смирнова (Петров).
+class OrdersExportScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.addOrder(101, 2, 0, 5, 1, 4, 100.5, 2, 0);
+        screen.addOrder(102, 4, 0, 2, 2, 2, 1000, 1, 1);
+        screen.addOrder(103, 1, -1, 1, 0, 3, 150, 1, 1);
+        screen.openOrders();
+    }
+
+    // Clicks "Скачать в Excel" and returns the choice box it shows.
+    boost::json::object clickDownload() {
+        const auto ops = screen.test().send(screen.test().byName("btn:Скачать в Excel"), "click");
+        const auto boxes = TestSession::opsOf(ops, "message");
+        EXPECT_EQ(boxes.size(), 1u);
+        return boxes.empty() ? boost::json::object{} : boxes[0];
+    }
+
+    boost::json::array answer(const boost::json::object& box, web::MessageResult result) {
+        return screen.test().sendEvents(boost::json::array{boost::json::object{
+            {"target", "session"},
+            {"name", "dialog"},
+            {"params", {{"id", box.at("id")}, {"result", web::toString(result)}}}}});
+    }
+
+    // The file of the one download in `ops`, as the session would serve it.
+    std::filesystem::path downloaded(const boost::json::array& ops, const std::string& pattern) {
+        const auto downloads = TestSession::opsOf(ops, "download");
+        if (downloads.size() != 1u) {
+            ADD_FAILURE() << "expected one download, got " << downloads.size();
+            return {};
+        }
+        const std::string url(downloads[0].at("url").as_string());
+        const auto found = screen.test().session().findDownload(url.substr(url.rfind('/') + 1));
+        EXPECT_TRUE(found.has_value());
+        EXPECT_THAT(found->fileName, testing::MatchesRegex(pattern));
+        EXPECT_EQ(found->file.filename().string(), found->fileName);
+        return found->file;
+    }
+
+    OrdersScreen screen;
+};
+
+TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
+    const auto box = clickDownload();
+    EXPECT_EQ(box.at("title").as_string(), "Скачать в Excel");
+    EXPECT_EQ(box.at("message").as_string(), "Выберите вид отчета...");
+    EXPECT_EQ(box.at("icon").as_string(), "far fa-file-excel");
+    EXPECT_EQ(box.at("width").as_int64(), 380);
+    EXPECT_TRUE(box.at("closable").as_bool());
+    EXPECT_EQ(box.at("waitMask").as_string(), "Ждем...");
+    const auto& buttons = box.at("buttons").as_array();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].at("caption").as_string(), "  Заявки для водителей");
+    EXPECT_EQ(buttons[0].at("icon").as_string(), "fas fa-truck");
+    EXPECT_EQ(buttons[0].at("result").as_string(), "ok");
+    EXPECT_EQ(buttons[1].at("caption").as_string(), "  Заказы");
+    EXPECT_EQ(buttons[1].at("icon").as_string(), "fas fa-file-invoice");
+    EXPECT_EQ(buttons[1].at("result").as_string(), "cancel");
+}
+
+TEST_F(OrdersExportScreen, DriverSheetsShowEachDriverWhileBuildingAndAreDownloaded) {
+    const auto ops = answer(clickDownload(), web::MessageResult::Ok);
+    std::vector<std::string> masks;
+    for (const auto& mask : TestSession::opsOf(ops, "mask")) {
+        masks.push_back(mask.at("on").as_bool() ? std::string(mask.at("text").as_string()) : "off");
+    }
+    EXPECT_THAT(masks,
+                testing::ElementsAre("Формирую завку для водителя: Петров Иван Сергеевич",
+                                     "Формирую завку для водителя: Сидоров Олег Павлович", "off"));
+    // Each driver's mask went to the browser in a batch of its own, before the sheet.
+    EXPECT_GE(screen.test().lastBatchCount(), 3u);
+
+    const auto file = downloaded(ops, "E[0-9]{6}\\.xls");
+    const auto book = xls::testing::readFileWithXlrd(file, "--no-cells");
+    const auto& sheets = book.at("sheets").as_array();
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].at("name").as_string(), "Петров Иван Сергеевич");
+    EXPECT_EQ(sheets[1].at("name").as_string(), "Сидоров Олег Павлович");
+}
+
+TEST_F(OrdersExportScreen, OrdersWorkbookListsTheGridsRows) {
+    const auto ops = answer(clickDownload(), web::MessageResult::Cancel);
+    const auto file = downloaded(ops, "FOrdersReport[0-9]{6}\\.xls");
+    const auto book = xls::testing::readFileWithXlrd(file, "--rows 3,4");
+    const auto& sheet = book.at("sheets").as_array().at(0).as_object();
+    EXPECT_EQ(sheet.at("nrows").as_int64(), 4 + 3 + 1);  // title, table title, orders, total
+    EXPECT_EQ(xls::testing::findCell(sheet, 3, 0)->at("value").as_string(), "Дата заявки");
+    EXPECT_EQ(xls::testing::findCell(sheet, 3, 17)->at("value").as_string(), "КТО ИЗМЕНИЛ");
+    EXPECT_EQ(TestSession::opsOf(ops, "mask").back().at("on").as_bool(), false);
+}
+
+TEST_F(OrdersExportScreen, AnEmptyListSendsNothing) {
+    screen.test().type(screen.test().byName("undtSearch"), "нет такого клиента");
+    screen.test().send(screen.test().byName("undtSearch"), "change",
+                       {{"value", "нет такого клиента"}});
+    for (const auto result : {web::MessageResult::Ok, web::MessageResult::Cancel}) {
+        const auto ops = answer(clickDownload(), result);
+        EXPECT_TRUE(TestSession::opsOf(ops, "download").empty());
+    }
+}
+
+}  // namespace
