@@ -8,6 +8,7 @@
 #include "orders/page_turning.h"
 #include "orders/range_text.h"
 #include "orders/u_orders.h"
+#include "web/http_util.h"
 #include "web/session.h"
 
 namespace {
@@ -22,32 +23,6 @@ std::string trimmed(const std::string& text) {
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -158,7 +133,7 @@ void Tframe_orders::grdOrdersColumnSummaryTotal(const web::DataGridColumn& colum
 std::string Tframe_orders::qryOrdersORDERSTSGetText(const db::Field& field) const {
     // The only markup of the grid: a badge built from fixed strings around the escaped value.
     const std::string value = field.asString();
-    const std::string text = escaped(value);
+    const std::string text = web::escapeHtml(value);
     if (value == "Да") {
         return "<span style=\"color: white;font-size: 14px;border-radius:4px; background-color: "
                "rgb(117, 185, 54); margin-left :5px;padding: 1px 5px 1px 5px;\">" +
