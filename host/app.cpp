@@ -15,6 +15,7 @@ namespace {
 // Shared by every session; made before the server starts and released after it stopped.
 std::unique_ptr<db::ConnectionPool> pool;
 web::FrameRegistry frames;
+ScramblerKeys scrambler;  // from the configuration, read-only once sessions start
 
 }  // namespace
 
@@ -27,6 +28,7 @@ web::FrameRegistry registeredFrames() {
 }
 
 void prepareSessions(const Config& config) {
+    scrambler = config.scrambler;
     pool = std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
                                                 static_cast<std::size_t>(config.database.poolSize));
 }
@@ -35,6 +37,7 @@ void startSession(web::Session& session) {
     SessionServices services;
     services.pool = pool.get();
     services.frames = &frames;
+    services.scrambler = scrambler;
     session.setData(std::make_unique<TUniMainModule>(services));
     shell::showLoginThenMain(session);
 }

@@ -158,6 +158,13 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
         reader.fail("tls.enabled", "must be false: this server does not offer TLS itself");
     }
 
+    const auto key16 = [&](const char* key) {
+        return static_cast<std::uint16_t>(reader.getInteger(key, 0, 65535));
+    };
+    config.scrambler.startKey = key16("passwords.scramble_key");
+    config.scrambler.multiplier = key16("passwords.scramble_multiplier");
+    config.scrambler.increment = key16("passwords.scramble_increment");
+
     reader.refuseUnknownKeys();
     return config;
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/password.h"
+
 namespace host {
 
 // A configuration file that cannot be used; the message names the file and the key.
@@ -47,6 +49,8 @@ struct Config {
     // How long a session whose page is gone (no request, heartbeat included) is kept.
     std::chrono::milliseconds sessionIdleTimeout{600000};
     TlsSettings tls;
+    // Keys of the legacy password scrambler; stored legacy values depend on them.
+    ScramblerKeys scrambler;
 };
 
 // Reads an environment variable; tests pass their own.

@@ -43,6 +43,10 @@ key = "key.pem"
 root_certificate = "root.pem"
 min_version = "1.2"
 verify_peer = false
+[passwords]
+scramble_key = 19229
+scramble_multiplier = 28469
+scramble_increment = 10907
 TOML
 
 server=""

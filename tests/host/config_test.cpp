@@ -16,10 +16,10 @@ std::string readSample() {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() /
-                      ("dropline-config-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                               ->random_seed()) +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path folder =
+        fs::temp_directory_path() /
+        ("dropline-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path file = folder / "dropline.toml";
 
     void SetUp() override { fs::create_directories(folder); }
@@ -43,6 +43,10 @@ TEST_F(ConfigTest, SampleGivesTheEmbeddedDefaults) {
     EXPECT_EQ(config.sessionIdleTimeout.count(), 600000);
     EXPECT_FALSE(config.tls.enabled);
     EXPECT_EQ(config.tls.minVersion, "1.2");
+    const host::ScramblerKeys defaults;
+    EXPECT_EQ(config.scrambler.startKey, defaults.startKey);
+    EXPECT_EQ(config.scrambler.multiplier, defaults.multiplier);
+    EXPECT_EQ(config.scrambler.increment, defaults.increment);
 }
 
 TEST_F(ConfigTest, PasswordFromTheEnvironmentWins) {
@@ -76,6 +80,7 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         {"enabled = false", "enabled = false\ncolour = 1", "tls.colour"},
         {"enabled = false", "enabled = true", "tls.enabled"},
         {"user = \"SYSDBA\"", "", "database.user"},
+        {"scramble_key = 19229", "scramble_key = 65536", "passwords.scramble_key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -86,8 +91,7 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         } catch (const host::ConfigError& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(std::string("'") + c.key + "'"), std::string::npos)
-                << message;
+            EXPECT_NE(message.find(std::string("'") + c.key + "'"), std::string::npos) << message;
         }
     }
 }
