@@ -146,7 +146,7 @@ public:
     // --- Sorting in memory ---------------------------------------------------------------
     // "NM", "NM desc", "NM asc; ID desc" (',' works as a separator too); "" for the order of
     // the SELECT. Kept across refresh and re-open; the cursor stays on its row.
-    void setIndexFieldNames(std::string spec);
+    void setIndexFieldNames(std::string order);
     const std::string& indexFieldNames() const { return indexSpec_; }
 
     // --- Events --------------------------------------------------------------------------

@@ -184,8 +184,8 @@ UpdateStatus Query::updateStatus(std::size_t row) const {
 
 // --- Sorting ----------------------------------------------------------------------------
 
-void Query::setIndexFieldNames(std::string spec) {
-    indexSpec_ = std::move(spec);
+void Query::setIndexFieldNames(std::string order) {
+    indexSpec_ = std::move(order);
     if (active()) {
         checkBrowseMode();
         const Record* current = rows_.empty() ? nullptr : rows_[cursor_];

@@ -6,9 +6,9 @@ namespace web {
 
 StatusBar::StatusBar(Component& parent, std::vector<PanelSpec> panels)
     : Component(parent, "statusbar") {
-    for (const auto& spec : panels) {
+    for (const auto& panel : panels) {
         panels_.push_back(
-            boost::json::object{{"width", spec.width}, {"align", spec.align}, {"text", ""}});
+            boost::json::object{{"width", panel.width}, {"align", panel.align}, {"text", ""}});
     }
     set("panels", panels_);
 }

@@ -83,8 +83,8 @@ export const popup = {
 
 // Places the menu's corner `menuCorner` on the button's corner `buttonCorner`
 // ("tr-br?": menu top-right on button bottom-right; "?" keeps the menu inside the page).
-function align(menu, button, spec) {
-  const [menuCorner, rest] = (spec || 'tl-bl?').split('-');
+function align(menu, button, placement) {
+  const [menuCorner, rest] = (placement || 'tl-bl?').split('-');
   const constrain = rest.endsWith('?');
   const buttonCorner = rest.replace('?', '');
   const b = button.getBoundingClientRect();
