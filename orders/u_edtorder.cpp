@@ -167,6 +167,7 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
     cbbIDCLIENT.setListSource(dsRefClients, "ID", "NM");
     UniSFButton1.setIcon("fa fa-search");
     UniSFButton1.setTheme("warning");
+    UniSFButton1.setHint("Поиск клиента");
     unfstgl.setTitles("ДА", "НЕТ");
     unfstgl.setColors("#4CAF50", "#9E9E9E");
     UniPanel1.setTitle("Оплата заказа");

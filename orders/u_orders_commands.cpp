@@ -55,10 +55,18 @@ void Tframe_orders::btnDelClick() {
     box.message = "Вы уверены,что хотите удалить заявку под договор номером " +
                   qryOrders.field("PINCD").asString() + "?";
     box.icon = "fa fa-smile-o";
-    box.confirm = true;
-    box.style = "warning";
-    session().messageBox(box, [this, id](web::MessageResult answer) {
-        if (answer == web::MessageResult::Ok || answer == web::MessageResult::Yes) {
+    box.style = "dark-orange";
+    box.width = 380;
+    web::ChoiceOptions choice;
+    choice.buttons = {{"ОК", "", web::MessageResult::Ok},
+                      {"ОТМЕНА", "", web::MessageResult::Cancel}};
+    choice.closable = true;
+    choice.escapeCloses = false;
+    choice.draggable = true;
+    choice.enterAnswers = true;
+    choice.waitMask = "Processing";
+    session().messageBox(box, choice, [this, id](web::MessageResult answer) {
+        if (answer == web::MessageResult::Ok) {
             deleteOrder(id);
         }
     });

@@ -57,6 +57,8 @@ public:
     bool visible() const { return flag("visible", true); }
     void setEnabled(bool enabled) { set("enabled", enabled); }
     bool enabled() const { return flag("enabled", true); }
+    // Text the browser shows when the pointer rests on the control.
+    void setHint(std::string hint) { set("hint", std::move(hint)); }
 
     // Place in a border layout of the parent: "north", "west", "center", "east", "south".
     void setRegion(std::string region) { set("region", std::move(region)); }

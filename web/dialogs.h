@@ -32,11 +32,13 @@ struct MessageButton {
 struct MessageBox {
     std::string title;
     std::string message;
-    std::string icon;               // icon class, e.g. "fa fa-bug"
-    bool confirm = false;           // true: "Да" / "Нет"; false: "OK"
-    std::string style = "default";  // colour of the box: "default", "warning", "danger", "success"
-    std::string okCaption = "OK";   // caption of the alert's button
-    int width = 0;                  // pixels; 0: as wide as the text needs
+    std::string icon;      // icon class, e.g. "fa fa-bug"
+    bool confirm = false;  // true: "Да" / "Нет"; false: "OK"
+    // Colour of the box: "default", "warning", "danger", "success", or "dark-orange" (a dark
+    // box with an orange title).
+    std::string style = "default";
+    std::string okCaption = "OK";  // caption of the alert's button
+    int width = 0;                 // pixels; 0: as wide as the text needs
 };
 
 // How a callout is drawn: where its arrow is and its colours.
@@ -48,8 +50,11 @@ struct CalloutLook {
 // What turns a message box into a choice box.
 struct ChoiceOptions {
     std::vector<MessageButton> buttons;  // when given, replace the standard buttons
-    bool closable = false;               // a close icon and Escape close the box without an answer
-    std::string waitMask;  // shown after a button until the server has handled the answer
+    bool closable = false;               // a close icon closes the box without an answer
+    bool escapeCloses = true;            // with closable: Escape closes it too
+    bool draggable = false;              // the box can be moved by its title
+    bool enterAnswers = false;  // Enter presses the first button wherever the focus is in the box
+    std::string waitMask;       // shown after a button until the server has handled the answer
 };
 
 const char* toString(MessageResult result);

@@ -12,7 +12,8 @@ std::string iconClass(std::string_view name) {
     }
     static const std::map<std::string_view, std::string_view> kOwnSet = {
         {"user", "fa fa-user"},       {"inbox", "fa fa-inbox"}, {"team", "fa fa-users"},
-        {"power", "fa fa-power-off"}, {"table", "fa fa-table"},
+        {"power", "fa fa-power-off"}, {"table", "fa fa-table"}, {"compose", "fa fa-pen-to-square"},
+        {"delete", "fa fa-trash"},
     };
     const auto found = kOwnSet.find(name);
     if (found != kOwnSet.end()) {

@@ -222,6 +222,9 @@ void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
              {"buttons", buttonsJson(choice.buttons)},
              {"width", box.width},
              {"closable", choice.closable},
+             {"escapeCloses", choice.escapeCloses},
+             {"draggable", choice.draggable},
+             {"enterAnswers", choice.enterAnswers},
              {"waitMask", choice.waitMask}});
 }
 

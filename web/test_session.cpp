@@ -40,6 +40,13 @@ json::array TestSession::sendEvents(json::array events) {
     return request(++seq_, events);
 }
 
+json::array TestSession::answer(const json::object& box, MessageResult result) {
+    return sendEvents(json::array{
+        json::object{{"target", "session"},
+                     {"name", "dialog"},
+                     {"params", {{"id", box.at("id")}, {"result", toString(result)}}}}});
+}
+
 json::array TestSession::sendWithSeq(std::int64_t seq, json::array events) {
     seq_ = std::max(seq_, seq);
     return request(seq, events);

@@ -29,6 +29,8 @@ public:
     boost::json::array sendEvents(boost::json::array events);
     // Sends a request with an explicit sequence number (to test repeats).
     boost::json::array sendWithSeq(std::int64_t seq, boost::json::array events);
+    // Answers the message box `box` (a "message" operation) as its button would.
+    boost::json::array answer(const boost::json::object& box, MessageResult result);
     // Types text into an edit the way the browser reports it.
     void type(const Component& edit, const std::string& text);
 

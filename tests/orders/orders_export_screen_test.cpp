@@ -30,10 +30,7 @@ protected:
     }
 
     boost::json::array answer(const boost::json::object& box, web::MessageResult result) {
-        return screen.test().sendEvents(boost::json::array{boost::json::object{
-            {"target", "session"},
-            {"name", "dialog"},
-            {"params", {{"id", box.at("id")}, {"result", web::toString(result)}}}}});
+        return screen.test().answer(box, result);
     }
 
     // The file of the one download in `ops`, as the session would serve it.

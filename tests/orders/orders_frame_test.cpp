@@ -166,17 +166,17 @@ TEST_F(OrdersFrame, DeleteAsksWithTheContractAndDeletesTheRememberedOrder) {
     const auto ops = screen.test().send(screen.test().byName("btn:Удалить"), "click");
     const auto boxes = web::TestSession::opsOf(ops, "message");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].at("title").as_string(), "Подтверждение");
-    EXPECT_EQ(boxes[0].at("message").as_string(),
+    const auto& box = boxes[0];
+    EXPECT_EQ(box.at("title").as_string(), "Подтверждение");
+    EXPECT_EQ(box.at("message").as_string(),
               "Вы уверены,что хотите удалить заявку под договор номером Д-004?");
+    EXPECT_EQ(box.at("style").as_string(), "dark-orange");
+    EXPECT_EQ(box.at("buttons").as_array().at(0).at("caption").as_string(), "ОК");
+    EXPECT_EQ(box.at("buttons").as_array().at(1).at("result").as_string(), "cancel");
+    EXPECT_EQ(box.at("waitMask").as_string(), "Processing");
+    EXPECT_FALSE(box.at("escapeCloses").as_bool());
     screen.test().send(grid, "select", {{"row", 0}});  // moving does not change the order
-    const auto answer = [&](web::MessageResult result) {
-        return screen.test().sendEvents(boost::json::array{boost::json::object{
-            {"target", "session"},
-            {"name", "dialog"},
-            {"params", {{"id", boxes[0].at("id")}, {"result", web::toString(result)}}}}});
-    };
-    answer(web::MessageResult::Yes);
+    screen.test().answer(box, web::MessageResult::Ok);
     EXPECT_EQ(ids(), (std::vector<std::string>{"103", "101"}));
     EXPECT_EQ(summaryText(grid, kDqty), "6");
     EXPECT_TRUE(screen.database().select("select ID from TB_ORDERS where ID = 102").empty());
@@ -185,11 +185,7 @@ TEST_F(OrdersFrame, DeleteAsksWithTheContractAndDeletesTheRememberedOrder) {
 TEST_F(OrdersFrame, CancelledDeleteChangesNothing) {
     auto& grid = frame().grid();
     const auto ops = screen.test().send(screen.test().byName("btn:Удалить"), "click");
-    const auto id = web::TestSession::opsOf(ops, "message").at(0).at("id");
-    screen.test().sendEvents(boost::json::array{boost::json::object{
-        {"target", "session"},
-        {"name", "dialog"},
-        {"params", {{"id", id}, {"result", web::toString(web::MessageResult::No)}}}}});
+    screen.test().answer(web::TestSession::opsOf(ops, "message").at(0), web::MessageResult::Cancel);
     EXPECT_EQ(ids().size(), 3u);
     EXPECT_EQ(pageColumn(grid, kId).size(), 3u);
 }

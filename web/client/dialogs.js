@@ -51,40 +51,68 @@ function showToast(op) {
   }, op.timeout);
 }
 
+// Lets the box be moved by its title bar.
+function makeDraggable(box, handle) {
+  let dx = 0;
+  let dy = 0;
+  handle.classList.add('dl-dialog-draggable');
+  handle.addEventListener('pointerdown', (down) => {
+    if (down.button !== 0 || down.target !== handle) return;
+    const startX = down.clientX - dx;
+    const startY = down.clientY - dy;
+    handle.setPointerCapture(down.pointerId);
+    const move = (event) => {
+      dx = event.clientX - startX;
+      dy = event.clientY - startY;
+      box.style.transform = `translate(${dx}px, ${dy}px)`;
+    };
+    const up = () => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', up);
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', up);
+  });
+}
+
 // A modal box with a title, an icon, a message and its buttons. Options: width (pixels),
-// closable (a close icon and Escape close it without an answer).
+// closable (a close icon closes it without an answer), escapeCloses (with closable: Escape
+// too; on unless false), draggable (moved by its title), enterAnswers (Enter presses the
+// first button).
 function modalBox(title, iconClass, message, buttons, style, options = {}) {
   const overlay = element('div', 'dl-dialog-overlay');
   const box = element('div', `dl-dialog dl-dialog-${style ?? 'default'}`);
   if (options.width) box.style.width = `${options.width}px`;
   const header = element('div', 'dl-dialog-title', title);
+  const footer = element('div', 'dl-dialog-buttons');
+  const close = () => {
+    overlay.remove();
+    document.removeEventListener('keydown', onKey, true);
+  };
+  const onKey = (event) => {
+    if (event.key === 'Escape' && options.closable && options.escapeCloses !== false) {
+      event.preventDefault();
+      close();
+    } else if (event.key === 'Enter' && options.enterAnswers) {
+      event.preventDefault();
+      footer.querySelector('button')?.click();
+    }
+  };
+  document.addEventListener('keydown', onKey, true);
   if (options.closable) {
-    const close = () => {
-      overlay.remove();
-      document.removeEventListener('keydown', onKey, true);
-    };
-    const onKey = (event) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        close();
-      }
-    };
     const closeIcon = element('span', 'dl-dialog-close fa fa-times');
     closeIcon.addEventListener('click', close);
     header.append(closeIcon);
-    document.addEventListener('keydown', onKey, true);
-    overlay.addEventListener('dl-answered', () => document.removeEventListener('keydown', onKey, true));
   }
+  if (options.draggable) makeDraggable(box, header);
   const content = element('div', 'dl-dialog-content');
   content.append(icon(iconClass), element('div', 'dl-dialog-message', message));
-  const footer = element('div', 'dl-dialog-buttons');
   for (const { caption, iconClass: buttonIcon, onClick } of buttons) {
     const button = element('button', 'dl-button dl-theme-primary', caption);
     if (buttonIcon) button.prepend(icon(buttonIcon));
     button.type = 'button';
     button.addEventListener('click', () => {
-      overlay.dispatchEvent(new Event('dl-answered'));
-      overlay.remove();
+      close();
       onClick();
     });
     footer.append(button);
@@ -108,8 +136,13 @@ function showMessage(op, view) {
   } else {
     buttons = [{ caption: op.okCaption || TEXT.OK, onClick: answer('ok') }];
   }
-  modalBox(op.title, op.icon, op.message, buttons, op.style,
-           { width: op.width, closable: op.closable });
+  modalBox(op.title, op.icon, op.message, buttons, op.style, {
+    width: op.width,
+    closable: op.closable,
+    escapeCloses: op.escapeCloses,
+    draggable: op.draggable,
+    enterAnswers: op.enterAnswers,
+  });
 }
 
 function showError(op) {

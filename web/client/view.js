@@ -43,6 +43,7 @@ export function applyCommon(el, props, renderer) {
   if ('fontSize' in props) look.style.fontSize = cssLength(props.fontSize);
   if ('bold' in props) look.style.fontWeight = props.bold ? 'bold' : '';
   if ('name' in props) el.dataset.name = props.name;
+  if ('hint' in props) el.title = props.hint ?? '';
 }
 
 // Sets the layout class of a container's body.

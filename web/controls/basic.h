@@ -35,7 +35,8 @@ public:
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
     std::string caption() const { return text("caption"); }
     void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
-    // Colour theme: "default", "primary", "success", "warning", "danger", "flat".
+    // Colour theme: "default", "primary", "secondary", "information", "success", "warning",
+    // "danger", "flat".
     void setTheme(std::string theme) { set("theme", std::move(theme)); }
     // false: the Tab key skips the button.
     void setTabStop(bool on) { set("tabStop", on); }
