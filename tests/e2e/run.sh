@@ -2,7 +2,8 @@
 # Browser tests. Builds nothing: starts build/asan/dropline (or build/release, or the build
 # folder in DROPLINE_BUILD) on a fresh embedded database, on a free loopback port, runs
 # tests/e2e/*.test.mjs with node's test runner in headless Chromium, and stops the server.
-# Sessions of gone pages end after 4 s here, so the idle rule is tested too.
+# Sessions of gone pages end after 4 s here, so the idle rule is tested too. Arguments, when
+# given, name the test files to run instead of all of them.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -91,7 +92,7 @@ if DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$w
 fi
 
 DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
-    DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 tests/e2e/ || status=$?
+    DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 "${@:-tests/e2e/}" || status=$?
 
 kill -TERM "$server"
 if ! wait "$server"; then
