@@ -63,6 +63,7 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
       picture_(topBar_.add<web::Image>("dropline/files/client.png")),
       undtSearch(topBar_.add<web::Edit>()),
       undbgrdClients(add<web::DataGrid>()) {
+    setName("frmSeachClient");
     setCaption("Поиск клиента");
     setClientSize(1034, 602);
     setClosable(true);

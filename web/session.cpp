@@ -109,10 +109,18 @@ void Session::runSessionEvent(std::string_view name, const json::object& params)
         if (found == dialogCallbacks_.end()) {
             throw ObjectNotFound(fmt::format("dialog {} not found", id));
         }
-        auto callback = std::move(found->second);
+        auto pending = std::move(found->second);
         dialogCallbacks_.erase(found);
-        if (callback) {
-            callback(messageResultFrom(textParam(params, "result")));
+        // The box's wait mask, shown by the browser after a button, goes once the answer has
+        // been handled (an error on the way hides it too).
+        if (pending.masksAnswer) {
+            maskShown_ = true;
+        }
+        if (pending.callback) {
+            pending.callback(messageResultFrom(textParam(params, "result")));
+        }
+        if (pending.masksAnswer && maskShown_) {
+            hideMask();
         }
         return;
     }
@@ -210,7 +218,7 @@ void Session::messageBox(const MessageBox& box, std::function<void(MessageResult
 void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
                          std::function<void(MessageResult)> callback) {
     const auto id = ++nextDialogId_;
-    dialogCallbacks_[id] = std::move(callback);
+    dialogCallbacks_[id] = PendingDialog{std::move(callback), !choice.waitMask.empty()};
     command({{"op", "message"},
              {"id", id},
              {"title", box.title},

@@ -162,7 +162,12 @@ private:
     bool ended_ = false;
 
     std::uint64_t nextDialogId_ = 0;
-    std::map<std::uint64_t, std::function<void(MessageResult)>> dialogCallbacks_;
+    // A message box waiting for its answer.
+    struct PendingDialog {
+        std::function<void(MessageResult)> callback;
+        bool masksAnswer = false;  // the browser shows a wait mask while the answer is handled
+    };
+    std::map<std::uint64_t, PendingDialog> dialogCallbacks_;
 
     const Sink* sink_ = nullptr;
     std::string pendingReply_;

@@ -28,7 +28,7 @@ export async function openBrowser() {
 
 export async function screenshot(page, name) {
   mkdirSync(shots, { recursive: true });
-  await page.screenshot({ path: join(shots, `${name}.png`) });
+  await page.screenshot({ path: join(shots, `${name}.png`), animations: 'disabled' });
 }
 
 export const field = (name) => `[data-name="${name}"] input`;

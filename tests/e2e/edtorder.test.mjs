@@ -39,3 +39,93 @@ test('saving without a number or a client shows the callout at that field', asyn
   assert.equal(await editor(page).locator('.dl-window').isVisible(), true);
   await page.close();
 });
+
+const grid = (page) => page.locator('[data-name="grdorders"]');
+const orderRows = (page) => grid(page).locator('.tabulator-row:not(.tabulator-calcs)');
+const summaryCell = (page, field) =>
+  grid(page).locator(`.tabulator-calcs .tabulator-cell[tabulator-field="${field}"]`);
+const FIELD = { number: 'c4', client: 'c3', delivered: 'c9', badge: 'c12' };
+
+function dateText(daysAgo) {
+  const date = new Date();
+  date.setDate(date.getDate() - daysAgo);
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${pad(date.getDate())}.${pad(date.getMonth() + 1)}.${date.getFullYear()}`;
+}
+
+// Adds an order for a client found through the search dialog, then deletes it again, so the
+// seeded order book is left as it was for the other tests.
+test('an order added through the client search shows with its badge and totals, then is deleted',
+     async () => {
+  const page = await openLogin(browser.context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+  await orderRows(page).first().waitFor();
+  const rowsBefore = await orderRows(page).count();
+  const deliveredBefore = Number(await summaryCell(page, FIELD.delivered).innerText());
+
+  await page.locator('[data-name="btn:Новый заказ"]').click();
+  await editor(page).locator('.dl-window').waitFor();
+  await page.locator('[data-name="undbdtORDERNUM"] input').fill('E2E-NEW');
+  assert.equal(await page.locator('[data-name="UniSFButton1"]').getAttribute('title'),
+               'Поиск клиента');
+  await page.locator('[data-name="UniSFButton1"]').click();
+  const search = page.locator('[data-name="frmSeachClient"]');
+  const clients = search.locator('[data-name="undbgrdClients"]');
+  await search.locator('[data-name="undtSearch"] input').fill('Сидор');
+  const found = clients.locator('.tabulator-row', { hasText: 'ИП Сидоров' });
+  await found.waitFor();
+  assert.equal(await clients.locator('.tabulator-row').count(), 1);
+  await found.dblclick();
+  await clients.waitFor({ state: 'hidden' });
+  assert.equal(await page.locator('[data-name="cbbIDCLIENT"] input').inputValue(), 'ИП Сидоров');
+
+  // The client already has an order today: the database refuses, the input stays.
+  await page.locator('[data-name="undbnmbrdtDQTY"] input').fill('2');
+  await page.locator('[data-name="UniThemeButton1"]').click();
+  const refusal = page.locator('.dl-dialog', { hasText: 'Этот клиент имеет заказ на данный день!!!' });
+  await refusal.waitFor();
+  await screenshot(page, 'editor-duplicate');
+  await refusal.locator('button').click();
+  assert.equal(await page.locator('[data-name="undbdtORDERNUM"] input').inputValue(), 'E2E-NEW');
+
+  const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
+  await date.fill(dateText(1));
+  await date.press('Tab');
+  await page.locator('[data-name="UniThemeButton1"]').click();
+  await editor(page).locator('.dl-window').waitFor({ state: 'hidden' });
+  await page.waitForFunction(
+    (count) => document.querySelectorAll(
+      '[data-name="grdorders"] .tabulator-row:not(.tabulator-calcs)').length === count,
+    rowsBefore + 1);
+  const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: dateText(1) });
+  assert.equal(await added.count(), 1);
+  assert.equal((await added.locator(`[tabulator-field="${FIELD.badge}"]`).innerText()).trim(), 'Нет');
+  assert.equal(Number(await summaryCell(page, FIELD.delivered).innerText()), deliveredBefore + 2);
+  await screenshot(page, 'orders-added');
+
+  // Delete it: the cursor stands on the saved order; ОТМЕНА keeps it, ОК deletes it.
+  const confirmBox = page.locator('.dl-dialog-dark-orange');
+  await page.locator('[data-name="btn:Удалить"]').click();
+  await confirmBox.waitFor();
+  assert.equal(await confirmBox.locator('.dl-dialog-message').innerText(),
+               'Вы уверены,что хотите удалить заявку под договор номером Д-003?');
+  await page.keyboard.press('Escape');  // does not close this box
+  assert.equal(await confirmBox.isVisible(), true);
+  await confirmBox.locator('button', { hasText: 'ОТМЕНА' }).click();
+  await confirmBox.waitFor({ state: 'detached' });
+  assert.equal(await orderRows(page).count(), rowsBefore + 1);
+
+  await page.locator('[data-name="btn:Удалить"]').click();
+  await confirmBox.waitFor();
+  await screenshot(page, 'orders-delete');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(
+    (count) => document.querySelectorAll(
+      '[data-name="grdorders"] .tabulator-row:not(.tabulator-calcs)').length === count,
+    rowsBefore);
+  assert.equal(Number(await summaryCell(page, FIELD.delivered).innerText()), deliveredBefore);
+  await page.close();
+});

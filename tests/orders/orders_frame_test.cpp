@@ -185,7 +185,12 @@ TEST_F(OrdersFrame, DeleteAsksWithTheContractAndDeletesTheRememberedOrder) {
 TEST_F(OrdersFrame, CancelledDeleteChangesNothing) {
     auto& grid = frame().grid();
     const auto ops = screen.test().send(screen.test().byName("btn:Удалить"), "click");
-    screen.test().answer(web::TestSession::opsOf(ops, "message").at(0), web::MessageResult::Cancel);
+    const auto answered = screen.test().answer(web::TestSession::opsOf(ops, "message").at(0),
+                                               web::MessageResult::Cancel);
+    // The box's "Processing" mask goes once the answer is handled.
+    const auto masks = web::TestSession::opsOf(answered, "mask");
+    ASSERT_EQ(masks.size(), 1u);
+    EXPECT_FALSE(masks[0].at("on").as_bool());
     EXPECT_EQ(ids().size(), 3u);
     EXPECT_EQ(pageColumn(grid, kId).size(), 3u);
 }
