@@ -171,6 +171,14 @@ struct Figures {
     void printMedians(const char* label) const {
         print(label, median(queries), median(full), median(workbook), median(write), median(ratio));
     }
+    // The fastest query run and the fastest build: a busy machine only ever adds time, so
+    // their difference is the least disturbed estimate of the workbook part.
+    void printBest(const char* label) const {
+        const double query = *std::min_element(queries.begin(), queries.end());
+        const double whole = *std::min_element(full.begin(), full.end());
+        print(label, query, whole, whole - query, *std::min_element(write.begin(), write.end()),
+              100 * (whole - query) / query);
+    }
 };
 
 }  // namespace
@@ -220,6 +228,8 @@ int main(int argc, char** argv) {
         }
         wall.printMedians("median wall");
         cpu.printMedians("median cpu");
+        wall.printBest("best wall");
+        cpu.printBest("best cpu");
         fmt::print("target: workbook part under 50% of the queries\n");
         fmt::print("{} sheet lines on {} sheets, file {} bytes\n", queries.lines, build.sheets,
                    build.fileBytes);
