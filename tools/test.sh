@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds with sanitizers and runs every test.
+# Installs, builds with sanitizers and runs every test, then checks that the optimised build
+# of the run command still compiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
@@ -13,3 +14,5 @@ ctest --test-dir build/asan --output-on-failure -j2
 if [ -f tests/e2e/run.sh ]; then
     bash tests/e2e/run.sh
 fi
+# The optimised build of the run command compiles with its own warnings; keep it building.
+bash tools/setup.sh run

@@ -1,5 +1,7 @@
 #include "orders/sheets/driver_sheet_layout.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 namespace orders::sheets {
@@ -117,8 +119,7 @@ void DriverSheetLayout::finish() {
     for (int col = 1; col < kColumns; ++col) {
         if (col >= kFirstNumberColumn && col <= kLastNumberColumn) {
             const auto column = xls::columnName(col);
-            sheet_.setFormula(
-                row_, col, "SUM(" + column + "2:" + column + std::to_string(lastSummed) + ")", sum);
+            sheet_.setFormula(row_, col, fmt::format("SUM({0}2:{0}{1})", column, lastSummed), sum);
         } else {
             sheet_.setBlank(row_, col, filled);
         }

@@ -1,5 +1,7 @@
 #include "web/controls/data_grid.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace web {
@@ -39,7 +41,7 @@ boost::json::object summaryJson(const SummaryCell& cell) {
 }
 
 std::string cellKey(std::size_t index) {
-    return "c" + std::to_string(index);
+    return fmt::format("c{}", index);
 }
 
 }  // namespace
