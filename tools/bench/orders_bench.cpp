@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -16,8 +15,8 @@
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
 #include "orders/u_orders.h"
+#include "tools/bench/demo_database.h"
 #include "tools/demodata/demo_data.h"
-#include "tools/demodata/demo_writer.h"
 #include "web/test_session.h"
 
 namespace {
@@ -63,17 +62,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orders_bench [small|medium|large]\n";
         return 2;
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() / fmt::format("dropline-bench-{}", ::getpid());
-    std::filesystem::create_directories(folder);
-    host::DatabaseSettings settings;
-    settings.name = (folder / "bench.fdb").string();
-    settings.user = "SYSDBA";
     int status = 0;
     try {
-        auto connection = host::schema::createDatabase(settings, "Bench-pw-1");
-        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-        demodata::writeDemoData(*connection, demodata::generate(*size, today));
+        bench::DemoDatabase database(*size, "bench");
+        auto& connection = database.connection();
+        const auto today = database.today();
+        const auto& settings = database.settings();
         db::ConnectionPool pool(host::schema::connectionSettings(settings), 2);
         web::FrameRegistry frames;
 
@@ -100,7 +94,7 @@ int main(int argc, char** argv) {
             frame.applyRange(first, last);
             firstPage = flush();
         });
-        report("open, one-year range", open, bareFetch(*connection, frame.orders()));
+        report("open, one-year range", open, bareFetch(connection, frame.orders()));
         const std::size_t rows = frame.orders().recordCount();
 
         auto& search = test.byName("undtSearch");
@@ -108,7 +102,7 @@ int main(int argc, char** argv) {
         const double searching = millisecondsOf([&] {
             test.send(search, "change", {{"value", "ова"}});
         });
-        report("search \"ова\"", searching, bareFetch(*connection, frame.orders()));
+        report("search \"ова\"", searching, bareFetch(connection, frame.orders()));
         const std::size_t found = frame.orders().recordCount();
 
         const double sort = millisecondsOf([&] {
@@ -129,6 +123,5 @@ int main(int argc, char** argv) {
         std::cerr << "orders_bench: " << error.what() << '\n';
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

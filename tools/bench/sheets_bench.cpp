@@ -11,7 +11,6 @@
 // -DCMAKE_CXX_FLAGS=-Wno-restrict (GCC 12 reports false -Wrestrict overlaps at -O2), then
 // cmake --build build-release --target sheets_bench; run build-release/tools/bench/sheets_bench.
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,12 +22,11 @@
 #include <vector>
 
 #include "db/transaction.h"
-#include "host/schema/create_database.h"
 #include "orders/sheets/driver_sheet_queries.h"
 #include "orders/sheets/driver_sheets.h"
 #include "orders/sheets/export_file.h"
+#include "tools/bench/demo_database.h"
 #include "tools/demodata/demo_data.h"
-#include "tools/demodata/demo_writer.h"
 #include "xls/xls_writer.h"
 
 namespace {
@@ -190,36 +188,31 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sheets_bench [rounds] [small|medium|large]\n";
         return 2;
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() / fmt::format("dropline-sheets-{}", ::getpid());
-    std::filesystem::create_directories(folder);
-    host::DatabaseSettings settings;
-    settings.name = (folder / "bench.fdb").string();
-    settings.user = "SYSDBA";
     int status = 0;
     try {
-        auto connection = host::schema::createDatabase(settings, "Bench-pw-1");
-        const auto today = floor<days>(system_clock::now());
-        const auto data = demodata::generate(*size, today);
-        demodata::writeDemoData(*connection, data);
+        bench::DemoDatabase database(*size, "sheets");
+        auto& connection = database.connection();
+        const auto today = database.today();
+        const auto& data = database.data();
+        const auto& folder = database.folder();
         const auto selection = lastFullMonth(today);
         fmt::print("{} orders from {} to {}, {} drivers; times in ms\n",
                    ordersWithin(data, selection), dateText(selection.first),
                    dateText(selection.last), data.drivers.size());
 
-        runQueries(*connection, selection);  // warm-up: page cache and statement plans
-        runBuild(*connection, selection, folder);
+        runQueries(connection, selection);  // warm-up: page cache and statement plans
+        runBuild(connection, selection, folder);
         Figures wall, cpu;
         QueryRun queries;
         BuildRun build;
         for (int round = 1; round <= rounds; ++round) {
             // Alternating which goes first evens out what one leaves in the caches.
             if (round % 2) {
-                queries = runQueries(*connection, selection);
-                build = runBuild(*connection, selection, folder);
+                queries = runQueries(connection, selection);
+                build = runBuild(connection, selection, folder);
             } else {
-                build = runBuild(*connection, selection, folder);
-                queries = runQueries(*connection, selection);
+                build = runBuild(connection, selection, folder);
+                queries = runQueries(connection, selection);
             }
             wall.add(queries.time.wall, build.full().wall, build.write.wall);
             cpu.add(queries.time.cpu, build.full().cpu, build.write.cpu);
@@ -237,6 +230,5 @@ int main(int argc, char** argv) {
         std::cerr << "sheets_bench: " << error.what() << '\n';
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

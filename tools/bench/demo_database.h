@@ -1,0 +1,46 @@
+#pragma once
+
+// The database the benchmarks measure: a fresh embedded database with demo data in a
+// temporary folder of its own, removed (with everything else put there) when the object goes.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "db/connection.h"
+#include "host/config.h"
+#include "tools/demodata/demo_data.h"
+
+namespace bench {
+
+class DemoDatabase {
+public:
+    // `tag` names the temporary folder ("dropline-<tag>-<pid>").
+    DemoDatabase(const demodata::DemoSize& size, std::string_view tag);
+
+    db::Connection& connection() { return *connection_; }
+    const host::DatabaseSettings& settings() const { return settings_; }
+    const demodata::DemoData& data() const { return data_; }
+    // The day the demo orders are dated back from.
+    std::chrono::sys_days today() const { return today_; }
+    // A folder for the benchmark's own files.
+    const std::filesystem::path& folder() const { return folder_.path; }
+
+private:
+    struct TemporaryFolder {
+        explicit TemporaryFolder(std::filesystem::path folder);
+        ~TemporaryFolder();
+        TemporaryFolder(const TemporaryFolder&) = delete;
+        TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+        std::filesystem::path path;
+    };
+
+    TemporaryFolder folder_;  // first: removed after the attachment is gone
+    host::DatabaseSettings settings_;
+    std::chrono::sys_days today_;
+    demodata::DemoData data_;
+    std::unique_ptr<db::Connection> connection_;
+};
+
+}  // namespace bench
