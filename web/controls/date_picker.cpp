@@ -2,19 +2,8 @@
 
 namespace web {
 
-DatePicker::DatePicker(Component& parent, bool calendar) : Component(parent, "datepicker") {
+DatePicker::DatePicker(Component& parent, bool calendar) : ValueControl(parent, "datepicker") {
     set("calendar", calendar);
-}
-
-void DatePicker::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "change") {
-        Component::handleEvent(name, params);
-        return;
-    }
-    store("value", boost::json::string(textParam(params, "value")));
-    if (onChange) {
-        onChange();
-    }
 }
 
 }  // namespace web

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "web/component.h"
+#include "web/controls/value_control.h"
 
 namespace web {
 
 // A date field or a month calendar (flatpickr, Russian, weeks from Monday). The date travels
 // as "dd.mm.yyyy" text; "" is no date.
-class DatePicker : public Component {
+class DatePicker : public ValueControl {
 public:
     // `calendar`: an always-open month calendar instead of a field with a drop-down.
     DatePicker(Component& parent, bool calendar);
@@ -19,11 +18,6 @@ public:
     std::string dateText() const { return text("value"); }
     // A label above the field.
     void setFieldLabel(std::string label) { set("fieldLabel", std::move(label)); }
-
-    // The user picked a date.
-    std::function<void()> onChange;
-
-    void handleEvent(std::string_view name, const boost::json::object& params) override;
 };
 
 }  // namespace web

@@ -2,7 +2,7 @@
 
 namespace web {
 
-DropDown::DropDown(Component& parent) : Component(parent, "dropdown") {
+DropDown::DropDown(Component& parent) : ValueControl(parent, "dropdown") {
     setItems({});
 }
 
@@ -12,17 +12,6 @@ void DropDown::setItems(std::vector<std::string> items) {
         list.emplace_back(item);
     }
     set("items", std::move(list));
-}
-
-void DropDown::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "change") {
-        Component::handleEvent(name, params);
-        return;
-    }
-    store("value", boost::json::string(textParam(params, "value")));
-    if (onChange) {
-        onChange();
-    }
 }
 
 }  // namespace web

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "web/component.h"
+#include "web/controls/value_control.h"
 
 namespace web {
 
 // A drop-down list of fixed items with a clear button; the text is the chosen item or "".
-class DropDown : public Component {
+class DropDown : public ValueControl {
 public:
     explicit DropDown(Component& parent);
 
@@ -20,11 +19,6 @@ public:
     std::string text() const { return Component::text("value"); }
     // Chooses no item.
     void clearSelection() { setText({}); }
-
-    // The user chose an item or cleared the box.
-    std::function<void()> onChange;
-
-    void handleEvent(std::string_view name, const boost::json::object& params) override;
 };
 
 }  // namespace web
