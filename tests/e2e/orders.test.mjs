@@ -30,6 +30,11 @@ test('a preset of the range dialog changes the range box and the title', async (
   await openOrders(page);
   assert.match(await rangeBox(page).inputValue(), /^\d\d\.\d\d\.\d{4}~\d\d\.\d\d\.\d{4}$/);
   await screenshot(page, 'orders');
+  // Every icon of the screen names a glyph the icon font has.
+  const blankIcons = await page.evaluate(() => [...document.querySelectorAll('[class*="fa-"]')]
+    .filter((el) => getComputedStyle(el, '::before').content === 'none')
+    .map((el) => el.className));
+  assert.deepEqual(blankIcons, []);
 
   await page.locator('[data-name="cbbDateRange"] .dl-box-trigger').click();
   await page.locator('[data-name="preset:Год"]').click();
