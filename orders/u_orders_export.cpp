@@ -50,16 +50,10 @@ void offerOrdersDownloads(Tframe_orders& frame) {
     choice.waitMask = "Ждем...";
     choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
                       {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
-    web::Session& session = frame.session();
-    session.messageBox(box, choice, [&frame, &session](web::MessageResult result) {
-        // The browser shows "Ждем..." after a button; it goes once the answer is handled.
-        struct HideMask {
-            web::Session& session;
-            ~HideMask() { session.hideMask(); }
-        } hide{session};
+    frame.session().messageBox(box, choice, [&frame](web::MessageResult result) {
         if (result == web::MessageResult::Ok) {
             downloadDriverSheets(frame);
-        } else {
+        } else if (result == web::MessageResult::Cancel) {
             downloadOrdersWorkbook(frame);
         }
     });

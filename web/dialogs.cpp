@@ -14,13 +14,15 @@ const char* toString(MessageResult result) {
             return "yes";
         case MessageResult::No:
             return "no";
+        case MessageResult::Closed:
+            return "closed";
     }
     return "cancel";
 }
 
 MessageResult messageResultFrom(const std::string& text) {
-    for (auto result :
-         {MessageResult::Ok, MessageResult::Cancel, MessageResult::Yes, MessageResult::No}) {
+    for (auto result : {MessageResult::Ok, MessageResult::Cancel, MessageResult::Yes,
+                        MessageResult::No, MessageResult::Closed}) {
         if (text == toString(result)) {
             return result;
         }

@@ -19,7 +19,8 @@ struct Toast {
     std::string animation = "fade";
 };
 
-enum class MessageResult { Ok, Cancel, Yes, No };
+// Closed: the box was closed without a button (its close icon or Escape).
+enum class MessageResult { Ok, Cancel, Yes, No, Closed };
 
 // A button of a choice box: its caption, icon class and the answer it gives.
 struct MessageButton {

@@ -110,4 +110,9 @@ TEST_F(OrdersExportScreen, AnEmptyListSendsNothing) {
     }
 }
 
+TEST_F(OrdersExportScreen, ClosingTheChoiceBoxSendsNothing) {
+    const auto ops = answer(clickDownload(), web::MessageResult::Closed);
+    EXPECT_TRUE(TestSession::opsOf(ops, "download").empty());
+}
+
 }  // namespace

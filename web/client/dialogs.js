@@ -78,7 +78,7 @@ function makeDraggable(box, handle) {
 // A modal box with a title, an icon, a message and its buttons. Options: width (pixels),
 // closable (a close icon closes it without an answer), escapeCloses (with closable: Escape
 // too; on unless false), draggable (moved by its title), enterAnswers (Enter presses the
-// first button).
+// first button), onDismiss (called when it is closed without a button).
 function modalBox(title, iconClass, message, buttons, style, options = {}) {
   const overlay = element('div', 'dl-dialog-overlay');
   const box = element('div', `dl-dialog dl-dialog-${style ?? 'default'}`);
@@ -92,16 +92,21 @@ function modalBox(title, iconClass, message, buttons, style, options = {}) {
   const onKey = (event) => {
     if (event.key === 'Escape' && options.closable && options.escapeCloses !== false) {
       event.preventDefault();
-      close();
+      dismiss();
     } else if (event.key === 'Enter' && options.enterAnswers) {
       event.preventDefault();
       footer.querySelector('button')?.click();
     }
   };
   document.addEventListener('keydown', onKey, true);
+  // Closing without a button is an answer of its own, so the server can forget the box.
+  const dismiss = () => {
+    close();
+    options.onDismiss?.();
+  };
   if (options.closable) {
     const closeIcon = element('span', 'dl-dialog-close fa fa-times');
-    closeIcon.addEventListener('click', close);
+    closeIcon.addEventListener('click', dismiss);
     header.append(closeIcon);
   }
   if (options.draggable) makeDraggable(box, header);
@@ -142,6 +147,7 @@ function showMessage(op, view) {
     escapeCloses: op.escapeCloses,
     draggable: op.draggable,
     enterAnswers: op.enterAnswers,
+    onDismiss: () => view.send(SESSION_TARGET, EVENT.DIALOG, { id: op.id, result: 'closed' }),
   });
 }
 
