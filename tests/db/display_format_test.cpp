@@ -13,6 +13,11 @@ struct NumberCase {
     const char* expected;
 };
 
+// Shows the pattern and the expected text in test lists and failure messages.
+void PrintTo(const NumberCase& number, std::ostream* out) {
+    *out << '"' << number.pattern << "\" -> \"" << number.expected << '"';
+}
+
 class FormatNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(FormatNumber, FollowsThePattern) {

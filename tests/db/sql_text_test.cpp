@@ -14,6 +14,11 @@ struct RewriteCase {
     std::vector<std::size_t> slots;
 };
 
+// Shows the statement in test lists and failure messages.
+void PrintTo(const RewriteCase& rewrite, std::ostream* out) {
+    *out << rewrite.sql;
+}
+
 class RewriteParameters : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteParameters, MarksEveryOccurrence) {

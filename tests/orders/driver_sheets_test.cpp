@@ -125,6 +125,11 @@ struct Narrowing {
     std::vector<Table> firstSheet;
 };
 
+// Names the case in test lists and failure messages.
+void PrintTo(const Narrowing& narrowing, std::ostream* out) {
+    *out << narrowing.name;
+}
+
 class DriverSheetsNarrowing : public DriverSheetsTest,
                               public testing::WithParamInterface<Narrowing> {};
 
