@@ -102,6 +102,7 @@ test('an order added through the client search shows with its badge and totals, 
     rowsBefore + 1);
   const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: dateText(1) });
   assert.equal(await added.count(), 1);
+  assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);  // the cursor moved to it
   assert.equal((await added.locator(`[tabulator-field="${FIELD.badge}"]`).innerText()).trim(), 'Нет');
   assert.equal(Number(await summaryCell(page, FIELD.delivered).innerText()), deliveredBefore + 2);
   await screenshot(page, 'orders-added');
