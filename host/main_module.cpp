@@ -2,25 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "host/role_modules_sql.h"
+
 namespace host {
-namespace {
-
-constexpr const char* kRoleModulesSql =
-    "  select\n"
-    "    a.id,\n"
-    "    a.menu_name,\n"
-    "    a.frame_name,\n"
-    "    a.image_index\n"
-    "   from\n"
-    "    tbl_modules a\n"
-    "    join tbl_role_modules b on a.id = b.frame_id\n"
-    "    join tbl_role c on c.id = b.role_id\n"
-    "where b.access_right = true\n"
-    "  and c.a_status = 1\n"
-    "  and c.id = :p_roleid\n"
-    "  order by a.id";
-
-}  // namespace
 
 web::ImageList nativeImages() {
     return web::ImageList({"plus;fa;", "edit;fa;", "refresh;fa;", "file-excel-o;fa;", "trash;fa;",

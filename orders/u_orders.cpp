@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/main_module.h"
+#include "orders/orders_list_sql.h"
 #include "orders/today.h"
 #include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
@@ -10,28 +11,6 @@
 #include "web/session.h"
 
 namespace {
-
-constexpr const char* kOrdersSql =
-    "select * \n"
-    "  from v_orders\n"
-    " where orderdt between :p_edtfrom and :p_edtedttoo \n"
-    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)\n"
-    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)) ,TPCD))\n"
-    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),pincd))\n"
-    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),phone))\n"
-    "            or (ADDR CONTAINING coalesce(cast (:p_searchedit as varchar(200)),ADDR))\n"
-    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),ORDERSTS))\n"
-    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),rgnm))\n"
-    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),remark))))\n"
-    "     and type_payment like :p_type_payment\n"
-    "     \n"
-    "\n";
 
 struct FieldLabel {
     const char* field;
@@ -179,7 +158,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     UniComboBox1.setPlaceholder("по оплату...");
     UniComboBox1.setItems({"Наличной", "Терминал", "Перечесление", "Бонус", "Не указано"});
 
-    qryOrders.setSql(kOrdersSql);
+    qryOrders.setSql(orders::kOrdersListSql);
     qryOrders.setParameter("p_searchedit", db::Null{});
     qryOrders.setParameter("p_type_payment", "%%");
     qryOrders.setKeyFields("ID");

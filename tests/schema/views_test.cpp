@@ -1,30 +1,16 @@
 // The session's menu query and the list views as the screens read them.
 #include <gtest/gtest.h>
 
+#include "host/role_modules_sql.h"
+#include "orders/orders_list_sql.h"
 #include "tests/schema/test_database.h"
 
 namespace schema_test {
 namespace {
 
-// The session module's menu query, as the shell runs it.
-const char* const kMenuQuery =
-    "  select\n"
-    "    a.id,\n"
-    "    a.menu_name,\n"
-    "    a.frame_name,\n"
-    "    a.image_index\n"
-    "   from\n"
-    "    tbl_modules a\n"
-    "    join tbl_role_modules b on a.id = b.frame_id\n"
-    "    join tbl_role c on c.id = b.role_id\n"
-    "where b.access_right = true\n"
-    "  and c.a_status = 1\n"
-    "  and c.id = :p_roleid\n"
-    "  order by a.id";
-
 std::vector<std::string> menu(TestDatabase& database, int roleId) {
     std::vector<std::string> names;
-    for (const Row& row : database.select(kMenuQuery, {{"p_roleid", roleId}})) {
+    for (const Row& row : database.select(host::kRoleModulesSql, {{"p_roleid", roleId}})) {
         names.push_back(row.at("MENU_NAME").toString());
     }
     return names;
@@ -32,7 +18,7 @@ std::vector<std::string> menu(TestDatabase& database, int roleId) {
 
 TEST(Menu, FollowsTheRolesRightsAndStatus) {
     TestDatabase database;
-    const auto admin = database.select(kMenuQuery, {{"p_roleid", 1}});
+    const auto admin = database.select(host::kRoleModulesSql, {{"p_roleid", 1}});
     ASSERT_EQ(admin.size(), 9u);
     const std::pair<const char*, const char*> expected[] = {{"Главная", "Tframe_dashboard"},
                                                             {"Пользователи", "Tframe_users"},
@@ -105,31 +91,10 @@ TEST(Views, ListSearchesOfTheReferenceFrames) {
     EXPECT_EQ(users[0].at("ROOT").toInt(), 1);
 }
 
-// The orders register's statement, as the screen runs it.
-const char* const kOrdersSearch =
-    "select * \n"
-    "  from v_orders\n"
-    " where orderdt between :p_edtfrom and :p_edtedttoo \n"
-    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)\n"
-    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)) ,TPCD))\n"
-    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),pincd))\n"
-    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),phone))\n"
-    "            or (ADDR CONTAINING coalesce(cast (:p_searchedit as varchar(200)),ADDR))\n"
-    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),ORDERSTS))\n"
-    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),rgnm))\n"
-    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),remark))))\n"
-    "     and type_payment like :p_type_payment\n";
-
 std::vector<int> orderIds(TestDatabase& database, db::Value search, const char* payment) {
     std::vector<int> ids;
     const auto rows = database.select(
-        std::string(kOrdersSearch) + " order by id",
+        std::string(orders::kOrdersListSql) + " order by id",
         {{"p_edtfrom",
           db::Date{std::chrono::year{2020}, std::chrono::month{1}, std::chrono::day{1}}},
          {"p_edtedttoo",
