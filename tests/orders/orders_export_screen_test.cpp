@@ -29,10 +29,6 @@ protected:
         return boxes.empty() ? boost::json::object{} : boxes[0];
     }
 
-    boost::json::array answer(const boost::json::object& box, web::MessageResult result) {
-        return screen.test().answer(box, result);
-    }
-
     // The file of the one download in `ops`, as the session would serve it.
     std::filesystem::path downloaded(const boost::json::array& ops, const std::string& pattern) {
         const auto downloads = TestSession::opsOf(ops, "download");
@@ -70,7 +66,7 @@ TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
 }
 
 TEST_F(OrdersExportScreen, DriverSheetsShowEachDriverWhileBuildingAndAreDownloaded) {
-    const auto ops = answer(clickDownload(), web::MessageResult::Ok);
+    const auto ops = screen.test().answer(clickDownload(), web::MessageResult::Ok);
     std::vector<std::string> masks;
     for (const auto& mask : TestSession::opsOf(ops, "mask")) {
         masks.push_back(mask.at("on").as_bool() ? std::string(mask.at("text").as_string()) : "off");
@@ -90,7 +86,7 @@ TEST_F(OrdersExportScreen, DriverSheetsShowEachDriverWhileBuildingAndAreDownload
 }
 
 TEST_F(OrdersExportScreen, OrdersWorkbookListsTheGridsRows) {
-    const auto ops = answer(clickDownload(), web::MessageResult::Cancel);
+    const auto ops = screen.test().answer(clickDownload(), web::MessageResult::Cancel);
     const auto file = downloaded(ops, "FOrdersReport[0-9]{6}\\.xls");
     const auto book = xls::testing::readFileWithXlrd(file, "--rows 3,4");
     const auto& sheet = book.at("sheets").as_array().at(0).as_object();
@@ -105,13 +101,13 @@ TEST_F(OrdersExportScreen, AnEmptyListSendsNothing) {
     screen.test().send(screen.test().byName("undtSearch"), "change",
                        {{"value", "нет такого клиента"}});
     for (const auto result : {web::MessageResult::Ok, web::MessageResult::Cancel}) {
-        const auto ops = answer(clickDownload(), result);
+        const auto ops = screen.test().answer(clickDownload(), result);
         EXPECT_TRUE(TestSession::opsOf(ops, "download").empty());
     }
 }
 
 TEST_F(OrdersExportScreen, ClosingTheChoiceBoxSendsNothing) {
-    const auto ops = answer(clickDownload(), web::MessageResult::Closed);
+    const auto ops = screen.test().answer(clickDownload(), web::MessageResult::Closed);
     EXPECT_TRUE(TestSession::opsOf(ops, "download").empty());
 }
 

@@ -2,7 +2,7 @@
 // drop-down of the list's rows) and the combo box with server suggestions.
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
-import { fieldShell, setInputText, trackTyping, updateField } from './field.js';
+import { fieldShell, fieldTrigger, setInputText, trackTyping, updateField } from './field.js';
 
 const QUERY_DELAY_MS = 300;
 
@@ -57,10 +57,7 @@ export const combobox = {
     const el = fieldShell();
     const input = element('input', 'dl-input');
     input.autocomplete = 'off';
-    const clear = element('button', 'dl-field-trigger dl-combo-clear');
-    clear.type = 'button';
-    clear.tabIndex = -1;
-    clear.append(element('i', 'fa fa-times'));
+    const clear = fieldTrigger('fa fa-times', 'dl-combo-clear');
     el.dlList = element('div', 'dl-combo-list dl-hidden');
     el.dlInput = input;
     el.dlSlot.append(input, clear, el.dlList);

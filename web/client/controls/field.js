@@ -23,6 +23,15 @@ export function fieldShell() {
   return el;
 }
 
+// A small icon button at the right of the input; the Tab key skips it.
+export function fieldTrigger(iconClass, extraClass = '') {
+  const button = element('button', `dl-field-trigger ${extraClass}`.trim());
+  button.type = 'button';
+  button.tabIndex = -1;
+  button.append(element('i', iconClass));
+  return button;
+}
+
 // Remembers whether the user typed since the input got the focus.
 export function trackTyping(input, node) {
   input.addEventListener('focus', () => {

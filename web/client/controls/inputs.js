@@ -1,6 +1,6 @@
 // Renderers of the text-like input controls: text box, memo, number box, date box.
 import { element } from './dom.js';
-import { fieldShell, setInputText, trackTyping, updateField } from './field.js';
+import { fieldShell, fieldTrigger, setInputText, trackTyping, updateField } from './field.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
 function textRenderer(tag) {
@@ -105,10 +105,7 @@ export const dateedit = {
     const el = fieldShell();
     const input = element('input', 'dl-input dl-date');
     input.autocomplete = 'off';
-    const button = element('button', 'dl-field-trigger');
-    button.type = 'button';
-    button.tabIndex = -1;
-    button.append(element('i', 'fa fa-calendar'));
+    const button = fieldTrigger('fa fa-calendar');
     el.dlInput = input;
     el.dlSlot.append(input, button);
     trackTyping(input, node);
