@@ -9,7 +9,7 @@ mode=${1:-run}
 
 packages=(
     g++ cmake make pkg-config clang-format
-    libboost1.81-dev libtomlplusplus-dev libfmt-dev libspdlog-dev
+    libboost1.81-dev libboost-json1.81-dev libtomlplusplus-dev libfmt-dev libspdlog-dev
     libsodium-dev libzip-dev libpugixml-dev
     firebird3.0-server firebird-dev libfbclient2
 )
