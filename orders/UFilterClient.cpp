@@ -2,54 +2,42 @@
 
 #include <strings.h>
 
+#include "dataview/blank_text.h"
+#include "dataview/grid_columns.h"
+#include "dataview/page_turning.h"
 #include "host/main_module.h"
-#include "orders/page_turning.h"
 #include "web/session.h"
 
 namespace {
 
 constexpr std::size_t kPageSize = 50;
 
-web::DataGridColumn column(const char* field, const char* title, int width,
-                           const char* group = "") {
-    web::DataGridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    result.group = group;
-    return result;
-}
-
 std::vector<web::DataGridColumn> clientColumns() {
-    auto address = column("ADDR", " АДРЕС", 160);
+    auto address = dataview::gridColumn("ADDR", " АДРЕС", 160);
     address.tooltip = true;
     address.multiline = true;
     std::vector<web::DataGridColumn> columns{
-        column("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
-        column("TPCD", "ТИП<BR>КЛИЕНТА", 130),
-        column("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        column("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        column("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
-        column("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
-        column("SHNM", " ТОВАР", 100),
-        column("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
+        dataview::gridColumn("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
+        dataview::gridColumn("TPCD", "ТИП<BR>КЛИЕНТА", 130),
+        dataview::gridColumn("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        dataview::gridColumn("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        dataview::gridColumn("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
+        dataview::gridColumn("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
+        dataview::gridColumn("SHNM", " ТОВАР", 100),
+        dataview::gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
         address,
-        column("RGNM", " РАЙОН", 150),
-        column("DRVNM", " ВОДИТЕЛЬ", 120),
-        column("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
-        column("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
-        column("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
-        column("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
-        column("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
-        column("STSNM", " СОСТОЯНИЯ", 100)};
+        dataview::gridColumn("RGNM", " РАЙОН", 150),
+        dataview::gridColumn("DRVNM", " ВОДИТЕЛЬ", 120),
+        dataview::gridColumn("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
+        dataview::gridColumn("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
+        dataview::gridColumn("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
+        dataview::gridColumn("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
+        dataview::gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
+        dataview::gridColumn("STSNM", " СОСТОЯНИЯ", 100)};
     for (std::size_t i = 0; i < 6; ++i) {
         columns[i].frozen = true;
     }
     return columns;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -103,7 +91,7 @@ TfrmSeachClient::~TfrmSeachClient() {
 void TfrmSeachClient::undtSearchChange() {
     qryClients.close();
     const std::string text = undtSearch.text();
-    if (blank(text)) {
+    if (dataview::isBlank(text)) {
         return;  // the list stays empty
     }
     qryClients.setParameter("P_SEARCHEDIT", text);
@@ -134,5 +122,5 @@ void TfrmSeachClient::undbgrdClientsDblClick() {
 }
 
 void TfrmSeachClient::undbgrdClientsKeyDown(const web::GridKey& key) {
-    orders::turnPageOnArrow(qryClients, kPageSize, key.code);
+    dataview::turnPageOnArrow(qryClients, kPageSize, key.code);
 }
