@@ -48,25 +48,18 @@ int DriverSheets::build(xls::Workbook& book, const Selection& selection,
     const std::string period =
         " Дата:" + dateText(selection.first) + " по " + dateText(selection.last);
 
-    queries.drivers.open();
+    queries.open();
     int built = 0;
-    for (queries.drivers.first(); !queries.drivers.eof(); queries.drivers.next()) {
-        const db::Field& driverField = queries.drivers.field("DRVNM");
-        // Orders without a driver belong on no sheet.
-        if (driverField.isNull()) {
-            continue;
-        }
-        const std::string driver = driverField.asString();
-        queries.openRegions(driver);
+    for (const std::string& driver : queries.drivers()) {
         if (progress) {
             progress(driver);
         }
         DriverSheetLayout layout(book, driver);
-        for (queries.regions.first(); !queries.regions.eof(); queries.regions.next()) {
-            const db::Field& region = queries.regions.field("RGNM");
-            layout.addRegion(companyName + " - " + region.asString() + period);
-            queries.openDetail(region.value());
-            for (queries.detail.first(); !queries.detail.eof(); queries.detail.next()) {
+        for (const db::Value& region : queries.regionsOf(driver)) {
+            layout.addRegion(companyName + " - " + region.toString() + period);
+            const auto lines = queries.linesOf(region);
+            for (std::size_t row = lines.first; row < lines.end; ++row) {
+                queries.detail.moveTo(row);
                 layout.addLine(lineOf(queries.detail));
             }
             layout.endRegion();
