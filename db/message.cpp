@@ -4,9 +4,6 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <string_view>
-
-#include "db/win1251.h"
 
 namespace db::fb {
 
@@ -114,41 +111,6 @@ FieldType fieldType(const Slot& s) {
 
 }  // namespace
 
-namespace {
-
-// Whether the database's own tables and views hold the column: system tables are left out,
-// their text is kept in UNICODE_FSS.
-bool storedInDatabaseCharset(Firebird::IMessageMetadata* metadata, unsigned index, Status& status) {
-    const std::string_view relation = metadata->getRelation(&status, index);
-    for (const std::string_view system : {"RDB$", "MON$", "SEC$"}) {
-        if (relation.starts_with(system)) {
-            return false;
-        }
-    }
-    return !relation.empty();
-}
-
-}  // namespace
-
-Ref<Firebird::IMessageMetadata> storedCharsetLayout(Firebird::IMessageMetadata* described,
-                                                    Status& status) {
-    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
-    status.check("describing columns");
-    const auto slots = describeSlots(described, status);
-    for (unsigned i = 0; i < slots.size(); ++i) {
-        const Slot& s = slots[i];
-        const bool text = s.type == SQL_VARYING || s.type == SQL_TEXT;
-        if (text && s.charset == kUtf8CharsetId && storedInDatabaseCharset(described, i, status)) {
-            builder->setCharSet(&status, i, kWin1251CharsetId);
-            builder->setLength(&status, i, s.length / bytesPerChar(s.charset));
-        }
-        status.check("describing columns");
-    }
-    Ref<Firebird::IMessageMetadata> layout(builder->getMetadata(&status));
-    status.check("describing columns");
-    return layout;
-}
-
 std::vector<Slot> describeSlots(Firebird::IMessageMetadata* metadata, Status& status) {
     const unsigned count = metadata->getCount(&status);
     status.check("describing a message");
@@ -196,17 +158,6 @@ std::size_t fixedTextLength(const Slot& slot, const unsigned char* p) {
     return n;
 }
 
-void appendText(std::string& out, const Slot& s, const unsigned char* p) {
-    const bool varying = s.type == SQL_VARYING;
-    const unsigned char* text = varying ? p + 2 : p;
-    const std::size_t size = varying ? load<std::uint16_t>(p) : fixedTextLength(s, p);
-    if (s.charset == kWin1251CharsetId) {
-        appendWin1251AsUtf8(out, text, size);
-    } else {
-        out.append(reinterpret_cast<const char*>(text), size);
-    }
-}
-
 Value readSlot(const Slot& s, const unsigned char* buffer, const BlobSource& blobs) {
     if (load<short>(buffer + s.nullOffset) != 0) {
         return Null{};
@@ -225,11 +176,9 @@ Value readSlot(const Slot& s, const unsigned char* buffer, const BlobSource& blo
         case SQL_D_FLOAT:
             return load<double>(p);
         case SQL_VARYING:
-        case SQL_TEXT: {
-            std::string text;
-            appendText(text, s, p);
-            return text;
-        }
+            return std::string(reinterpret_cast<const char*>(p) + 2, load<std::uint16_t>(p));
+        case SQL_TEXT:
+            return std::string(reinterpret_cast<const char*>(p), fixedTextLength(s, p));
         case SQL_TYPE_DATE:
             return readDate(load<ISC_DATE>(p));
         case SQL_TYPE_TIME: {

@@ -22,13 +22,6 @@ struct Slot {
     unsigned nullOffset = 0;
 };
 
-// The output layout the layer asks of the engine for a statement described as `described`:
-// text columns of the database's own tables and views come in WIN1251, the character set
-// they are stored in, so that the engine copies them instead of converting every value to
-// UTF-8; readSlot and the row codec convert them. Text that may hold characters WIN1251
-// lacks (expressions, parameters, system tables) keeps the connection's UTF-8.
-Ref<Firebird::IMessageMetadata> storedCharsetLayout(Firebird::IMessageMetadata* described,
-                                                    Status& status);
 // Reads the layout of every item of `metadata`.
 std::vector<Slot> describeSlots(Firebird::IMessageMetadata* metadata, Status& status);
 // Result columns with their names and types.
@@ -44,8 +37,6 @@ struct BlobSource {
 Value readSlot(const Slot& slot, const unsigned char* buffer, const BlobSource& blobs);
 // Bytes of a CHAR value at `p` without its padding blanks (binary CHARs keep every byte).
 std::size_t fixedTextLength(const Slot& slot, const unsigned char* p);
-// Appends the text of a CHAR or VARCHAR item at `p` as UTF-8.
-void appendText(std::string& out, const Slot& slot, const unsigned char* p);
 // Firebird's day numbers count from 1858-11-17; this is 1970-01-01's.
 inline constexpr std::int32_t kUnixEpochDayNumber = 40587;
 // A TIME value's tick is 100 microseconds.

@@ -23,7 +23,7 @@ void append(std::string& out, T v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-void appendTextValue(std::string& out, const char* data, std::size_t size) {
+void appendText(std::string& out, const char* data, std::size_t size) {
     out.push_back(kText);
     append(out, static_cast<std::uint32_t>(size));
     out.append(data, size);
@@ -55,7 +55,7 @@ void appendValue(std::string& out, const Value& v) {
             } else if constexpr (std::is_same_v<T, Decimal>) {
                 out.push_back(kDecimal), append(out, x.units), out.push_back(char(x.scale));
             } else if constexpr (std::is_same_v<T, std::string>) {
-                appendTextValue(out, x.data(), x.size());
+                appendText(out, x.data(), x.size());
             } else if constexpr (std::is_same_v<T, Date>) {
                 out.push_back(kDate);
                 append(out, static_cast<std::int32_t>(
@@ -104,17 +104,11 @@ void encodeRow(const std::vector<Slot>& slots, const unsigned char* buffer, cons
                 }
                 break;
             case SQL_VARYING:
-            case SQL_TEXT: {
-                // The length goes before the text, known once the text is converted.
-                out.push_back(kText);
-                const std::size_t lengthAt = out.size();
-                append(out, std::uint32_t{0});
-                appendText(out, s, p);
-                const auto length =
-                    static_cast<std::uint32_t>(out.size() - lengthAt - sizeof(std::uint32_t));
-                std::memcpy(out.data() + lengthAt, &length, sizeof length);
+                appendText(out, reinterpret_cast<const char*>(p) + 2, load<std::uint16_t>(p));
                 continue;
-            }
+            case SQL_TEXT:
+                appendText(out, reinterpret_cast<const char*>(p), fixedTextLength(s, p));
+                continue;
             case SQL_DOUBLE:
             case SQL_D_FLOAT:
                 out.push_back(kDouble);

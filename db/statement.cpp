@@ -111,11 +111,10 @@ void Statement::prepare(Transaction& transaction) {
     p->generation = connection_.generation();
     p->type = p->handle->getType(&status);
     p->inputMetadata.reset(p->handle->getInputMetadata(&status));
-    const fb::Ref<Firebird::IMessageMetadata> described(p->handle->getOutputMetadata(&status));
+    p->outputMetadata.reset(p->handle->getOutputMetadata(&status));
     connection_.check(status, context);
-    p->columns = fb::describeColumns(described.get(), status);
-    p->outputMetadata = fb::storedCharsetLayout(described.get(), status);
     p->outputSlots = fb::describeSlots(p->outputMetadata.get(), status);
+    p->columns = fb::describeColumns(p->outputMetadata.get(), status);
     p->outputBuffer.assign(p->outputMetadata->getMessageLength(&status), 0);
     connection_.check(status, context);
     prepared_ = std::move(p);

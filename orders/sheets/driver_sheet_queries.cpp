@@ -73,9 +73,9 @@ DriverSheetQueries::DriverSheetQueries(db::Connection& connection, db::Transacti
                                        const Selection& selection)
     : detail(connection, read) {
     detail.setSql(detailSql());
-    // The order of the lines within a region is the ORDERDT order of the sheets; the
-    // regions come in name order.
-    detail.setIndexFieldNames("RGNM; ORDERDT");
+    // The regions come in name order, the lines of a region oldest first and, within a
+    // day, in the order they were taken (the database may hand them over in any order).
+    detail.setIndexFieldNames("RGNM; ORDERDT; ID");
     setSelection(detail, selection);
 }
 

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/message.h"
 #include "db/sql_text.h"
 
 namespace bench {
@@ -115,7 +114,7 @@ BareFetch::BareFetch(const std::string& database, const std::string& user)
 BareFetch::~BareFetch() = default;
 
 BareFetchResult BareFetch::run(const std::string& sql, std::chrono::year_month_day from,
-                               std::chrono::year_month_day to, OutputLayout outputLayout) {
+                               std::chrono::year_month_day to) {
     auto& status = handles_->status;
     const db::RewrittenSql rewritten = db::rewriteParameters(sql);
     Ref<Firebird::IStatement> statement(handles_->attachment->prepare(
@@ -147,10 +146,6 @@ BareFetchResult BareFetch::run(const std::string& sql, std::chrono::year_month_d
     }
 
     Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
-    if (outputLayout == OutputLayout::StoredCharset) {
-        db::fb::Status layoutStatus;
-        output.reset(db::fb::storedCharsetLayout(output.get(), layoutStatus).detach());
-    }
     const unsigned columns = output->getCount(&status);
     struct Column {
         unsigned offset, nullOffset, type, length;

@@ -18,12 +18,6 @@ struct BareFetchResult {
     std::uint64_t checksum = 0;  // keeps the reads from being optimised away
 };
 
-// How the loop asks the engine for the rows.
-enum class OutputLayout {
-    Described,      // as the statement describes its output: every text in UTF-8
-    StoredCharset,  // as db/ asks for them: table and view text in its stored WIN1251
-};
-
 // One attachment (charset UTF8) and one read-committed read-only transaction, kept for
 // every run.
 class BareFetch {
@@ -36,7 +30,7 @@ public:
     // Prepares `sql` (with `:name` markers), binds the orders register's parameters (date
     // range, no search text, every payment type), executes and fetches every row.
     BareFetchResult run(const std::string& sql, std::chrono::year_month_day from,
-                        std::chrono::year_month_day to, OutputLayout layout);
+                        std::chrono::year_month_day to);
 
 private:
     struct Handles;

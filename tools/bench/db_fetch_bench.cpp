@@ -1,14 +1,13 @@
 // db_fetch benchmark: the orders register's list (every order of one year from v_orders)
 // opened into db::Query, against a bare fetch loop over the Firebird OO API running the
-// same statement in the same process (asking for the text as db/ does, in its stored
-// WIN1251, and also as described, in UTF-8), against the engine evaluating the same rows and
-// columns without handing them over (engine_pass.h). The four are measured in turns,
+// same statement in the same process, against the engine evaluating the same rows and
+// columns without handing them over (engine_pass.h). The three are measured in turns,
 // several rounds, and the medians compared.
 //
-// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|utf8|engine] [--days N]
+// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]
 //   DATABASE  a demo database, e.g. made by `dbinit --config <toml> --demo large`
 //   ROUNDS    rounds of each measurement (default 7)
-//   --only    runs one side once (utf8: the bare loop with UTF-8 text), for counting instructions
+//   --only    runs one side once, for counting instructions
 //   with callgrind, e.g.
 //             valgrind --tool=callgrind --toggle-collect='*runQuery*' db_fetch_bench DB
 //             --only query --days 30   (and the same with runBare / bare)
@@ -116,10 +115,9 @@ struct BareRun {
     bench::BareFetchResult result;
 };
 
-[[gnu::noinline]] BareRun runBare(bench::BareFetch& bare, year_month_day from, year_month_day to,
-                                  bench::OutputLayout layout = bench::OutputLayout::StoredCharset) {
+[[gnu::noinline]] BareRun runBare(bench::BareFetch& bare, year_month_day from, year_month_day to) {
     bench::BareFetchResult result;
-    const Timing time = timed([&] { result = bare.run(kOrdersSql, from, to, layout); });
+    const Timing time = timed([&] { result = bare.run(kOrdersSql, from, to); });
     return {time, result};
 }
 
@@ -195,12 +193,6 @@ int run(const std::string& database, int rounds, const std::string& only, int da
                     b.time.wall);
         return 0;
     }
-    if (only == "utf8") {
-        const BareRun b = runBare(bare, from, to, bench::OutputLayout::Described);
-        std::printf("bare UTF-8: %llu rows, %.3f s\n",
-                    static_cast<unsigned long long>(b.result.rows), b.time.wall);
-        return 0;
-    }
     if (only == "engine") {
         const EngineRun e = runEngine(engine, read);
         std::printf("engine: %llu rows, %.3f s\n", static_cast<unsigned long long>(e.rows),
@@ -208,14 +200,14 @@ int run(const std::string& database, int rounds, const std::string& only, int da
         return 0;
     }
 
-    std::printf("orders from %s to %s, %d rounds, the four sides taking turns\n",
+    std::printf("orders from %s to %s, %d rounds, the three sides taking turns\n",
                 dayText(from).c_str(), dayText(to).c_str(), rounds);
     // A first pass of each warms the page cache and the engine's metadata.
     runEngine(engine, read);
     runBare(bare, from, to);
     runQuery(connection, read, from, to);
 
-    Side query, bareLoop, bareUtf8, engineOnly;
+    Side query, bareLoop, engineOnly;
     std::vector<double> queryBytesPerRow;
     BareRun lastBare{};
     std::size_t queryRows = 0;
@@ -233,7 +225,6 @@ int run(const std::string& database, int rounds, const std::string& only, int da
                 lastBare = runBare(bare, from, to);
                 bareLoop.add(lastBare.time);
             },
-            [&] { bareUtf8.add(runBare(bare, from, to, bench::OutputLayout::Described).time); },
             [&] {
                 const EngineRun e = runEngine(engine, read);
                 engineOnly.add(e.time);
@@ -246,11 +237,10 @@ int run(const std::string& database, int rounds, const std::string& only, int da
             sides[(round + i) % count]();
         }
         std::printf(
-            "  round %d: query %.3f s (CPU %.3f), bare %.3f s (CPU %.3f), bare UTF-8 %.3f s (CPU "
-            "%.3f), engine %.3f s (CPU %.3f)\n",
+            "  round %d: query %.3f s (CPU %.3f), bare %.3f s (CPU %.3f), engine %.3f s (CPU "
+            "%.3f)\n",
             round + 1, query.wall.back(), query.cpu.back(), bareLoop.wall.back(),
-            bareLoop.cpu.back(), bareUtf8.wall.back(), bareUtf8.cpu.back(), engineOnly.wall.back(),
-            engineOnly.cpu.back());
+            bareLoop.cpu.back(), engineOnly.wall.back(), engineOnly.cpu.back());
     }
     if (queryRows != lastBare.result.rows || engineRows != lastBare.result.rows) {
         std::fprintf(stderr, "row counts differ: query %zu, bare loop %llu, engine %llu\n",
@@ -265,9 +255,6 @@ int run(const std::string& database, int rounds, const std::string& only, int da
     std::printf("rows fetched: %zu\n", queryRows);
     printRatio("wall time", "bare loop", bareLoop.wall, "engine only", engineOnly.wall, 2);
     printRatio("CPU time ", "bare loop", bareLoop.cpu, "engine only", engineOnly.cpu, 2);
-    std::printf("for comparison, the text converted to UTF-8 by the engine:\n");
-    printRatio("wall time", "bare UTF-8", bareUtf8.wall, "engine only", engineOnly.wall, 2);
-    printRatio("CPU time ", "bare UTF-8", bareUtf8.cpu, "engine only", engineOnly.cpu, 2);
     printRatio("wall time", "db::Query", query.wall, "bare loop", bareLoop.wall, 1.3);
     printRatio("CPU time ", "db::Query", query.cpu, "bare loop", bareLoop.cpu, 1.3);
     std::printf(
@@ -283,7 +270,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|utf8|engine] [--days N]\n");
+            "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]\n");
         return 2;
     }
     int rounds = 7;
