@@ -1,6 +1,8 @@
 // Renderers of the text-like input controls: text box, memo, number box, date box.
 import { element } from './dom.js';
-import { fieldShell, fieldTrigger, setInputText, trackTyping, updateField } from './field.js';
+import {
+  fieldShell, fieldTrigger, reportValue, setInputText, trackTyping, updateField,
+} from './field.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
 function textRenderer(tag) {
@@ -12,12 +14,21 @@ function textRenderer(tag) {
       el.dlInput = input;
       el.dlSlot.append(input);
       trackTyping(input, node);
-      input.addEventListener('input', () => view.setValue(node.id, input.value));
+      reportValue(input, node, view, () => input.value);
+      input.addEventListener('focus', () => {
+        if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
+      });
       return el;
     },
     update(entry, changed) {
       const input = entry.el.dlInput;
+      const { props } = entry.node;
       updateField(entry.el, input, changed);
+      if ('password' in changed && tag === 'input') input.type = changed.password ? 'password' : 'text';
+      if (('readOnlyUntilFocus' in changed || 'readOnly' in changed)
+          && props.readOnlyUntilFocus && document.activeElement !== input) {
+        input.readOnly = true;
+      }
       if ('value' in changed) setInputText(input, changed.value ?? '');
     },
     focus(entry) {
@@ -38,14 +49,37 @@ function numberOptions(props) {
   };
 }
 
-// Shows the formatted number, or the plain one while the box has the focus.
+// The place in `text` after its `count`-th digit (separators are not counted).
+function afterDigits(text, count) {
+  let seen = 0;
+  for (let i = 0; i < text.length; i++) {
+    if (seen === count) return i;
+    if (/[0-9]/.test(text[i])) seen++;
+  }
+  return text.length;
+}
+
+const digitCount = (text) => (text.match(/[0-9]/g) ?? []).length;
+
+// Shows the formatted number, or the plain one while the box has the focus. Changing the
+// text keeps what the user selected: the whole text stays selected (so typing replaces the
+// number, as after Tab), a caret stays after the same digit.
 function showNumber(input, node) {
   const options = numberOptions(node.props);
   const value = node.props.value;
   const focused = document.activeElement === input;
   const text = focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
     : formatNumber(value, options);
+  if (!focused || input.value === text) {
+    setInputText(input, text);
+    return;
+  }
+  const old = input.value;
+  const all = input.selectionStart === 0 && input.selectionEnd === old.length;
+  const caret = digitCount(old.slice(0, input.selectionEnd ?? old.length));
   setInputText(input, text);
+  if (all) input.setSelectionRange(0, text.length);
+  else input.setSelectionRange(afterDigits(text, caret), afterDigits(text, caret));
 }
 
 export const numberedit = {
@@ -57,14 +91,14 @@ export const numberedit = {
     el.dlInput = input;
     el.dlSlot.append(input);
     trackTyping(input, node);
-    input.addEventListener('input', () => {
+    reportValue(input, node, view, () => {
       const number = parseNumber(input.value, numberOptions(node.props));
       input.classList.toggle('dl-invalid', number === undefined);
       if (number !== undefined) {
         node.props.value = number;
         input.dlTypedValue = number;
-        view.setValue(node.id, number);
       }
+      return number;
     });
     input.addEventListener('focus', () => showNumber(input, node));
     input.addEventListener('blur', () => {
