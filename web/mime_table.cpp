@@ -22,9 +22,6 @@ MimeTable MimeTable::withDefaults() {
              {"gif", "image/gif"},
              {"svg", "image/svg+xml"},
              {"ico", "image/x-icon"},
-             {"woff2", "font/woff2"},
-             {"woff", "font/woff"},
-             {"ttf", "font/ttf"},
              {"xls", "application/vnd.ms-excel"},
              {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
          }) {
