@@ -47,7 +47,7 @@ test('both font families are served with Cyrillic and the login heading fits its
     // The faces that hold the Cyrillic letters, loaded from our server.
     return families.map((family) => [...document.fonts].some(
       (face) => face.family.replace(/["']/g, '') === family && face.status === 'loaded'
-        && face.unicodeRange.includes('U+0400-045F')));
+        && /U\+0?400-0?45F/i.test(face.unicodeRange)));
   });
   assert.deepEqual(loaded, [true, true]);
   const fits = await heading.evaluate((el) => el.scrollWidth <= el.clientWidth);

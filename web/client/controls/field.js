@@ -51,6 +51,8 @@ export function reportValue(input, node, view, read) {
   const commit = () => {
     cancelWait?.();
     cancelWait = null;
+    // What the server answers to the value sent now is not stale: it may replace the text.
+    input.dlTyped = false;
     view.commitValue(node.id);
   };
   input.addEventListener('input', () => {

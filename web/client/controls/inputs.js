@@ -49,37 +49,22 @@ function numberOptions(props) {
   };
 }
 
-// The place in `text` after its `count`-th digit (separators are not counted).
-function afterDigits(text, count) {
-  let seen = 0;
-  for (let i = 0; i < text.length; i++) {
-    if (seen === count) return i;
-    if (/[0-9]/.test(text[i])) seen++;
-  }
-  return text.length;
-}
-
-const digitCount = (text) => (text.match(/[0-9]/g) ?? []).length;
-
-// Shows the formatted number, or the plain one while the box has the focus. Changing the
-// text keeps what the user selected: the whole text stays selected (so typing replaces the
-// number, as after Tab), a caret stays after the same digit.
+// Shows the formatted number, or the plain one while the box has the focus.
 function showNumber(input, node) {
   const options = numberOptions(node.props);
   const value = node.props.value;
   const focused = document.activeElement === input;
-  const text = focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
-    : formatNumber(value, options);
-  if (!focused || input.value === text) {
-    setInputText(input, text);
-    return;
-  }
-  const old = input.value;
-  const all = input.selectionStart === 0 && input.selectionEnd === old.length;
-  const caret = digitCount(old.slice(0, input.selectionEnd ?? old.length));
-  setInputText(input, text);
-  if (all) input.setSelectionRange(0, text.length);
-  else input.setSelectionRange(afterDigits(text, caret), afterDigits(text, caret));
+  setInputText(input, focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
+    : formatNumber(value, options));
+}
+
+// A number box selects its whole number when it gets the focus (by Tab or by a click), so
+// that typing replaces the number: a caret left inside "150" would make "5000" "5000150".
+// The selection is made after the browser has placed a click's caret.
+function selectNumber(input) {
+  setTimeout(() => {
+    if (document.activeElement === input && !input.dlTyped) input.select();
+  }, 0);
 }
 
 export const numberedit = {
@@ -100,7 +85,10 @@ export const numberedit = {
       }
       return number;
     });
-    input.addEventListener('focus', () => showNumber(input, node));
+    input.addEventListener('focus', () => {
+      showNumber(input, node);
+      selectNumber(input);
+    });
     input.addEventListener('blur', () => {
       input.classList.remove('dl-invalid');
       showNumber(input, node);
