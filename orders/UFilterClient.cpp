@@ -84,6 +84,7 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     undbgrdClients.setRegion("center");
     undbgrdClients.setFont("Roboto Cn", 13);
     undbgrdClients.setEmptyText("Нет данных . . .");
+    undbgrdClients.setFitColumns(true);
     undbgrdClients.setColumns(clientColumns());
     undbgrdClients.setPageSize(kPageSize);
     undbgrdClients.onDblClick = [this] { undbgrdClientsDblClick(); };

@@ -182,6 +182,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.setFont("Roboto", 12);
     grdorders.setEmptyText("Не найдено, чтобы добавить заказ нажмите \"Новый заказ\"");
     grdorders.setFilterRow(true);
+    grdorders.setFitColumns(true);
     grdorders.setColumns(ordersColumns(cbbDateRange, UniComboBox1));
     grdorders.setPageSize(25);
     grdorders.setSummaryRow(true);

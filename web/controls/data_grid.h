@@ -88,6 +88,9 @@ public:
     // Turns the summary row on; its cells come from onSummary.
     void setSummaryRow(bool on);
     void setFilterRow(bool on) { set("filterRow", on); }
+    // Fits the columns to the grid's width: they share it in proportion to their widths, none
+    // narrower than its title's longest word (the grid scrolls only when even that is too wide).
+    void setFitColumns(bool on) { set("fitColumns", on); }
 
     // Rebuilds the page and the summary from the source (after the source changed).
     void reload();

@@ -3,7 +3,7 @@
 // What each column draws is in grid_columns.js.
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
-import { columnsFor, sendLayout } from './grid_columns.js';
+import { columnsFor, markSort, sendLayout } from './grid_columns.js';
 
 const KEY_UP = 38;
 const KEY_DOWN = 40;
@@ -24,6 +24,7 @@ function drawPage(entry, view) {
   const page = entry.node.props.page ?? { rows: [] };
   entry.table.replaceData(page.rows).then(() => {
     markCursor(entry);
+    markSort(entry);
     entry.table.recalc();
     if (entry.node.props.afterLoad) view.send(entry.node.id, EVENT.LOADED, {});
   });
@@ -133,7 +134,11 @@ export const datagrid = {
     entry.tableEl = el.dlTable;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
-    createTable(entry, view);
+    // Fitted widths are measured in the header's font: wait until it is loaded.
+    const style = getComputedStyle(el);
+    document.fonts.load(`bold ${style.fontSize} ${style.fontFamily}`, 'Ж').catch(() => {}).finally(() => {
+      if (el.isConnected) createTable(entry, view);
+    });
     const cookieName = entry.node.props.layoutCookie;
     if (cookieName) view.send(entry.node.id, EVENT.LAYOUT, { text: readCookie(cookieName) });
   },
@@ -145,6 +150,7 @@ export const datagrid = {
     }
     if ('sorted' in changed) entry.sort = changed.sorted;
     if (!entry.table) return;
+    if ('sorted' in changed) markSort(entry);
     if ('columns' in changed) {
       createTable(entry, view);
       return;

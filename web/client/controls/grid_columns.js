@@ -4,14 +4,60 @@
 import { EVENT } from '../constants.js';
 import { element, icon } from './dom.js';
 
+// A header title: "<BR>" breaks the line; blanks are kept, and a narrow column wraps the
+// title between its words.
 function titleElement(title) {
   const box = element('div', 'dl-grid-title');
-  box.style.whiteSpace = 'pre';
   String(title ?? '').split(/<BR>/i).forEach((line, index) => {
     if (index > 0) box.append(element('br'));
     box.append(document.createTextNode(line));
   });
   return box;
+}
+
+// Room beside a title's longest word: the header's padding (the sort arrow wraps if need be).
+const TITLE_ROOM = 12;
+const NARROWEST = 40;
+
+// The narrowest a fitted column may get: its title's longest word still fits.
+function minimumWidth(entry, column) {
+  if (!entry.probe) {
+    entry.probe = element('span', 'dl-grid-probe');
+    entry.el.append(entry.probe);
+  }
+  let widest = 0;
+  // Each line's first word counts with the blanks before it (titles keep them).
+  const words = String(column.title ?? '').split(/<BR>/i)
+    .flatMap((line) => line.match(/^\s*\S+|\S+/g) ?? []);
+  for (const word of words) {
+    entry.probe.textContent = word;
+    // A grid drawn while hidden measures nothing: estimate from the font size instead.
+    const estimate = word.length * parseFloat(getComputedStyle(entry.probe).fontSize) * 0.7;
+    widest = Math.max(widest, entry.probe.offsetWidth || estimate);
+  }
+  return Math.max(NARROWEST, Math.ceil(widest) + TITLE_ROOM);
+}
+
+// Widths: fixed as declared, or — where the grid fits its columns to its width — shared in
+// proportion to the declared widths, none narrower than its title's longest word. Columns of
+// pictures and buttons keep their width.
+function setWidth(definition, entry, column, fixed) {
+  if (!entry.node.props.fitColumns || fixed) {
+    if (column.width) definition.width = column.width;
+    return;
+  }
+  definition.widthGrow = column.width ? column.width / 100 : 1;
+  definition.minWidth = minimumWidth(entry, column);
+}
+
+// Marks the header of the column the rows are sorted by with the direction's arrow.
+export function markSort(entry) {
+  const sorted = entry.sort ? `c${entry.sort.column}` : null;
+  for (const header of entry.el.querySelectorAll('.tabulator-col[tabulator-field]')) {
+    const own = header.getAttribute('tabulator-field') === sorted;
+    header.classList.toggle('dl-sorted-asc', own && entry.sort.dir === 'asc');
+    header.classList.toggle('dl-sorted-desc', own && entry.sort.dir === 'desc');
+  }
 }
 
 function cellFormatter(column) {
@@ -28,7 +74,9 @@ function cellFormatter(column) {
     }
     if (column.markup) return String(value);
     const box = element('div', 'dl-cell', value);
-    if (column.multiline) box.style.whiteSpace = 'pre-wrap';
+    // Line breaks of the text start new lines; a line longer than the column is cut (the
+    // tooltip, where the column has one, shows it whole), so a row is as high as its lines.
+    if (column.multiline) box.style.whiteSpace = 'pre';
     return box;
   };
 }
@@ -118,8 +166,8 @@ function definitionOf(entry, column, view) {
       view.send(entry.node.id, EVENT.SORT, { column: column.key, dir });
     } : undefined,
   };
-  if (column.width) definition.width = column.width;
   const isAction = column.actions?.length > 0;
+  setWidth(definition, entry, column, isAction || column.picture);
   if (isAction) {
     definition.formatter = actionFormatter(entry, column, view);
     definition.hozAlign = 'center';
