@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/today.h"
 #include "orders/ufilter.h"
-#include "web/icons.h"
 #include "web/session.h"
 
 namespace {
@@ -45,15 +45,6 @@ std::vector<web::DataGridColumn> resultColumns() {
     return columns;
 }
 
-web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
-                        const char* theme) {
-    auto& button = bar.add<web::Button>(caption);
-    button.setIcon(web::iconClass(icon));
-    button.setTheme(theme);
-    button.setName(std::string("btn:") + caption);
-    return button;
-}
-
 std::string isoText(const db::Date& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
@@ -85,9 +76,9 @@ Tframe_report::Tframe_report(web::Component& owner)
       qryClients(module_.con(), module_.trRead),
       clientsSource_(qryClients),
       toolbar_(add<web::Container>("columns")),
-      UniThemeButton1(toolButton(toolbar_, "Выборка . . .", "search", "primary")),
-      UniThemeButton4(toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
-      btnRoleRefresh(toolButton(toolbar_, "Обновить", "refresh", "information")),
+      UniThemeButton1(dataview::toolButton(toolbar_, "Выборка . . .", "search", "primary")),
+      UniThemeButton4(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
+      btnRoleRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
       undbgrdClients(add<web::DataGrid>()) {
     setLayout("border");
     toolbar_.setRegion("north");

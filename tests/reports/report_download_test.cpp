@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "tests/reports/report_screen.h"
 #include "tests/xls/readers.h"
@@ -53,6 +54,20 @@ std::vector<double> csvNumbers(const std::string& line) {
     }
     flush();
     return numbers;
+}
+
+// The numbers of one row as LibreOffice recalculates the workbook; nullopt without
+// LibreOffice.
+std::optional<std::vector<double>> recalculatedRow(const std::filesystem::path& file, int row) {
+    const auto rows = libreOfficeRows(file);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    if (rows.size() <= static_cast<std::size_t>(row)) {
+        ADD_FAILURE() << "LibreOffice shows only " << rows.size() << " rows";
+        return std::vector<double>{};
+    }
+    return csvNumbers(rows[static_cast<std::size_t>(row)]);
 }
 
 std::vector<std::string> placeholdersLeft(const json::object& sheet) {
@@ -120,17 +135,15 @@ TEST_F(ReportDownload, ThreeLinesFillThreeBandCopiesInOrderAndTheTotalsAddThem) 
         << "closing debit";
     EXPECT_EQ(cellValue(sheet, 4, 0), "Статов Акт");
 
-    const auto recalculated = libreOfficeRows(file);
-    if (recalculated.empty()) {
+    const auto totals = recalculatedRow(file, kBand + 3);
+    if (!totals) {
         GTEST_SKIP() << "LibreOffice not installed: totals not recalculated";
     }
-    ASSERT_GT(recalculated.size(), static_cast<std::size_t>(kBand + 3));
-    const auto totals = csvNumbers(recalculated[kBand + 3]);
-    ASSERT_GE(totals.size(), 10u) << recalculated[kBand + 3];
-    EXPECT_EQ(totals[3], 670);
-    EXPECT_EQ(totals[4], 830);
-    EXPECT_EQ(totals[8], 830);
-    EXPECT_EQ(totals[9], 670);
+    ASSERT_GE(totals->size(), 10u);
+    EXPECT_EQ((*totals)[3], 670);
+    EXPECT_EQ((*totals)[4], 830);
+    EXPECT_EQ((*totals)[8], 830);
+    EXPECT_EQ((*totals)[9], 670);
 }
 
 TEST_F(ReportDownload, APeriodWithoutLinesShowsBalancesAndZeroTotals) {
@@ -234,15 +247,13 @@ TEST(ReportDownloadLong, TwoThousandLinesAddUpInLibreOffice) {
     EXPECT_EQ(cellValue(sheet, kBand + 2000, 3), sums[0]);
     EXPECT_EQ(cellValue(sheet, kBand + 2000, 4), sums[1]);
 
-    const auto recalculated = libreOfficeRows(file);
-    if (recalculated.empty()) {
+    const auto totals = recalculatedRow(file, kBand + 2000);
+    if (!totals) {
         GTEST_SKIP() << "LibreOffice not installed";
     }
-    ASSERT_GT(recalculated.size(), static_cast<std::size_t>(kBand + 2000));
-    const auto totals = csvNumbers(recalculated[kBand + 2000]);
-    ASSERT_GE(totals.size(), 5u) << recalculated[kBand + 2000];
-    EXPECT_EQ(totals[3], sums[0]);
-    EXPECT_EQ(totals[4], sums[1]);
+    ASSERT_GE(totals->size(), 5u);
+    EXPECT_EQ((*totals)[3], sums[0]);
+    EXPECT_EQ((*totals)[4], sums[1]);
 }
 
 }  // namespace
