@@ -159,13 +159,19 @@ std::array<std::vector<xls::CellRef>, 4> fillLines(Band& band, const StatementRo
     for (int line = 0; line < lines; ++line) {
         const auto index = static_cast<std::size_t>(line);
         const int top = band.first + line * height;
+        // Each value is read once, though both sides of the statement show it.
+        std::map<std::string_view, std::string> texts;
         for (const BandCell& cell : band.cells) {
             if (cell.amount) {
                 sheet.setNumber(top + cell.rowOffset, cell.col,
                                 rows.lineNumber(index, cell.column));
-            } else {
-                sheet.setText(top + cell.rowOffset, cell.col, rows.lineText(index, cell.column));
+                continue;
             }
+            auto [text, added] = texts.try_emplace(cell.column);
+            if (added) {
+                text->second = rows.lineText(index, cell.column);
+            }
+            sheet.setText(top + cell.rowOffset, cell.col, text->second);
         }
         for (std::size_t k = 0; k < amounts.size(); ++k) {
             const BandCell& first = band.cells[static_cast<std::size_t>(band.amountCell[k])];

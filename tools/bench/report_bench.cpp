@@ -79,6 +79,32 @@ void addLongHistory(db::Connection& connection, int clientId) {
     write.commit();
 }
 
+// Recomputes the selectivity of TB_ORDERS' indexes, as a database in use has it after its
+// routine maintenance (backup and restore): the demo data is loaded after the indexes were
+// made, which leaves them looking empty to the optimizer and gives the statement's
+// aggregates plans a real database would not have.
+void refreshOrderIndexStatistics(db::Connection& connection) {
+    std::vector<std::string> indexes;
+    {
+        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+        db::Query names(connection, read);
+        names.setSql(
+            "select trim(RDB$INDEX_NAME) as NM from RDB$INDICES "
+            "where RDB$RELATION_NAME = 'TB_ORDERS'");
+        names.open();
+        for (names.first(); !names.eof(); names.next()) {
+            indexes.push_back(names.field("NM").asString());
+        }
+        names.close();
+        read.commit();
+    }
+    db::Transaction write(connection, db::TransactionKind::SnapshotReadWrite);
+    for (const auto& index : indexes) {  // names from the system table, never from input
+        db::Statement(connection, "SET STATISTICS INDEX " + index).execute(write);
+    }
+    write.commit();
+}
+
 struct Ratio {
     std::vector<double> subject, reference;
     void print(const char* subjectName, const char* referenceName) const {
@@ -186,6 +212,7 @@ int main(int argc, char** argv) {
         const int busiestId = data.clients.at(busiest->first).id;
         const int longId = data.clients.front().id;
         addLongHistory(database.connection(), longId);
+        refreshOrderIndexStatistics(database.connection());
 
         fmt::print("{} rounds after a warm-up, medians of wall time\n", rounds);
         benchLongStatement(database.connection(), longId, rounds, database.folder())
