@@ -26,6 +26,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/formats.h"
+#include "host/schema/create_database.h"
 #include "orders/sheets/query_table_source.h"
 #include "reports/statement_template.h"
 #include "reports/statement_workbook.h"
@@ -213,11 +214,14 @@ int main(int argc, char** argv) {
         const int longId = data.clients.front().id;
         addLongHistory(database.connection(), longId);
         refreshOrderIndexStatistics(database.connection());
+        // A new attachment, as a session has: the one that made the database keeps the
+        // procedure compiled with the plans of its empty tables.
+        db::Connection session(host::schema::connectionSettings(database.settings()));
 
         fmt::print("{} rounds after a warm-up, medians of wall time\n", rounds);
-        benchLongStatement(database.connection(), longId, rounds, database.folder())
+        benchLongStatement(session, longId, rounds, database.folder())
             .print("filled into the template and written", "plain table of the same lines");
-        benchSaldoAkt(database.connection(), busiestId, database.today(), rounds)
+        benchSaldoAkt(session, busiestId, database.today(), rounds)
             .print("SALDO_AKT, client with most orders", "bare select of its orders");
     } catch (const std::exception& error) {
         fmt::print(stderr, "report_bench: {}\n", error.what());
