@@ -26,7 +26,6 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/formats.h"
-#include "host/schema/create_database.h"
 #include "orders/sheets/query_table_source.h"
 #include "reports/statement_template.h"
 #include "reports/statement_workbook.h"
@@ -214,9 +213,10 @@ int main(int argc, char** argv) {
         const int longId = data.clients.front().id;
         addLongHistory(database.connection(), longId);
         refreshOrderIndexStatistics(database.connection());
-        // A new attachment, as a session has: the one that made the database keeps the
-        // procedure compiled with the plans of its empty tables.
-        db::Connection session(host::schema::connectionSettings(database.settings()));
+        // The attachment that made the database keeps SALDO_AKT compiled with the plans of
+        // its then empty tables; a server started on the database compiles it afresh.
+        database.reattach();
+        db::Connection& session = database.connection();
 
         fmt::print("{} rounds after a warm-up, medians of wall time\n", rounds);
         benchLongStatement(session, longId, rounds, database.folder())
