@@ -10,8 +10,8 @@
 namespace host {
 
 // The composition root of the executable: owns what sessions share (the database pool, the
-// frame registry, the password scrambler's keys) and starts each new session with them.
-// Lives apart from the host library because it names the screens. Made before the server
+// frame registry, the password scrambler's keys, the files folder) and starts each new session with
+// them. Lives apart from the host library because it names the screens. Made before the server
 // starts and destroyed after every session has ended.
 class Application {
 public:
@@ -29,6 +29,7 @@ public:
 private:
     web::FrameRegistry frames_;
     ScramblerKeys scrambler_;
+    std::filesystem::path filesFolder_;
     std::unique_ptr<db::ConnectionPool> pool_;
 };
 

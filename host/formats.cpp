@@ -33,6 +33,12 @@ std::string formatDateTime(const std::string& pattern, db::Timestamp moment,
     return db::formatDateTime(moment, withSeparator);
 }
 
+std::string formatDate(db::Date date, const FormatSettings& settings) {
+    return formatDateTime(settings.shortDateFormat,
+                          db::Timestamp{std::chrono::local_days{date}.time_since_epoch()},
+                          settings);
+}
+
 std::string formatCurrency(double amount, const FormatSettings& settings) {
     std::string number = fmt::format("{:.2f}", amount);
     if (settings.decimalSeparator != '.') {

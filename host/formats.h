@@ -24,6 +24,8 @@ void setProcessFormats(const FormatSettings& settings);
 // and literal characters; '/' stands for the date separator.
 std::string formatDateTime(const std::string& pattern, db::Timestamp moment,
                            const FormatSettings& settings);
+// A date in the short date format ("dd.mm.yyyy").
+std::string formatDate(db::Date date, const FormatSettings& settings);
 // An amount with two decimals and the currency string placed by currencyFormat.
 std::string formatCurrency(double amount, const FormatSettings& settings);
 

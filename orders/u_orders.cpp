@@ -4,11 +4,11 @@
 
 #include "dataview/clock.h"
 #include "dataview/grid_columns.h"
+#include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
 #include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
-#include "web/icons.h"
 #include "web/session.h"
 
 namespace {
@@ -100,15 +100,6 @@ std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
             gridColumn("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 150)};
 }
 
-web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
-                        const char* theme) {
-    auto& button = bar.add<web::Button>(caption);
-    button.setIcon(web::iconClass(icon));
-    button.setTheme(theme);
-    button.setName(std::string("btn:") + caption);
-    return button;
-}
-
 }  // namespace
 
 Tframe_orders::Tframe_orders(web::Component& owner)
@@ -118,12 +109,12 @@ Tframe_orders::Tframe_orders(web::Component& owner)
       ordersSource_(qryOrders),
       toolbar_(add<web::Container>("columns")),
       UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
-      undtSearch(toolbar_.add<web::Edit>()),
-      btnAdd(toolButton(toolbar_, "Новый заказ", "add", "primary")),
-      btnEdit(toolButton(toolbar_, "Редактировать", "compose", "secondary")),
-      btnDel(toolButton(toolbar_, "Удалить", "delete", "danger")),
-      UniThemeButton4(toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
-      btnRoleRefresh(toolButton(toolbar_, "Обновить", "refresh", "information")),
+      undtSearch(toolbar_.add<web::TextEdit>()),
+      btnAdd(dataview::toolButton(toolbar_, "Новый заказ", "add", "primary")),
+      btnEdit(dataview::toolButton(toolbar_, "Редактировать", "compose", "secondary")),
+      btnDel(dataview::toolButton(toolbar_, "Удалить", "delete", "danger")),
+      UniThemeButton4(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
+      btnRoleRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
       filterEditors_(add<web::Container>()),
       cbbDateRange(filterEditors_.add<web::RangeBox>()),
       UniComboBox1(filterEditors_.add<web::DropDown>()),
@@ -134,10 +125,10 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     UniImage2.setWidth(24);
     UniImage2.setHeight(24);
     undtSearch.setName("undtSearch");
-    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
-    undtSearch.onChange([this] { undtSearchChange(); });
+    undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddClick(); };
     btnEdit.onClick = [this] { btnEditClick(); };
     btnDel.onClick = [this] { btnDelClick(); };
@@ -177,6 +168,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.setFont("Roboto", 12);
     grdorders.setEmptyText("Не найдено, чтобы добавить заказ нажмите \"Новый заказ\"");
     grdorders.setFilterRow(true);
+    grdorders.setFitColumns(true);
     grdorders.setColumns(ordersColumns(cbbDateRange, UniComboBox1));
     grdorders.setPageSize(25);
     grdorders.setSummaryRow(true);
