@@ -64,6 +64,10 @@ public:
     db::Query& list() { return qryList; }
     web::DataGrid& grid() { return grdUsers; }
 
+    // The editor's completion: after OK the list is read again with the statement in force
+    // and the cursor moves to the saved row, if the list shows it; otherwise nothing happens.
+    void editorClosed(web::ModalResult result);
+
     // The same text in every register.
     static constexpr const char* kEmptyText =
         "Не найдено, чтобы добавить пользователя нажмите \"Добавить\"";
@@ -74,7 +78,6 @@ protected:
     // Prepares and shows the editor for a new row (no id) or the row `id`; the editor's
     // closing must end in editorClosed().
     virtual void openEditor(std::optional<int> id) = 0;
-    void editorClosed(web::ModalResult result);
 
     // Shows the session's editor of class Editor, prepared by its prepareNew() or
     // prepare(id) as the editor opening protocol asks.

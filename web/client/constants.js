@@ -49,6 +49,8 @@ export const EVENT = Object.freeze({
   ACTION: 'action',
   DIALOG: 'dialog',
   HEARTBEAT: 'heartbeat',
+  COLLAPSE: 'collapse',
+  EXPAND: 'expand',
 });
 
 // The target of events that belong to the session rather than a component.

@@ -61,4 +61,17 @@ Panel::Panel(Component& parent, std::string layout) : Component(parent, "panel")
     setLayout(std::move(layout));
 }
 
+void Panel::handleEvent(std::string_view name, const boost::json::object& params) {
+    const bool collapse = name == "collapse";
+    if (!collapse && name != "expand") {
+        Component::handleEvent(name, params);
+        return;
+    }
+    store("collapsed", collapse);
+    const auto& handler = collapse ? onCollapse : onExpand;
+    if (handler) {
+        handler();
+    }
+}
+
 }  // namespace web

@@ -80,7 +80,14 @@ public:
     // Text shown in the body when the panel holds no controls.
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
     void setCollapsible(bool on) { set("collapsible", on); }
+    // A collapsed panel shows only its title bar (at the side, for a panel of a side region).
+    void setCollapsed(bool on) { set("collapsed", on); }
+    bool collapsed() const { return flag("collapsed", false); }
     void setBodyPadding(int pixels) { set("bodyPadding", pixels); }
+    // The user collapsed or expanded the panel (the browser already shows it so).
+    std::function<void()> onCollapse;
+    std::function<void()> onExpand;
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
 };
 
 }  // namespace web
