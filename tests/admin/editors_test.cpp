@@ -216,3 +216,28 @@ TEST_F(EditorsTest, NewRegionAndNewGoodGetTheirDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number typed with a decimal comma and digit groups is read as such; text that is no
+// number is refused at the box, and nothing (not 0) is stored for it.
+TEST_F(EditorsTest, NumberBoxesRefuseTextThatIsNoNumber) {
+    auto& good = open<Tfrmedtitem>();
+    inputText(good.undbdtnm, "Помпа");
+    inputText(good.undbnmbrdtPRICE, "2 500,5");
+    EXPECT_EQ(good.undbnmbrdtPRICE.displayText(), "2500,5");
+    for (const char* typo : {"12а", "1,2,3", "--5", "🙂"}) {
+        const auto callout = only(inputText(good.undbnmbrdtPRICE, typo), "callout");
+        EXPECT_EQ(callout.at("id"), json::value(good.undbnmbrdtPRICE.id()));
+        EXPECT_NE(std::string(callout.at("message").as_string()).find(typo), std::string::npos);
+    }
+    EXPECT_FALSE(only(inputText(good.undbnmbrdtQTY, "2,5"), "callout").empty());
+    EXPECT_TRUE(good.undbnmbrdtQTY.isNull());
+    save(good);
+    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    const auto stored = database.select("select PRICE, QTY from TB_GOODS where NM = 'Помпа'").at(0);
+    EXPECT_DOUBLE_EQ(stored.at("PRICE").toDouble(), 2500.5);
+    EXPECT_TRUE(stored.at("QTY").isNull());
+}
+
+}  // namespace

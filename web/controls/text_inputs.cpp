@@ -5,6 +5,8 @@
 #include <cmath>
 #include <regex>
 
+#include "web/session.h"
+
 namespace web {
 
 namespace json = boost::json;
@@ -56,6 +58,23 @@ json::value NumberEdit::accept(const json::value& input) const {
     throw Error("a number box takes a number");
 }
 
+void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
+    const auto* raw = params.if_contains("value");
+    if (name != "value" || raw == nullptr || !raw->is_string()) {
+        InputControl::handleEvent(name, params);
+        return;
+    }
+    const std::string typed(raw->get_string());
+    const auto number = parseNumberText(typed, flag("allowDecimals", true));
+    if (!number) {
+        // Nothing is stored: neither 0 nor the last number typed before the mistake counts.
+        session().callout(*this, "Введите число: «" + typed + "» не число",
+                          CalloutLook{"left", "warning"});
+        return;
+    }
+    InputControl::handleEvent(name, json::object{{"value", *number}});
+}
+
 std::string NumberEdit::displayText() const {
     const auto& v = value();
     if (!v.is_number()) {
@@ -94,6 +113,25 @@ json::value DateEdit::fromField(const json::value& fieldValue) const {
 std::string DateEdit::displayText() const {
     const auto& v = value();
     return v.is_string() ? formatDateText(v.get_string(), format()) : std::string();
+}
+
+std::optional<double> parseNumberText(std::string_view text, bool allowDecimals) {
+    std::string compact;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\u00a0") {  // a no-break space groups digits too
+            ++i;
+        } else if (text[i] == ',') {
+            compact += '.';
+        } else if (text[i] != ' ' && text[i] != '\t') {
+            compact += text[i];
+        }
+    }
+    static const std::regex decimal(R"(-?\d*\.?\d+|-?\d+\.)");
+    static const std::regex whole(R"(-?\d+)");
+    if (!std::regex_match(compact, allowDecimals ? decimal : whole)) {
+        return std::nullopt;
+    }
+    return std::stod(compact);
 }
 
 std::string formatNumberText(double number, int decimals, const std::string& decimalSeparator,

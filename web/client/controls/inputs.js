@@ -1,4 +1,5 @@
 // Renderers of the text-like input controls: text box, memo, number box, date box.
+import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import { fieldShell, fieldTrigger, setInputText, trackTyping, updateField } from './field.js';
 import { formatNumber, parseNumber } from './number_text.js';
@@ -68,6 +69,11 @@ export const numberedit = {
     });
     input.addEventListener('focus', () => showNumber(input, node));
     input.addEventListener('blur', () => {
+      // Text that is no number goes to the server as typed, which refuses it with a callout;
+      // the box shows its number again.
+      if (input.classList.contains('dl-invalid')) {
+        view.send(node.id, EVENT.VALUE, { value: input.value });
+      }
       input.classList.remove('dl-invalid');
       showNumber(input, node);
     });
