@@ -22,7 +22,8 @@ struct RequiredField {
 // null when every one is filled.
 const RequiredField* firstBlankField(const std::vector<RequiredField>& fields);
 
-// How the editors' callout `call` looks: an info bubble at the right of its control.
-inline const web::CalloutLook kCalloutLook{"left", "info"};
+// How the editors' callout `call` looks: an info bubble at the right of its control, 4 px
+// further right.
+inline const web::CalloutLook kCalloutLook{"left", "info", 4, 0};
 
 }  // namespace dataview
