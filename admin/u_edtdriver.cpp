@@ -157,12 +157,8 @@ void TfrmedtDriver::prepareNew() {
     setCaption("Создание водителя");
     setIcon(module.iconwindows.icon(kWindowIcon));
     qryrefRegions.open();
-    qryedtDriver.setCachedUpdates(true);
-    qryedtDriver.setSql("select * from TB_DRIVER where ID=-1");
-    qryedtDriver.open();
-    qryRegionList.setCachedUpdates(true);
-    qryRegionList.setSql("select * from TB_DRIVERSTR where IDDRIVER = -1");
-    qryRegionList.open();
+    pointAt(qryedtDriver, "select * from TB_DRIVER where ID=-1", std::nullopt);
+    pointAt(qryRegionList, "select * from TB_DRIVERSTR where IDDRIVER = -1", std::nullopt);
     qryedtDriver.append();
 }
 
@@ -171,14 +167,8 @@ void TfrmedtDriver::prepare(int id) {
     setIcon(module.iconwindows.icon(kWindowIcon));
     // The region names first: the assignments look their names up as they are read.
     qryrefRegions.open();
-    qryedtDriver.setCachedUpdates(true);
-    qryedtDriver.setSql("select * from tb_driver where ID = :p_id");
-    qryedtDriver.setParameter("p_id", id);
-    qryedtDriver.open();
-    qryRegionList.setCachedUpdates(true);
-    qryRegionList.setSql("select * from TB_DRIVERSTR where IDDRIVER = :p_id");
-    qryRegionList.setParameter("p_id", id);
-    qryRegionList.open();
+    pointAt(qryedtDriver, "select * from tb_driver where ID = :p_id", id);
+    pointAt(qryRegionList, "select * from TB_DRIVERSTR where IDDRIVER = :p_id", id);
     qryedtDriver.edit();
     admin::stampEditedRow(qryedtDriver, module.UserId);
 }

@@ -68,23 +68,17 @@ Tfrmedtitem::Tfrmedtitem(web::Session& session)
     };
 }
 
-void Tfrmedtitem::pointAt(const char* caption, const char* sql) {
-    setCaption(caption);
-    setIcon(module.iconwindows.icon(kWindowIcon));
-    qryedtItems.setCachedUpdates(true);
-    qryedtItems.setSql(sql);
-}
-
 void Tfrmedtitem::prepareNew() {
-    pointAt("Создание товар и услуги", "select * from tb_goods where ID=-1");
-    qryedtItems.open();
+    setCaption("Создание товар и услуги");
+    setIcon(module.iconwindows.icon(kWindowIcon));
+    pointAt(qryedtItems, "select * from tb_goods where ID=-1", std::nullopt);
     qryedtItems.append();
 }
 
 void Tfrmedtitem::prepare(int id) {
-    pointAt("Редактирование товар и услуги", "select * from tb_goods where ID = :p_id");
-    qryedtItems.setParameter("p_id", id);
-    qryedtItems.open();
+    setCaption("Редактирование товар и услуги");
+    setIcon(module.iconwindows.icon(kWindowIcon));
+    pointAt(qryedtItems, "select * from tb_goods where ID = :p_id", id);
     qryedtItems.edit();
     admin::stampEditedRow(qryedtItems, module.UserId);
 }

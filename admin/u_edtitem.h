@@ -31,5 +31,4 @@ public:
 
 private:
     void save() override;
-    void pointAt(const char* caption, const char* sql);
 };

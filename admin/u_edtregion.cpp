@@ -49,23 +49,17 @@ TfrmedtRegion::TfrmedtRegion(web::Session& session)
     qryedtRegion.onNewRecord = [this](db::Query& query) { qryedtRegionNewRecord(query); };
 }
 
-void TfrmedtRegion::pointAt(const char* caption, const char* sql) {
-    setCaption(caption);
-    setIcon(module.iconwindows.icon(kWindowIcon));
-    qryedtRegion.setCachedUpdates(true);
-    qryedtRegion.setSql(sql);
-}
-
 void TfrmedtRegion::prepareNew() {
-    pointAt("Создание района", "select * from tb_region where ID=-1");
-    qryedtRegion.open();
+    setCaption("Создание района");
+    setIcon(module.iconwindows.icon(kWindowIcon));
+    pointAt(qryedtRegion, "select * from tb_region where ID=-1", std::nullopt);
     qryedtRegion.append();
 }
 
 void TfrmedtRegion::prepare(int id) {
-    pointAt("Редактирование района", "select * from tb_region where ID = :p_id");
-    qryedtRegion.setParameter("p_id", id);
-    qryedtRegion.open();
+    setCaption("Редактирование района");
+    setIcon(module.iconwindows.icon(kWindowIcon));
+    pointAt(qryedtRegion, "select * from tb_region where ID = :p_id", id);
     qryedtRegion.edit();
 }
 

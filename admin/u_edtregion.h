@@ -32,5 +32,4 @@ public:
 private:
     void save() override;
     void qryedtRegionNewRecord(db::Query& query);
-    void pointAt(const char* caption, const char* sql);
 };

@@ -86,6 +86,15 @@ web::Component& EditorDialog::caption(web::Component& parent, const std::string&
     return row;
 }
 
+void EditorDialog::pointAt(db::Query& query, const char* sql, std::optional<int> id) {
+    query.setCachedUpdates(true);
+    query.setSql(sql);
+    if (id) {
+        query.setParameter("p_id", *id);
+    }
+    query.open();
+}
+
 bool EditorDialog::requiredFilled() {
     const RequiredField* blank = firstBlankField(required_);
     if (blank != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ protected:
     static constexpr int kFieldHeight = 28;
 
     // --- behaviour --------------------------------------------------------------------
+    // Points an edited query at its rows as the list asks: cached updates on, `sql`, the
+    // parameter p_id = `id` when given, open.
+    static void pointAt(db::Query& query, const char* sql, std::optional<int> id);
+
     // The field that has the focus when the dialog opens.
     void setFirstField(const web::Component& field) { firstField_ = &field; }
     // The required fields, in the order they are checked.
