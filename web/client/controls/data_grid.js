@@ -2,7 +2,7 @@
 // ({index, count, total, rows}); sorting, filtering and paging go back to it as events.
 // Cell texts are set as text; only columns the server marks as markup (its own badge code,
 // values escaped there) are inserted as markup.
-import { element } from './dom.js';
+import { element, icon } from './dom.js';
 
 const KEY_UP = 38;
 const KEY_DOWN = 40;
@@ -17,8 +17,26 @@ function titleElement(title) {
   return box;
 }
 
-function cellFormatter(column) {
+// The buttons of an action column; a click reports the button and the row.
+function actionButtons(column, cell, entry, view) {
+  const box = element('div', 'dl-grid-actions');
+  for (const action of column.actions) {
+    const button = element('button', 'dl-grid-action');
+    button.type = 'button';
+    button.title = action.hint ?? '';
+    button.append(icon(action.icon));
+    button.addEventListener('click', (event) => {
+      event.stopPropagation();
+      view.send(entry.node.id, 'action', { button: action.id, row: cell.getRow().getData()._row });
+    });
+    box.append(button);
+  }
+  return box;
+}
+
+function cellFormatter(column, entry, view) {
   return (cell) => {
+    if (column.actions?.length) return actionButtons(column, cell, entry, view);
     const value = cell.getValue() ?? '';
     if (column.picture) {
       if (!value) return '';
@@ -102,7 +120,7 @@ function definitionOf(entry, column, view) {
     headerSort: false,
     visible: column.visible,
     frozen: column.frozen,
-    formatter: cellFormatter(column),
+    formatter: cellFormatter(column, entry, view),
     bottomCalc: props.summary ? () => '' : undefined,
     bottomCalcFormatter: props.summary ? summaryFormatter(entry, `c${column.key}`) : undefined,
     headerClick: column.sortable ? () => {
