@@ -70,7 +70,7 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
     : web::Frame(owner),
       header(add<web::Container>("columns")),
       UniImage1(header.add<web::Image>()),
-      undtSearch(header.add<web::Edit>()),
+      undtSearch(header.add<web::TextEdit>()),
       btnAdd(headerButton(header, declaration.addName, declaration.addCaption, "add", "primary")),
       btnRefresh(
           headerButton(header, declaration.refreshName, "Обновить", "refresh", "information")),
@@ -88,10 +88,10 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
     UniImage1.setWidth(24);
     UniImage1.setHeight(24);
     undtSearch.setName("undtSearch");
-    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
-    undtSearch.onChange([this] { undtSearchChange(); });
+    undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddRoleClick(); };
     btnRefresh.onClick = [this] { btnRoleRefreshClick(); };
 
@@ -102,6 +102,7 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
     grdUsers.setRegion("center");
     grdUsers.setFont(declaration_.font, 12);
     grdUsers.setEmptyText(kEmptyText);
+    grdUsers.setFitColumns(true);
     grdUsers.setColumns(gridColumns(declaration_));
     grdUsers.onPictureUrl = [this](const web::DataGridColumn& column, std::size_t) {
         return grdUsersFieldImageURL(column);

@@ -10,6 +10,7 @@
 #include "web/controls/basic.h"
 #include "web/controls/data_grid.h"
 #include "web/controls/form.h"
+#include "web/controls/text_inputs.h"
 #include "web/session.h"
 
 namespace dataview {
@@ -94,7 +95,7 @@ protected:
 
     web::Container& header;
     web::Image& UniImage1;
-    web::Edit& undtSearch;
+    web::TextEdit& undtSearch;
     web::Button& btnAdd;
     web::Button& btnRefresh;
     db::Query qryList;

@@ -120,10 +120,7 @@ protected:
     }
     std::int64_t cursorId() { return list().field("ID").asInteger(); }
 
-    void search(const std::string& text) {
-        auto& box = test.byName("undtSearch");
-        test.send(box, "change", {{"value", text}});
-    }
+    void search(const std::string& text) { test.type(test.byName("undtSearch"), text); }
     void refresh() {
         auto* users = test.session().findByName("UniThemeButton2");
         click(users != nullptr ? *users : test.byName("btnRoleRefresh"));

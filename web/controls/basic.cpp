@@ -1,5 +1,7 @@
 #include "web/controls/basic.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 Label::Label(Component& parent, std::string text) : Component(parent, "label") {
@@ -26,33 +28,6 @@ void Button::handleEvent(std::string_view name, const boost::json::object& param
     }
 }
 
-Edit::Edit(Component& parent) : Component(parent, "edit") {
-    setText({});
-}
-
-void Edit::setFieldLabel(std::string label, int labelWidth) {
-    set("fieldLabel", std::move(label));
-    set("labelWidth", labelWidth);
-}
-
-void Edit::onChange(std::function<void()> handler) {
-    onChange_ = std::move(handler);
-    set("notifyChange", static_cast<bool>(onChange_));
-}
-
-void Edit::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "value") {
-        store("value", boost::json::string(textParam(params, "value")));
-    } else if (name == "change") {
-        store("value", boost::json::string(textParam(params, "value")));
-        if (onChange_) {
-            onChange_();
-        }
-    } else {
-        Component::handleEvent(name, params);
-    }
-}
-
 Container::Container(Component& parent, std::string layout) : Component(parent, "container") {
     setLayout(std::move(layout));
 }
@@ -62,8 +37,8 @@ Panel::Panel(Component& parent, std::string layout) : Component(parent, "panel")
 }
 
 void Panel::handleEvent(std::string_view name, const boost::json::object& params) {
-    const bool collapse = name == "collapse";
-    if (!collapse && name != "expand") {
+    const bool collapse = name == wire::event::Collapse;
+    if (!collapse && name != wire::event::Expand) {
         Component::handleEvent(name, params);
         return;
     }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "web/session.h"
+#include "web/wire.h"
 
 namespace web {
 
@@ -15,6 +16,11 @@ TextEdit::TextEdit(Component& parent) : TextEdit(parent, "textedit") {}
 
 TextEdit::TextEdit(Component& parent, std::string type) : InputControl(parent, std::move(type)) {
     setValue("");
+}
+
+std::string TextEdit::text() const {
+    const auto& v = value();
+    return v.is_string() ? std::string(v.get_string()) : std::string();
 }
 
 json::value TextEdit::accept(const json::value& input) const {
@@ -60,7 +66,7 @@ json::value NumberEdit::accept(const json::value& input) const {
 
 void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
     const auto* raw = params.if_contains("value");
-    if (name != "value" || raw == nullptr || !raw->is_string()) {
+    if (name != wire::event::Value || raw == nullptr || !raw->is_string()) {
         InputControl::handleEvent(name, params);
         return;
     }
