@@ -12,6 +12,8 @@
 namespace dataview {
 namespace {
 
+constexpr const char* kNumberFormat = "#,###,##0.00";
+
 web::Button& headerButton(web::Component& header, const char* name, const char* caption,
                           const char* icon, const char* theme) {
     auto& button = header.add<web::Button>(caption);
@@ -97,6 +99,17 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
 
     qryList.setSql(declaration_.openSql);
     qryList.setKeyFields("ID");
+    // Fractional numbers (prices) show with two decimals and digit groups.
+    qryList.afterOpen = [](db::Query& query) {
+        for (std::size_t i = 0; i < query.fieldCount(); ++i) {
+            auto& field = query.field(i);
+            const auto type = field.type();
+            if ((type == db::FieldType::Double || type == db::FieldType::Numeric) &&
+                field.displayFormat().empty()) {
+                field.setDisplayFormat(kNumberFormat);
+            }
+        }
+    };
 
     grdUsers.setName("grdUsers");
     grdUsers.setRegion("center");

@@ -33,6 +33,12 @@ TEST_F(SettingsPanel, StartsCollapsedOverTheSettingsRowInEditState) {
     EXPECT_EQ(frame.undbfrmtdnmbrdtPRICE.displayText(), "150,00");
 }
 
+TEST_F(SettingsPanel, TheGoodsListShowsPricesWithTwoDecimals) {
+    database.execute("update TB_GOODS set PRICE = 1234.5 where ID = 1");
+    auto& list = openFrame().list();
+    EXPECT_EQ(list.displayText(0, list.field("PRICE").index()), "1 234,50");
+}
+
 TEST_F(SettingsPanel, BlankNameOrPriceIsReportedAndKeptForALaterCollapse) {
     struct Case {
         const char* name;
