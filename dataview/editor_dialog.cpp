@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* kFont = "Roboto Cn";
 
-web::MessageBox duplicateAlert(const std::string& message) {
+}  // namespace
+
+web::MessageBox duplicateKeyAlert(const std::string& message) {
     web::MessageBox box;
     box.title = "Проверте";
     box.message = message;
@@ -20,8 +22,6 @@ web::MessageBox duplicateAlert(const std::string& message) {
     box.width = 420;
     return box;
 }
-
-}  // namespace
 
 EditorDialog::EditorDialog(web::Session& session, int width, int height)
     : web::Form(session),
@@ -131,7 +131,7 @@ bool EditorDialog::writeChanges(db::Transaction& write, std::initializer_list<db
             }
         }
         if (!duplicateMessage.empty() && error.isUniqueViolation()) {
-            session().messageBox(duplicateAlert(duplicateMessage));
+            session().messageBox(duplicateKeyAlert(duplicateMessage));
             return false;
         }
         throw web::Error(error.message());

@@ -8,6 +8,7 @@
 #include "dataview/required_fields.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
+#include "web/dialogs.h"
 
 namespace db {
 class Query;
@@ -15,6 +16,9 @@ class Transaction;
 }  // namespace db
 
 namespace dataview {
+
+// The alert "Проверте" with which editors answer a duplicate key (the database's code -803).
+web::MessageBox duplicateKeyAlert(const std::string& message);
 
 // What the editor dialogs of the registers share: a fixed-size modal window over the rows of
 // its queries held in cached updates, a top bar with the one button "Сохранить" (the page

@@ -2,6 +2,7 @@
 // saving.
 #include <ctime>
 
+#include "dataview/editor_dialog.h"
 #include "db/error.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
@@ -39,17 +40,6 @@ std::string trimmed(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-web::MessageBox duplicateOrderAlert() {
-    web::MessageBox box;
-    box.title = "Проверте";
-    box.message = "Этот клиент имеет заказ на данный день!!!";
-    box.icon = "fa fa-bug";
-    box.style = "danger";
-    box.okCaption = "Ok";
-    box.width = 420;
-    return box;
 }
 
 }  // namespace
@@ -184,7 +174,8 @@ void Tfrmedtorder::writeOrder() {
         // The protocol rolled back and kept the row's changes pending: the user can
         // correct the input and save again.
         if (error.isUniqueViolation()) {
-            session().messageBox(duplicateOrderAlert());
+            session().messageBox(
+                dataview::duplicateKeyAlert("Этот клиент имеет заказ на данный день!!!"));
             return;
         }
         throw web::Error(error.message());

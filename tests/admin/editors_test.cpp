@@ -62,6 +62,15 @@ protected:
         }
         return ids;
     }
+    // A new driver with his card filled in, and a free region 4 "Южный" to attach.
+    TfrmedtDriver& openNewDriver() {
+        database.execute("insert into TB_REGION (ID, NM, STSCD) values (4, 'Южный', 1)");
+        auto& editor = open<TfrmedtDriver>();
+        inputText(editor.undbdtNM, "Кузьмин Пётр");
+        inputText(editor.undbdtCARNUM, "А001АА 77");
+        inputText(editor.undbdtPHONE, "+7 900 000-00-00");
+        return editor;
+    }
     void pickRegion(TfrmedtDriver& editor, int region) {
         click(editor.UniFSButton1);
         input(editor.cbbRegion, region);
@@ -92,12 +101,8 @@ TEST_F(EditorsTest, EachEditorReportsItsRequiredFieldsInOrder) {
 }
 
 TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemoved) {
-    database.execute("insert into TB_REGION (ID, NM, STSCD) values (4, 'Южный', 1)");
-    auto& editor = open<TfrmedtDriver>();
+    auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();
-    inputText(editor.undbdtNM, "Кузьмин Пётр");
-    inputText(editor.undbdtCARNUM, "А001АА 77");
-    inputText(editor.undbdtPHONE, "+7 900 000-00-00");
     pickRegion(editor, 4);
     pickRegion(editor, 3);  // driver 2 serves it
 
@@ -120,12 +125,8 @@ TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemove
 }
 
 TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
-    database.execute("insert into TB_REGION (ID, NM, STSCD) values (4, 'Южный', 1)");
-    auto& editor = open<TfrmedtDriver>();
+    auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();
-    inputText(editor.undbdtNM, "Кузьмин Пётр");
-    inputText(editor.undbdtCARNUM, "А001АА 77");
-    inputText(editor.undbdtPHONE, "+7 900 000-00-00");
     click(editor.UniFSButton1);
     pickRegion(editor, 4);
     click(editor.UniFSButton1);
