@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dataview/required_fields.h"
+#include "dataview/tool_button.h"
 #include "db/error.h"
 #include "web/icons.h"
 #include "web/session.h"
@@ -16,10 +17,8 @@ constexpr const char* kNumberFormat = "#,###,##0.00";
 
 web::Button& headerButton(web::Component& header, const char* name, const char* caption,
                           const char* icon, const char* theme) {
-    auto& button = header.add<web::Button>(caption);
+    auto& button = toolButton(header, caption, icon, theme);
     button.setName(name);
-    button.setIcon(web::iconClass(icon));
-    button.setTheme(theme);
     return button;
 }
 

@@ -74,7 +74,7 @@ TEST_F(SettingsPanel, CollapseSavesTheChangeForSessionsStartedLater) {
     // This session keeps what it loaded; the next one reads the new values.
     EXPECT_DOUBLE_EQ(module().setting("PRICE").toDouble(), 150);
     db::ConnectionPool pool(database.connection().settings(), 1);
-    host::TUniMainModule later(host::SessionServices{&pool, nullptr, {}});
+    host::TUniMainModule later(host::SessionServices{&pool, nullptr, {}, {}});
     EXPECT_EQ(later.setting("COMPANY_NM").toString(), "ООО «Ключ»");
 
     expand(frame);
