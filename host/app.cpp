@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clients/register_frames.h"
 #include "db/connection.h"
 #include "db/pool.h"
 #include "host/main_module.h"
@@ -23,6 +24,7 @@ web::FrameRegistry registeredFrames() {
     web::FrameRegistry registry;
     shell::registerFrames(registry);
     orders::registerFrames(registry);
+    clients::registerFrames(registry);
     frames = registry;
     return registry;
 }

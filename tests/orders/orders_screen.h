@@ -9,6 +9,7 @@
 #include "host/main_module.h"
 #include "orders/u_orders.h"
 #include "tests/schema/test_database.h"
+#include "tests/support/grid_texts.h"
 #include "web/test_session.h"
 
 namespace orders_test {

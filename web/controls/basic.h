@@ -79,7 +79,10 @@ public:
     void setTitle(std::string title) { set("title", std::move(title)); }
     // Text shown in the body when the panel holds no controls.
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
+    // A collapsible panel folds to its title bar when the user clicks the title.
     void setCollapsible(bool on) { set("collapsible", on); }
+    // Whether it starts folded.
+    void setCollapsed(bool on) { set("collapsed", on); }
     void setBodyPadding(int pixels) { set("bodyPadding", pixels); }
 };
 

@@ -47,6 +47,29 @@ std::string LookupComboBox::displayText() const {
     return row ? list_->rowText(*row, listField_) : std::string();
 }
 
+std::optional<std::size_t> LookupComboBox::pickedRow() const {
+    if (picked_ && list_ != nullptr && *picked_ < list_->rowCount() &&
+        sameKey(list_->rowValue(*picked_, keyField_), value())) {
+        return picked_;
+    }
+    return rowOfKey(value());
+}
+
+void LookupComboBox::handleEvent(std::string_view name, const json::object& params) {
+    picked_.reset();
+    if (name == "value") {
+        // The browser names the picked row too; it counts only if it holds the picked key.
+        if (const auto* row = params.if_contains("row");
+            row != nullptr && row->is_int64() && row->as_int64() >= 0) {
+            picked_ = static_cast<std::size_t>(row->as_int64());
+        }
+    }
+    InputControl::handleEvent(name, params);
+    if (const auto row = pickedRow()) {
+        set("row", static_cast<std::int64_t>(*row));
+    }
+}
+
 json::value LookupComboBox::accept(const json::value& input) const {
     if (!input.is_null() && !rowOfKey(input)) {
         throw Error("the chosen row is not in the list");

@@ -8,7 +8,8 @@
 
 namespace web {
 
-// An entry of a menu: caption, icon class and an optional click handler.
+// An entry of a menu: caption, icon class and an optional click handler. The caption "-"
+// makes the entry a separator line that cannot be picked.
 struct MenuItem {
     std::string caption;
     std::string icon;

@@ -117,7 +117,13 @@ export const panel = {
     const el = element('div');
     el.dlHeader = element('div', 'dl-panel-header dl-hidden');
     el.dlTitle = element('span', 'dl-panel-title');
-    el.dlHeader.append(el.dlTitle);
+    // The tool of a collapsible panel folds it to its title bar and back (browser only).
+    el.dlTool = element('span', 'dl-panel-tool dl-hidden');
+    el.dlTool.append(icon('fa fa-chevron-down'));
+    el.dlHeader.addEventListener('click', () => {
+      if (node.props.collapsible) el.classList.toggle('dl-collapsed');
+    });
+    el.dlHeader.append(el.dlTitle, el.dlTool);
     el.dlBody = body('dl-panel-body', node.props.layout);
     el.dlCaption = element('div', 'dl-panel-caption');
     el.dlBody.append(el.dlCaption);
@@ -132,5 +138,7 @@ export const panel = {
     }
     if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
     if ('bodyPadding' in changed) el.dlBody.style.padding = `${changed.bodyPadding}px`;
+    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
   },
 };
