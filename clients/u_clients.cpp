@@ -216,6 +216,7 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     UniFSMenuButton1.setName("UniFSMenuButton1");
     UniFSMenuButton1.setCaption("    Покажи мне ....");
     UniFSMenuButton1.setIcon("fa fa-eye");
+    UniFSMenuButton1.setMenuAlign("tl-bl?");
     btnAdd.onClick = [this] { btnAddClick(); };
     btnExcel.onClick = [this] { btnExcelClick(); };
     btnRoleRefresh.onClick = [this] { btnRoleRefreshClick(); };
@@ -232,6 +233,9 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     qryOrders.setKeyFields("ID");
     qryOrders.setIndexFieldNames("ID desc");
     labelFields(qryOrders, kHistoryFields);
+    for (const char* amount : {"PRICE", "SUMMA"}) {
+        qryOrders.field(amount).setDisplayFormat("#,###,##0.00");
+    }
     qryOrders.setMaster(&qryClients, "IDCLIENT", "IDCLIENT");
     qryOrders.afterOpen = [this](db::Query&) { calctotal(); };
     qryOrders.afterRefresh = [this](db::Query&) { calctotal(); };

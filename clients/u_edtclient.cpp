@@ -13,7 +13,6 @@ constexpr int kFieldWidth = 340;
 constexpr int kRowHeight = 28;
 constexpr int kRowStep = 38;
 constexpr int kFirstRow = 56;
-constexpr int kCaptionCharWidth = 8;  // of an upper-case caption, to place its asterisk
 constexpr int kPanelLeft = 556;
 constexpr int kPanelWidth = 236;
 
@@ -44,15 +43,6 @@ constexpr const char* kRegionsSql =
     "join tb_driver c on a.iddriver = c.id\n"
     "order by a.idregion";
 
-// Characters (not bytes) of a UTF-8 text.
-int characters(const std::string& text) {
-    int count = 0;
-    for (const char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    return count;
-}
-
 int rowTop(int row) {
     return kFirstRow + row * kRowStep;
 }
@@ -61,13 +51,7 @@ int rowTop(int row) {
 void caption(web::Component& parent, const std::string& text, int row, bool required = false) {
     auto& label = parent.add<web::Label>(required ? text + " " : text);
     label.setPosition(kLabelLeft, rowTop(row) + 6);
-    if (required) {
-        auto& mark = parent.add<web::Label>("*");
-        mark.setColor("#FF0000");
-        mark.setFont(kFont, 13, true);
-        const int width = (characters(text) + 1) * kCaptionCharWidth;
-        mark.setPosition(kLabelLeft + width, rowTop(row) + 6);
-    }
+    label.setRequiredMark(required);
 }
 
 template <typename Control>

@@ -173,6 +173,8 @@ TEST_F(ClientEditor, ADuplicateContractAlertsAndACorrectedSaveSucceeds) {
     EXPECT_TRUE(client(6).empty());
     // The dialog keeps the input; a new number saves without reopening it.
     EXPECT_EQ(editor().undbdtnm.displayText(), "Дубль");
+    EXPECT_EQ(editor().cbbIDREGION.displayText(), "Заречный");
+    EXPECT_EQ(editor().cbbIDREGION.properties().at("row").as_int64(), 1);
     screen.test().answer(boxes[0], web::MessageResult::Ok);
     enter("undbdtPINCD", "Д-777");
     save();

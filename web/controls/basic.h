@@ -15,6 +15,8 @@ public:
     std::string text() const { return Component::text("text"); }
     // "left", "center" or "right".
     void setAlign(std::string align) { set("align", std::move(align)); }
+    // A red bold asterisk after the text: the caption of a field that must be filled.
+    void setRequiredMark(bool on) { set("requiredMark", on); }
 };
 
 // A picture from a URL of the server.

@@ -40,7 +40,7 @@ public:
 };
 
 // A button that drops down a PopupMenu. The menu is aligned with its top-right corner to
-// the button's bottom-right corner, kept inside the page, and given the button's width.
+// the button's bottom-right corner, kept inside the page, and at least as wide as the button.
 class MenuButton : public Component {
 public:
     MenuButton(Component& parent, PopupMenu& menu);

@@ -3,10 +3,18 @@ import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
 export const label = {
-  create: () => element('div'),
+  create: () => {
+    const el = element('div');
+    el.dlText = element('span');
+    el.dlMark = element('span', 'dl-required-mark dl-hidden', '*');
+    el.append(el.dlText, el.dlMark);
+    return el;
+  },
   update(entry, changed) {
-    if ('text' in changed) entry.el.textContent = changed.text ?? '';
-    if ('align' in changed) entry.el.style.textAlign = changed.align;
+    const { el } = entry;
+    if ('text' in changed) el.dlText.textContent = changed.text ?? '';
+    if ('align' in changed) el.style.textAlign = changed.align;
+    if ('requiredMark' in changed) el.dlMark.classList.toggle('dl-hidden', !changed.requiredMark);
   },
 };
 

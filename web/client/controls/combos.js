@@ -17,7 +17,9 @@ export const lookupcombo = {
       const row = el.dlSelect.selectedIndex - 1;
       const item = (node.props.items ?? [])[row];
       // The row tells apart entries that share a key (a region listed once per driver).
+      // Both are kept here too: the server does not echo what the browser already shows.
       node.props.row = item ? row : null;
+      node.props.value = item ? item.key : null;
       view.send(node.id, EVENT.VALUE, { value: item ? item.key : null, row: item ? row : null });
     });
     return el;

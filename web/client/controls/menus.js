@@ -122,7 +122,8 @@ export const menubutton = {
       const wasOpen = openPopup === menu;
       closePopup();
       if (wasOpen) return;
-      menu.style.width = `${el.getBoundingClientRect().width}px`;
+      // At least as wide as the button; longer entries widen it.
+      menu.style.minWidth = `${el.getBoundingClientRect().width}px`;
       menu.classList.add('dl-open');
       align(menu, el, node.props.menuAlign);
       openPopup = menu;
