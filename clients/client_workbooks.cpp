@@ -1,5 +1,6 @@
 #include "clients/client_workbooks.h"
 
+#include "dataview/safe_file_name.h"
 #include "orders/sheets/export_file.h"
 #include "orders/sheets/query_table_source.h"
 #include "xls/table_writer.h"
@@ -16,33 +17,9 @@ constexpr int kTitleLastColumn = 9;  // J
 constexpr int kFirstSummed = 9;
 constexpr int kLastSummed = 13;
 
-// Longest file name most file systems take (255 bytes), less the ".part" the workbook
-// writer adds while it writes.
-constexpr std::size_t kMaxFileName = 250;
-constexpr std::size_t kTimeAndExtension = 10;  // "hhmmss.xls"
-
-// A client's name or contract number as part of a file name: every character the file
-// system refuses or that changes the path ('/', '\\', "..", control characters, :*?"<>|)
-// becomes '_', and the text is cut on a character boundary so that the file name fits.
-std::string fileNamePart(std::string_view text, std::size_t maxBytes) {
-    std::string safe;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool dots = text[i] == '.' && i + 1 < text.size() && text[i + 1] == '.';
-        const bool refused =
-            byte < 0x20 || byte == 0x7F ||
-            std::string_view("/\\:*?\"<>|").find(text[i]) != std::string_view::npos;
-        safe.push_back(dots || refused ? '_' : text[i]);
-    }
-    if (safe.size() > maxBytes) {
-        std::size_t cut = maxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0U) == 0x80U) {
-            --cut;
-        }
-        safe.resize(cut);
-    }
-    return safe;
-}
+// Room in a file name for "hhmmss.xls" and the ".part" the workbook writer adds while it
+// writes.
+constexpr std::size_t kTimeAndExtension = 10 + 5;
 
 bool summed(int index) {
     return index >= kFirstSummed && index <= kLastSummed;
@@ -151,8 +128,8 @@ std::optional<std::filesystem::path> writeHistoryWorkbook(db::Query& history,
     xls::Workbook book;
     buildHistoryWorkbook(book, history, historyHeading(name, contract, today));
     const std::string prefix = "FHistory" + name + "-" + contract;
-    const auto file =
-        orders::sheets::exportFile(folder, fileNamePart(prefix, kMaxFileName - kTimeAndExtension));
+    const auto file = orders::sheets::exportFile(
+        folder, dataview::safeFileName(prefix, dataview::kMaxFileNameBytes - kTimeAndExtension));
     xls::saveXls(book, file);
     return file;
 }
