@@ -34,6 +34,11 @@ web::PageOptions pageOptions(const std::string& urlPath, const std::filesystem::
         assets + "lib/fontawesome/css/v4-shims.min.css",
         assets + "lib/tabulator/css/tabulator_simple.min.css",
         assets + "lib/flatpickr/flatpickr.min.css",
+        // The screens' fonts with their Cyrillic glyphs, regular and bold.
+        assets + "lib/fonts/roboto/400.css",
+        assets + "lib/fonts/roboto/700.css",
+        assets + "lib/fonts/roboto-condensed/400.css",
+        assets + "lib/fonts/roboto-condensed/700.css",
         assets + "client/style.css",
     };
     page.scripts = {

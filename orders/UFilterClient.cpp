@@ -61,7 +61,7 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
       clientsSource_(qryClients),
       topBar_(add<web::Container>("columns")),
       picture_(topBar_.add<web::Image>("dropline/files/client.png")),
-      undtSearch(topBar_.add<web::Edit>()),
+      undtSearch(topBar_.add<web::TextEdit>()),
       undbgrdClients(add<web::DataGrid>()) {
     setName("frmSeachClient");
     setCaption("Поиск клиента");
@@ -73,10 +73,10 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     picture_.setWidth(24);
     picture_.setHeight(24);
     undtSearch.setName("undtSearch");
-    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setSelectOnFocus(true);
-    undtSearch.onChange([this] { undtSearchChange(); });
+    undtSearch.onChange = [this] { undtSearchChange(); };
 
     qryClients.setSql("select * from  GET_CLIENTS(:P_SEARCHEDIT,:P_MONTH)");
 
@@ -84,6 +84,7 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     undbgrdClients.setRegion("center");
     undbgrdClients.setFont("Roboto Cn", 13);
     undbgrdClients.setEmptyText("Нет данных . . .");
+    undbgrdClients.setFitColumns(true);
     undbgrdClients.setColumns(clientColumns());
     undbgrdClients.setPageSize(kPageSize);
     undbgrdClients.onDblClick = [this] { undbgrdClientsDblClick(); };

@@ -5,6 +5,7 @@
 #include "web/controls/basic.h"
 #include "web/controls/data_grid.h"
 #include "web/controls/form.h"
+#include "web/controls/text_inputs.h"
 
 namespace host {
 class TUniMainModule;
@@ -33,6 +34,6 @@ private:
     dataview::QueryGridSource clientsSource_;
     web::Container& topBar_;
     web::Image& picture_;
-    web::Edit& undtSearch;
+    web::TextEdit& undtSearch;
     web::DataGrid& undbgrdClients;
 };

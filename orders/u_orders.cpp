@@ -123,7 +123,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
       ordersSource_(qryOrders),
       toolbar_(add<web::Container>("columns")),
       UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
-      undtSearch(toolbar_.add<web::Edit>()),
+      undtSearch(toolbar_.add<web::TextEdit>()),
       btnAdd(toolButton(toolbar_, "Новый заказ", "add", "primary")),
       btnEdit(toolButton(toolbar_, "Редактировать", "compose", "secondary")),
       btnDel(toolButton(toolbar_, "Удалить", "delete", "danger")),
@@ -139,10 +139,10 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     UniImage2.setWidth(24);
     UniImage2.setHeight(24);
     undtSearch.setName("undtSearch");
-    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
-    undtSearch.onChange([this] { undtSearchChange(); });
+    undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddClick(); };
     btnEdit.onClick = [this] { btnEditClick(); };
     btnDel.onClick = [this] { btnDelClick(); };
@@ -182,6 +182,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.setFont("Roboto", 12);
     grdorders.setEmptyText("Не найдено, чтобы добавить заказ нажмите \"Новый заказ\"");
     grdorders.setFilterRow(true);
+    grdorders.setFitColumns(true);
     grdorders.setColumns(ordersColumns(cbbDateRange, UniComboBox1));
     grdorders.setPageSize(25);
     grdorders.setSummaryRow(true);

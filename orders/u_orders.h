@@ -10,6 +10,7 @@
 #include "web/controls/drop_down.h"
 #include "web/controls/form.h"
 #include "web/controls/range_box.h"
+#include "web/controls/text_inputs.h"
 
 namespace host {
 class TUniMainModule;
@@ -77,7 +78,7 @@ private:
     dataview::QueryGridSource ordersSource_;
     web::Container& toolbar_;
     web::Image& UniImage2;
-    web::Edit& undtSearch;
+    web::TextEdit& undtSearch;
     web::Button& btnAdd;
     web::Button& btnEdit;
     web::Button& btnDel;

@@ -38,12 +38,12 @@ web::Label& heading(web::Form& form, const char* name, const char* text, int top
     return label;
 }
 
-web::Edit& field(web::Form& form, const char* name, const char* label, const char* placeholder,
-                 int top) {
-    auto& edit = form.add<web::Edit>();
+web::TextEdit& field(web::Form& form, const char* name, const char* label, const char* placeholder,
+                     int top) {
+    auto& edit = form.add<web::TextEdit>();
     edit.setName(name);
-    edit.setFieldLabel(label, 50);
-    edit.setPlaceholder(placeholder);
+    edit.setFieldLabel(std::string(label) + ":", 50);
+    edit.setEmptyText(placeholder);
     edit.setFont(kFont, 13);
     edit.setSelectOnFocus(true);
     edit.setPosition(16, top);

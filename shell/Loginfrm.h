@@ -5,6 +5,7 @@
 
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
+#include "web/controls/text_inputs.h"
 #include "web/dialogs.h"
 
 namespace host {
@@ -21,8 +22,8 @@ public:
 
     web::Label& UniLabel1;
     web::Label& UniLabel2;
-    web::Edit& undtLogin;
-    web::Edit& undtpass;
+    web::TextEdit& undtLogin;
+    web::TextEdit& undtpass;
     web::Image& UniImage3;
     web::Image& UniImage2;
     web::Image& UniImage1;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "web/controls/basic.h"
+#include "web/controls/data_grid.h"
 #include "web/controls/form.h"
-#include "web/controls/grid.h"
 
 namespace shell {
 
@@ -13,7 +13,7 @@ public:
     explicit EmptyListFrame(web::Component& parent);
 
     web::Panel& UniPanel1;
-    web::Grid& UniDBGrid1;
+    web::DataGrid& UniDBGrid1;
 };
 
 }  // namespace shell

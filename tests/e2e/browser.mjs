@@ -33,6 +33,12 @@ export async function screenshot(page, name) {
 
 export const field = (name) => `[data-name="${name}"] input`;
 
+// Waits until the page has sent everything the user did and drawn the replies: no request
+// running, none about to be sent, no pause in typing waiting to be reported.
+export async function idle(page) {
+  await page.waitForFunction(() => !document.documentElement.hasAttribute('data-dl-busy'));
+}
+
 // Opens the application and waits for the login form.
 export async function openLogin(context) {
   const page = await context.newPage();

@@ -2,7 +2,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -37,6 +37,52 @@ test('saving without a number or a client shows the callout at that field', asyn
   await page.locator('[data-name="UniThemeButton1"]').click();
   await page.locator('.dl-callout', { hasText: 'Не заполнена КЛИЕНТ' }).waitFor();
   assert.equal(await editor(page).locator('.dl-window').isVisible(), true);
+  await page.close();
+});
+
+async function openNewOrder(page) {
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+  await page.locator('[data-name="btn:Новый заказ"]').click();
+  await editor(page).locator('.dl-window').waitFor();
+}
+
+test('typing over a formatted price replaces it, and the sum follows on leaving a field',
+     async () => {
+  const page = await openLogin(browser.context);
+  await openNewOrder(page);
+  const price = page.locator('[data-name="undbfrmtdnmbrdtPRICE"] input');
+  const paid = page.locator('[data-name="undbnmbrdtPQTY"] input');
+  const sum = page.locator('[data-name="UniDBFormattedNumberEdit2"] input');
+  // A click into the price showing the goods' price: typing replaces it.
+  assert.equal(await price.inputValue(), '150');
+  await price.click();
+  await page.keyboard.type('5000');
+  await page.keyboard.press('Tab');
+  await idle(page);
+  assert.equal(await price.inputValue(), '5 000');
+
+  // Back with Shift+Tab: the focus shows the plain number, typing replaces it.
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.type('200');
+  assert.equal(await price.inputValue(), '200');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('3');
+  await page.keyboard.press('Tab');  // no other event: leaving the field sends it
+  await idle(page);
+  assert.equal(await price.inputValue(), '200');
+  assert.equal(await paid.inputValue(), '3');
+  assert.equal(await sum.inputValue(), '600');
+
+  // Enter sends too.
+  await paid.click();
+  await page.keyboard.type('4');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  assert.equal(await sum.inputValue(), '800');
+  await screenshot(page, 'editor-sum');
   await page.close();
 });
 

@@ -2,7 +2,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -63,9 +63,74 @@ test('a hidden column stays hidden after the tab is closed and opened again', as
   await page.locator('.dl-tab-header', { hasText: 'Заказы' }).locator('.dl-tab-close').click();
   await grid(page).waitFor({ state: 'detached' });
   await openOrders(page);
-  await page.waitForTimeout(500);
+  await idle(page);
   assert.equal(await grid(page).locator('.tabulator-col[tabulator-field="c13"]').isVisible(),
                false);
   await screenshot(page, 'orders-layout');
+  await page.close();
+});
+
+// How the register's grid looks on the smaller and the larger common screen.
+async function gridGeometry(page) {
+  return grid(page).evaluate((el) => {
+    const holder = el.querySelector('.tabulator-tableholder');
+    const clipped = [...el.querySelectorAll('.tabulator-col-title')]
+      .filter((t) => t.offsetParent && t.scrollWidth > t.clientWidth + 1)
+      .map((t) => t.innerText);
+    const rows = [...el.querySelectorAll('.tabulator-row:not(.tabulator-calcs)')];
+    const total = el.querySelector('.tabulator-calcs .tabulator-cell[tabulator-field="c15"]');
+    return { scrolls: holder.scrollWidth > holder.clientWidth + 1, clipped,
+             rowHeights: rows.map((r) => r.offsetHeight),
+             totalRight: total.getBoundingClientRect().right,
+             gridRight: holder.getBoundingClientRect().right };
+  });
+}
+
+for (const [width, height] of [[1366, 768], [1920, 1080]]) {
+  test(`at ${width}×${height} the columns fit the grid with whole titles and one-line rows`,
+       async () => {
+    const page = await signedIn();
+    await page.setViewportSize({ width, height });
+    await openOrders(page);
+    await page.click('[data-name="UniSpeedButton1"]');  // the menu back to its narrow form
+    await grid(page).locator('.tabulator-row').first().waitFor();
+    await idle(page);
+    await page.waitForTimeout(300);  // the menu's width change animates
+    await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+    await idle(page);
+    const geometry = await gridGeometry(page);
+    await screenshot(page, `orders-${width}`);
+    assert.equal(geometry.scrolls, false, 'no horizontal scrolling');
+    assert.ok(geometry.totalRight <= geometry.gridRight + 1, 'the money total is in view');
+    assert.deepEqual(geometry.clipped, []);
+    const oneLine = Math.min(...geometry.rowHeights);
+    assert.ok(oneLine <= 32, `one-line rows are ${oneLine}px high`);
+    await page.close();
+  });
+}
+
+test('the sorted column shows its direction', async () => {
+  const page = await signedIn();
+  await openOrders(page);
+  const client = grid(page).locator('.tabulator-col[tabulator-field="c3"]');
+  const clientTitle = client.locator('.dl-grid-title');
+  await clientTitle.click();
+  await idle(page);
+  assert.match(await client.getAttribute('class'), /\bdl-sorted-asc\b/);
+  const arrow = await clientTitle.evaluate((el) => getComputedStyle(el, '::after').content);
+  assert.equal(arrow, '" ▲"');
+  const names = () => grid(page).locator('.tabulator-row:not(.tabulator-calcs) [tabulator-field="c3"]')
+    .allInnerTexts();
+  const ascending = await names();
+  assert.deepEqual(ascending, [...ascending].sort((a, b) => a.localeCompare(b, 'ru')));
+
+  await clientTitle.click();
+  await idle(page);
+  assert.match(await client.getAttribute('class'), /\bdl-sorted-desc\b/);
+  assert.deepEqual(await names(), [...ascending].reverse());
+  const others = await grid(page).locator('.tabulator-col.dl-sorted-asc, .tabulator-col.dl-sorted-desc')
+    .count();
+  assert.equal(others, 1, 'only the sorted column is marked');
+  await screenshot(page, 'orders-sorted');
   await page.close();
 });

@@ -14,8 +14,7 @@ protected:
     }
     boost::json::array search(const std::string& text) {
         auto& box = screen.test().byName("undtSearch");
-        screen.test().type(box, text);
-        return screen.test().send(box, "change", {{"value", text}});
+        return screen.test().send(box, "value", {{"value", text}});
     }
 
     orders_test::OrdersScreen screen;

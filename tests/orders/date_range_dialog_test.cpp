@@ -19,7 +19,6 @@ TEST_F(DateRangeDialog, PresetAppliedKeepsTheSearchAndRewritesBoxAndTitle) {
     auto& frame = screen.openOrders();
     auto& test = screen.test();
     screen.test().type(test.byName("undtSearch"), "Смирнова");
-    test.send(test.byName("undtSearch"), "change", {{"value", "Смирнова"}});
     orders::setTodayForTesting(db::Date{year{2024}, month{5}, day{15}});
 
     test.send(test.byName("cbbDateRange"), "trigger", {{"button", 0}});

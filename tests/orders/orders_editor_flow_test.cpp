@@ -26,7 +26,6 @@ TEST_F(OrdersEditorFlow, NewOrderWithTheClientSearchIsListedWithCursorOnIt) {
     auto* box =
         test().byName("undbgrdClients").parent()->children().front()->children().at(1).get();
     test().type(*box, "Статов");
-    test().send(*box, "change", {{"value", "Статов"}});
     ASSERT_EQ(search.clients().recordCount(), 1u);
     test().send(search.grid(), "dblclick", {{"row", 0}});
     EXPECT_EQ(screen.module().PickedClientId, 5);

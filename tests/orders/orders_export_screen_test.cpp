@@ -98,8 +98,6 @@ TEST_F(OrdersExportScreen, OrdersWorkbookListsTheGridsRows) {
 
 TEST_F(OrdersExportScreen, AnEmptyListSendsNothing) {
     screen.test().type(screen.test().byName("undtSearch"), "нет такого клиента");
-    screen.test().send(screen.test().byName("undtSearch"), "change",
-                       {{"value", "нет такого клиента"}});
     for (const auto result : {web::MessageResult::Ok, web::MessageResult::Cancel}) {
         const auto ops = screen.test().answer(clickDownload(), result);
         EXPECT_TRUE(TestSession::opsOf(ops, "download").empty());

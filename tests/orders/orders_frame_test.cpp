@@ -37,10 +37,7 @@ protected:
         return *frame_;
     }
     web::Component& named(const char* name) { return screen.test().byName(name); }
-    void search(const std::string& text) {
-        screen.test().type(named("undtSearch"), text);
-        screen.test().send(named("undtSearch"), "change", {{"value", text}});
-    }
+    void search(const std::string& text) { screen.test().type(named("undtSearch"), text); }
     void choosePayment(const std::string& text) {
         screen.test().send(named("UniComboBox1"), "change", {{"value", text}});
     }
@@ -120,7 +117,7 @@ TEST_F(OrdersFrame, ClearingFiltersReturnsToTheDefaultRange) {
     screen.test().send(frame().grid(), "clearfilters");
     EXPECT_EQ(ids().size(), 3u);
     EXPECT_EQ(frame().rangeText(), orders::rangeText(dayFromToday(-1), dayFromToday(0)));
-    EXPECT_EQ(screen.test().byName<web::Edit>("undtSearch").text(), "");
+    EXPECT_EQ(screen.test().byName<web::TextEdit>("undtSearch").text(), "");
     EXPECT_EQ(screen.test().byName<web::DropDown>("UniComboBox1").text(), "");
     EXPECT_TRUE(frame().orders().parameter("p_searchedit").isNull());
 }

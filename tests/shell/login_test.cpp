@@ -54,9 +54,9 @@ TEST_F(LoginTest, CredentialCases) {
         EXPECT_EQ(toasts[0].at("timeout"), 1000);
         EXPECT_EQ(toasts[0].at("position"), "topCenter");
         // Failure steps: login kept, password cleared, focus on the login box.
-        auto& login = test->byName<web::Edit>("undtLogin");
+        auto& login = test->byName<web::TextEdit>("undtLogin");
         EXPECT_EQ(login.text(), c.login);
-        EXPECT_EQ(test->byName<web::Edit>("undtpass").text(), "");
+        EXPECT_EQ(test->byName<web::TextEdit>("undtpass").text(), "");
         EXPECT_EQ(TestSession::opsOf(ops, "focus").back().at("id"), json::value(login.id()));
         EXPECT_EQ(module(*test).UserName, "");
     }

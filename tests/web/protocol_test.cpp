@@ -6,6 +6,7 @@
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/page_control.h"
+#include "web/controls/text_inputs.h"
 #include "web/test_session.h"
 
 namespace {
@@ -17,7 +18,7 @@ using web::TestSession;
 class SampleForm : public web::Form {
 public:
     explicit SampleForm(web::Session& session)
-        : web::Form(session), edit(add<web::Edit>()), button(add<web::Button>("Go")) {
+        : web::Form(session), edit(add<web::TextEdit>()), button(add<web::Button>("Go")) {
         setName("sample");
         edit.setName("edit");
         button.setName("button");
@@ -26,7 +27,7 @@ public:
             button.setCaption("clicked " + edit.text());
         };
     }
-    web::Edit& edit;
+    web::TextEdit& edit;
     web::Button& button;
     int clicks = 0;
 };

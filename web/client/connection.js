@@ -3,7 +3,7 @@
 // connection shows "Connection Error" / "Retrying..." and resends the same request; the
 // server answers a repeated sequence number from its last reply, and batches already
 // applied are skipped.
-import { EVENT, HTTP, KEY, SESSION_TARGET, TEXT, TIMING, OP } from './constants.js';
+import { BUSY_ATTRIBUTE, EVENT, HTTP, KEY, SESSION_TARGET, TEXT, TIMING, OP } from './constants.js';
 
 export class Connection {
   constructor({ path, token, onOps, status, heartbeatMs }) {
@@ -15,6 +15,7 @@ export class Connection {
     this.queue = [];
     this.values = new Map(); // edits typed since the last request: id → value
     this.busy = false;
+    this.waits = 0;          // timers that will send something (a pause in typing)
     this.ended = false;
     this.replaces = null;
     this.heartbeatMs = heartbeatMs || TIMING.HEARTBEAT_MS;
@@ -34,6 +35,39 @@ export class Connection {
     this.values.set(id, value);
   }
 
+  // Sends the recorded value of an edit now (the user left it or pressed Enter), unless it
+  // already went with an earlier request.
+  commitValue(id) {
+    if (this.values.has(id)) this.flushSoon(true);
+  }
+
+  // Runs `action` after `ms` unless cancelled; the page counts as busy meanwhile. Returns the
+  // cancel function.
+  later(action, ms) {
+    this.waits++;
+    this.markBusy();
+    let done = false;
+    const finish = () => {
+      if (done) return false;
+      done = true;
+      this.waits--;
+      this.markBusy();
+      return true;
+    };
+    const timer = setTimeout(() => { if (finish()) action(); }, ms);
+    return () => {
+      clearTimeout(timer);
+      finish();
+    };
+  }
+
+  // While a request runs, is about to be sent or waits for a pause in typing, the page's root
+  // element carries data-dl-busy: browser tests wait for it to go instead of sleeping.
+  markBusy() {
+    const busy = this.busy || this.scheduled || this.waits > 0 || this.queue.length > 0;
+    globalThis.document?.documentElement.toggleAttribute(BUSY_ATTRIBUTE, busy);
+  }
+
   send(target, name, params = {}) {
     if (this.ended) return;
     this.queue.push({ [KEY.TARGET]: target, [KEY.NAME]: name, [KEY.PARAMS]: params });
@@ -44,9 +78,11 @@ export class Connection {
     if (force) this.forced = true;
     if (!this.scheduled) {
       this.scheduled = true;
+      this.markBusy();
       queueMicrotask(() => {
         this.scheduled = false;
         this.flush();
+        this.markBusy();
       });
     }
   }
@@ -68,12 +104,14 @@ export class Connection {
       this.replaces = null;
     }
     this.busy = true;
+    this.markBusy();
     try {
       await this.post(JSON.stringify(body));
     } finally {
       this.busy = false;
+      this.markBusy();
     }
-    if (this.queue.length > 0) this.flush();
+    if (this.queue.length > 0 || this.forced) this.flush();
   }
 
   async post(body) {

@@ -1,4 +1,5 @@
-// Every key and name of the wire protocol and the page, in one place.
+// Every key and name of the wire protocol and the page, in one place. OP, KEY, EVENT and
+// SESSION_TARGET mirror web/wire.h (a test compares the two).
 
 // Operations the server sends.
 export const OP = Object.freeze({
@@ -49,6 +50,19 @@ export const EVENT = Object.freeze({
   ACTION: 'action',
   DIALOG: 'dialog',
   HEARTBEAT: 'heartbeat',
+  TRIGGER: 'trigger',
+  QUERY: 'query',
+  AJAX: 'ajax',
+  // Grid events.
+  DBL_CLICK: 'dblclick',
+  PAGE: 'page',
+  SORT: 'sort',
+  FILTER: 'filter',
+  CLEAR_FILTERS: 'clearfilters',
+  KEY_DOWN: 'keydown',
+  COLUMNS: 'columns',
+  LAYOUT: 'layout',
+  LOADED: 'loaded',
 });
 
 // The target of events that belong to the session rather than a component.
@@ -89,3 +103,5 @@ export const TIMING = Object.freeze({
 });
 
 export const STORAGE_TOKEN = 'dropline-token';
+// Set on the page's root element while a request runs or is about to be sent.
+export const BUSY_ATTRIBUTE = 'data-dl-busy';

@@ -41,10 +41,11 @@ const connection = new Connection({
 });
 const view = new DomView(connection);
 
-// The browser's own menu and refresh key are not used by the application.
+// The browser's own menu and refresh keys are not used by the application. The R key is
+// checked by its place on the keyboard, so a Russian layout (where it types "к") is covered.
 document.addEventListener('contextmenu', (event) => event.preventDefault());
 document.addEventListener('keydown', (event) => {
-  if (event.key === 'F5' || ((event.ctrlKey || event.metaKey) && event.key === 'r')) {
+  if (event.key === 'F5' || ((event.ctrlKey || event.metaKey) && event.code === 'KeyR')) {
     event.preventDefault();
   }
 });

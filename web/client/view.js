@@ -81,6 +81,14 @@ export class DomView {
     this.connection.setValue(id, value);
   }
 
+  commitValue(id) {
+    this.connection.commitValue(id);
+  }
+
+  later(action, ms) {
+    return this.connection.later(action, ms);
+  }
+
   element(id) {
     return this.entries.get(id)?.el ?? null;
   }

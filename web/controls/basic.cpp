@@ -26,33 +26,6 @@ void Button::handleEvent(std::string_view name, const boost::json::object& param
     }
 }
 
-Edit::Edit(Component& parent) : Component(parent, "edit") {
-    setText({});
-}
-
-void Edit::setFieldLabel(std::string label, int labelWidth) {
-    set("fieldLabel", std::move(label));
-    set("labelWidth", labelWidth);
-}
-
-void Edit::onChange(std::function<void()> handler) {
-    onChange_ = std::move(handler);
-    set("notifyChange", static_cast<bool>(onChange_));
-}
-
-void Edit::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "value") {
-        store("value", boost::json::string(textParam(params, "value")));
-    } else if (name == "change") {
-        store("value", boost::json::string(textParam(params, "value")));
-        if (onChange_) {
-            onChange_();
-        }
-    } else {
-        Component::handleEvent(name, params);
-    }
-}
-
 Container::Container(Component& parent, std::string layout) : Component(parent, "container") {
     setLayout(std::move(layout));
 }

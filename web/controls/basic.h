@@ -46,28 +46,6 @@ public:
     void handleEvent(std::string_view name, const boost::json::object& params) override;
 };
 
-// A one-line text box, optionally for passwords.
-class Edit : public Component {
-public:
-    explicit Edit(Component& parent);
-    void setText(std::string text) { set("value", std::move(text)); }
-    std::string text() const { return Component::text("value"); }
-    void setPlaceholder(std::string text) { set("placeholder", std::move(text)); }
-    void setFieldLabel(std::string label, int labelWidth);
-    // Characters are shown as '*' and the text is never sent back to the browser.
-    void setPassword(bool on) { set("password", on); }
-    // Read-only until the box gets the focus, so the browser does not fill it by itself.
-    void setReadOnlyUntilFocus(bool on) { set("readOnlyUntilFocus", on); }
-    void setSelectOnFocus(bool on) { set("selectOnFocus", on); }
-    // Runs on every change of the text in the browser, once typing pauses for the delay.
-    void onChange(std::function<void()> handler);
-    void setChangeDelay(int milliseconds) { set("changeDelay", milliseconds); }
-    void handleEvent(std::string_view name, const boost::json::object& params) override;
-
-private:
-    std::function<void()> onChange_;
-};
-
 // A plain container for other controls.
 class Container : public Component {
 public:

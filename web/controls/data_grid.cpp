@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "web/wire.h"
+
 namespace web {
 
 namespace {
@@ -218,21 +220,21 @@ const DataGridColumn& DataGrid::columnByKey(const boost::json::object& params) c
 }
 
 void DataGrid::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "select" || name == "dblclick") {
+    if (name == wire::event::Select || name == wire::event::DblClick) {
         if (source_ == nullptr || source_->rowCount() == 0) {
             return;
         }
         source_->moveCursor(rowParam(params));
-        if (name == "dblclick" && onDblClick) {
+        if (name == wire::event::DblClick && onDblClick) {
             onDblClick();
         }
-    } else if (name == "page") {
+    } else if (name == wire::event::Page) {
         const auto wanted = intParam(params, "page");
         if (source_ != nullptr && wanted >= 0 && pageSize_ > 0 &&
             static_cast<std::size_t>(wanted) * pageSize_ < source_->rowCount()) {
             source_->moveCursor(static_cast<std::size_t>(wanted) * pageSize_);
         }
-    } else if (name == "sort") {
+    } else if (name == wire::event::Sort) {
         const auto& column = columnByKey(params);
         const bool ascending = textParam(params, "dir") == "asc";
         if (!column.sortable) {
@@ -245,23 +247,23 @@ void DataGrid::handleEvent(std::string_view name, const boost::json::object& par
         }
         set("sorted", boost::json::object{{"column", intParam(params, "column")},
                                           {"dir", ascending ? "asc" : "desc"}});
-    } else if (name == "filter") {
+    } else if (name == wire::event::Filter) {
         const auto& column = columnByKey(params);
         if (onFilter) {
             onFilter(column, textParam(params, "value"));
         }
-    } else if (name == "clearfilters") {
+    } else if (name == wire::event::ClearFilters) {
         if (onClearFilters) {
             onClearFilters();
         }
-    } else if (name == "action") {
+    } else if (name == wire::event::Action) {
         const auto button = static_cast<int>(intParam(params, "button"));
         const auto row = rowParam(params);
         source_->moveCursor(row);
         if (onAction) {
             onAction(button, row);
         }
-    } else if (name == "keydown") {
+    } else if (name == wire::event::KeyDown) {
         GridKey key;
         key.code = static_cast<int>(intParam(params, "key"));
         const auto flagOf = [&](const char* k) {
@@ -274,7 +276,7 @@ void DataGrid::handleEvent(std::string_view name, const boost::json::object& par
         if (onKeyDown) {
             onKeyDown(key);
         }
-    } else if (name == "columns") {
+    } else if (name == wire::event::Columns) {
         // The browser already shows the user's column order and visibility: store it quietly.
         const auto* order = params.if_contains("order");
         const auto* hidden = params.if_contains("hidden");
@@ -306,15 +308,15 @@ void DataGrid::handleEvent(std::string_view name, const boost::json::object& par
             }
         }
         store("columns", columnsJson());
-    } else if (name == "layout") {
+    } else if (name == wire::event::Layout) {
         if (onLayoutCookie) {
             onLayoutCookie(textParam(params, "text"));
         }
-    } else if (name == "loaded") {
+    } else if (name == wire::event::Loaded) {
         if (onAfterLoad_) {
             onAfterLoad_();
         }
-    } else if (name == "ajax") {
+    } else if (name == wire::event::Ajax) {
         if (onAjaxEvent) {
             const auto* inner = params.if_contains("params");
             onAjaxEvent(textParam(params, "event"), inner != nullptr && inner->is_object()

@@ -6,12 +6,19 @@
 #include <vector>
 
 #include "web/component.h"
-#include "web/controls/grid.h"
 #include "web/grid_source.h"
 
 namespace web {
 
-// A column of a DataGrid.
+// A button of an action column: an icon with a hint; a press reports the button's id and
+// the row.
+struct GridAction {
+    int id = 0;
+    std::string icon;  // icon class
+    std::string hint;
+};
+
+// A column of a DataGrid: a field of the source, a picture, or (with actions) buttons.
 struct DataGridColumn {
     std::string field;
     std::string title;  // "<BR>" starts a new line of the header; leading blanks are kept
@@ -26,7 +33,7 @@ struct DataGridColumn {
     bool tooltip = false;    // the whole text as a tooltip
     bool markup = false;     // the text is markup built by the server (values escaped there)
     bool picture = false;    // the cell shows the picture the picture callback names
-    std::vector<GridAction> actions;
+    std::vector<GridAction> actions;          // buttons drawn in every row instead of a field
     const Component* filterEditor = nullptr;  // control shown in the header filter row
 };
 
@@ -76,9 +83,14 @@ public:
     void setTitle(std::string title) { set("title", std::move(title)); }
     std::string title() const { return text("title"); }
     void setEmptyText(std::string text) { set("emptyText", std::move(text)); }
+    // Text shown while the browser loads the grid's rows.
+    void setLoadingText(std::string text) { set("loadingText", std::move(text)); }
     // Turns the summary row on; its cells come from onSummary.
     void setSummaryRow(bool on);
     void setFilterRow(bool on) { set("filterRow", on); }
+    // Fits the columns to the grid's width: they share it in proportion to their widths, none
+    // narrower than its title's longest word (the grid scrolls only when even that is too wide).
+    void setFitColumns(bool on) { set("fitColumns", on); }
 
     // Rebuilds the page and the summary from the source (after the source changed).
     void reload();

@@ -1,5 +1,7 @@
 #include "web/controls/input_control.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 namespace json = boost::json;
@@ -51,7 +53,7 @@ void InputControl::refresh() {
 }
 
 void InputControl::handleEvent(std::string_view name, const json::object& params) {
-    if (name != "value") {
+    if (name != wire::event::Value) {
         Component::handleEvent(name, params);
         return;
     }
@@ -59,6 +61,9 @@ void InputControl::handleEvent(std::string_view name, const json::object& params
     json::value input = accept(raw != nullptr ? *raw : json::value(nullptr));
     if (readOnly() || !enabled()) {
         return;  // the browser should not have sent it; keep what the server shows
+    }
+    if (input == value()) {
+        return;  // reported again (on leaving the box after a report while typing)
     }
     store("value", input);
     if (source_ != nullptr && source_->hasRecord()) {

@@ -15,6 +15,11 @@ TextEdit::TextEdit(Component& parent, std::string type) : InputControl(parent, s
     setValue("");
 }
 
+std::string TextEdit::text() const {
+    const auto& v = value();
+    return v.is_string() ? std::string(v.get_string()) : std::string();
+}
+
 json::value TextEdit::accept(const json::value& input) const {
     if (input.is_null()) {
         return "";

@@ -6,13 +6,24 @@
 
 namespace web {
 
-// A one-line text box. Its value is text ("" when empty); a focused box keeps what the
-// user is typing even when a stale value of the server arrives.
+// A text box: the one kind of box for typed text (plain, search or password). Its value is
+// text ("" when empty). The browser reports the text when the user leaves the box or presses
+// Enter (and, with a change delay, once typing pauses); a focused box keeps what the user is
+// typing even when a stale value of the server arrives.
 class TextEdit : public InputControl {
 public:
     explicit TextEdit(Component& parent);
+    std::string text() const;
+    void setText(std::string text) { setValue(boost::json::string(text)); }
     // Longest text the browser lets the user type (0: no limit).
     void setMaxLength(int characters) { set("maxLength", characters); }
+    // Characters are hidden while typed; the typed text is never sent back to the browser.
+    void setPassword(bool on) { set("password", on); }
+    // Read-only until the box gets the focus, so the browser does not fill it by itself.
+    void setReadOnlyUntilFocus(bool on) { set("readOnlyUntilFocus", on); }
+    // Also reports the text while the user types, once typing pauses for `milliseconds`
+    // (search boxes that follow the typing); 0 reports only on leaving the box.
+    void setChangeDelay(int milliseconds) { set("changeDelay", milliseconds); }
 
 protected:
     TextEdit(Component& parent, std::string type);

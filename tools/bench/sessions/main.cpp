@@ -19,6 +19,7 @@
 #include "tools/bench/sessions/bench_client.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
+#include "web/controls/text_inputs.h"
 #include "web/random_token.h"
 #include "web/server.h"
 
@@ -30,8 +31,8 @@ using Clock = std::chrono::steady_clock;
 // A login-like window whose button replaces it by a main-like page with a no-op button.
 void startSession(web::Session& session) {
     auto& login = session.addForm<web::Form>();
-    login.add<web::Edit>().setName("login");
-    login.add<web::Edit>().setName("password");
+    login.add<web::TextEdit>().setName("login");
+    login.add<web::TextEdit>().setName("password");
     auto& signIn = login.add<web::Button>("Авторизация");
     signIn.setName("signIn");
     signIn.onClick = [&session, &login] {

@@ -1,4 +1,4 @@
-// Renderers of the simple controls: label, image, button, edit, containers and panels.
+// Renderers of the simple controls: label, image, button, containers and panels.
 import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
@@ -57,53 +57,6 @@ export const button = {
       el.classList.add(`dl-theme-${changed.theme}`);
     }
     if ('tabStop' in changed) el.tabIndex = changed.tabStop === false ? -1 : 0;
-  },
-};
-
-export const edit = {
-  create(node, view) {
-    const el = element('div');
-    el.dlLabel = element('label', 'dl-field-label');
-    el.dlInput = element('input', 'dl-input');
-    el.dlInput.autocomplete = 'off';
-    el.dlInput.id = `dl-input-${node.id}`;
-    el.dlLabel.htmlFor = el.dlInput.id;
-    el.append(el.dlLabel, el.dlInput);
-    const input = el.dlInput;
-    let changeTimer = null;
-    input.addEventListener('input', () => {
-      view.setValue(node.id, input.value);
-      if (node.props.notifyChange) {
-        clearTimeout(changeTimer);
-        changeTimer = setTimeout(() => view.send(node.id, EVENT.CHANGE, { value: input.value }),
-                                 node.props.changeDelay ?? 300);
-      }
-    });
-    input.addEventListener('focus', () => {
-      if (node.props.readOnlyUntilFocus) input.readOnly = false;
-      if (node.props.selectOnFocus) input.select();
-    });
-    return el;
-  },
-  update(entry, changed) {
-    const { el } = entry;
-    const input = el.dlInput;
-    if ('value' in changed && input.value !== changed.value) input.value = changed.value ?? '';
-    if ('placeholder' in changed) input.placeholder = changed.placeholder;
-    if ('fieldLabel' in changed) {
-      el.dlLabel.textContent = changed.fieldLabel ? `${changed.fieldLabel}:` : '';
-      el.dlLabel.classList.toggle('dl-hidden', !changed.fieldLabel);
-    }
-    if ('labelWidth' in changed) el.dlLabel.style.width = `${changed.labelWidth}px`;
-    if ('password' in changed) input.type = changed.password ? 'password' : 'text';
-    if ('readOnlyUntilFocus' in changed && document.activeElement !== input) {
-      input.readOnly = !!changed.readOnlyUntilFocus;
-    }
-    if ('enabled' in changed) input.disabled = changed.enabled === false;
-    if ('fontSize' in changed) input.style.fontSize = `${changed.fontSize}px`;
-  },
-  focus(entry) {
-    entry.el.dlInput.focus();
   },
 };
 

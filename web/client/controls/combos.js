@@ -75,7 +75,7 @@ export const combobox = {
       node.props.value = input.value;
       view.setValue(node.id, input.value);
       clearTimeout(timer);
-      timer = setTimeout(() => view.send(node.id, 'query', { text: input.value }),
+      timer = setTimeout(() => view.send(node.id, EVENT.QUERY, { text: input.value }),
                          QUERY_DELAY_MS);
     });
     input.addEventListener('blur', () => setTimeout(() => closeList(el), 200));

@@ -1,141 +1,12 @@
 // Data grids drawn with Tabulator. The server keeps every row and sends only the page shown
 // ({index, count, total, rows}); sorting, filtering and paging go back to it as events.
-// Cell texts are set as text; only columns the server marks as markup (its own badge code,
-// values escaped there) are inserted as markup.
+// What each column draws is in grid_columns.js.
+import { EVENT } from '../constants.js';
 import { element } from './dom.js';
+import { columnsFor, markSort, sendLayout } from './grid_columns.js';
 
 const KEY_UP = 38;
 const KEY_DOWN = 40;
-
-function titleElement(title) {
-  const box = element('div', 'dl-grid-title');
-  box.style.whiteSpace = 'pre';
-  String(title ?? '').split(/<BR>/i).forEach((line, index) => {
-    if (index > 0) box.append(element('br'));
-    box.append(document.createTextNode(line));
-  });
-  return box;
-}
-
-function cellFormatter(column) {
-  return (cell) => {
-    const value = cell.getValue() ?? '';
-    if (column.picture) {
-      if (!value) return '';
-      const img = element('img');
-      img.src = value;
-      img.width = 24;
-      img.height = 24;
-      img.alt = '';
-      return img;
-    }
-    if (column.markup) return String(value);
-    const box = element('div', 'dl-cell', value);
-    if (column.multiline) box.style.whiteSpace = 'pre-wrap';
-    return box;
-  };
-}
-
-function summaryFormatter(entry, key) {
-  return (calcCell) => {
-    const cell = entry.node.props.summary?.[key];
-    const box = element('div', 'dl-summary', cell?.text ?? '');
-    if (!cell) return box;
-    if (cell.background) calcCell.getElement().style.background = cell.background;
-    if (cell.color) box.style.color = cell.color;
-    if (cell.fontFamily) box.style.fontFamily = `"${cell.fontFamily}", "Roboto Condensed", sans-serif`;
-    if (cell.fontSize) box.style.fontSize = `${cell.fontSize}pt`;
-    if (cell.bold) box.style.fontWeight = 'bold';
-    return box;
-  };
-}
-
-function sendLayout(entry, view) {
-  const columns = entry.table.getColumns(false).map((c) => c.getDefinition());
-  const order = columns.map((d) => d.dlKey).filter((k) => k !== undefined);
-  const hidden = entry.table.getColumns(false)
-    .filter((c) => !c.isVisible()).map((c) => c.getDefinition().dlKey);
-  view.send(entry.node.id, 'columns', { order, hidden });
-}
-
-function columnMenu(entry, view) {
-  return () => entry.table.getColumns(false)
-    .filter((c) => c.getDefinition().dlHideable)
-    .map((c) => {
-      const label = element('span', null,
-        `${c.isVisible() ? '☑' : '☐'} ${String(c.getDefinition().dlTitle).replace(/<BR>/gi, ' ').trim()}`);
-      return { label, action: () => { c.toggle(); sendLayout(entry, view); } };
-    });
-}
-
-function headerFilterFor(entry, column, view) {
-  if (column.filterEditor) {
-    return () => {
-      const editor = view.element(column.filterEditor);
-      const holder = element('div', 'dl-grid-filter-editor');
-      if (editor) {
-        editor.classList.remove('dl-hidden');
-        holder.append(editor);
-      }
-      return holder;
-    };
-  }
-  return () => {
-    const input = element('input', 'dl-grid-filter');
-    input.addEventListener('change', () => {
-      view.send(entry.node.id, 'filter', { column: column.key, value: input.value });
-    });
-    entry.plainFilters.push(input);
-    return input;
-  };
-}
-
-function definitionOf(entry, column, view) {
-  const { props } = entry.node;
-  const definition = {
-    title: '',
-    titleFormatter: () => titleElement(column.title),
-    field: `c${column.key}`,
-    dlKey: column.key,
-    dlTitle: column.title,
-    dlHideable: column.hideable,
-    headerSort: false,
-    visible: column.visible,
-    frozen: column.frozen,
-    formatter: cellFormatter(column),
-    bottomCalc: props.summary ? () => '' : undefined,
-    bottomCalcFormatter: props.summary ? summaryFormatter(entry, `c${column.key}`) : undefined,
-    headerClick: column.sortable ? () => {
-      const dir = entry.sort?.column === column.key && entry.sort.dir === 'asc' ? 'desc' : 'asc';
-      view.send(entry.node.id, 'sort', { column: column.key, dir });
-    } : undefined,
-  };
-  if (column.width) definition.width = column.width;
-  if (column.tooltip) definition.tooltip = (event, cell) => String(cell.getValue() ?? '');
-  if (column.hideable) definition.headerMenu = columnMenu(entry, view);
-  if (props.filterRow && !column.picture) {
-    definition.headerFilter = headerFilterFor(entry, column, view);
-    definition.headerFilterFunc = () => true;
-  }
-  return definition;
-}
-
-function columnsFor(entry, view) {
-  const result = [];
-  for (const column of entry.node.props.columns ?? []) {
-    const definition = definitionOf(entry, column, view);
-    const last = result[result.length - 1];
-    if (column.group && last?.dlGroup === column.group) {
-      last.columns.push(definition);
-    } else if (column.group) {
-      result.push({ title: '', titleFormatter: () => titleElement(column.group),
-                    dlGroup: column.group, columns: [definition] });
-    } else {
-      result.push(definition);
-    }
-  }
-  return result;
-}
 
 function markCursor(entry) {
   const cursor = entry.node.props.cursor ?? 0;
@@ -153,8 +24,9 @@ function drawPage(entry, view) {
   const page = entry.node.props.page ?? { rows: [] };
   entry.table.replaceData(page.rows).then(() => {
     markCursor(entry);
+    markSort(entry);
     entry.table.recalc();
-    if (entry.node.props.afterLoad) view.send(entry.node.id, 'loaded', {});
+    if (entry.node.props.afterLoad) view.send(entry.node.id, EVENT.LOADED, {});
   });
   drawPager(entry);
 }
@@ -186,7 +58,7 @@ function buildPager(entry, view) {
   const go = (target) => () => {
     const page = entry.node.props.page ?? { index: 0, count: 1 };
     const wanted = Math.max(0, Math.min(page.count - 1, target(page)));
-    if (wanted !== page.index) view.send(entry.node.id, 'page', { page: wanted });
+    if (wanted !== page.index) view.send(entry.node.id, EVENT.PAGE, { page: wanted });
   };
   entry.pagerText = element('span', 'dl-pager-text');
   bar.append(
@@ -195,17 +67,14 @@ function buildPager(entry, view) {
     entry.pagerText,
     pagerButton('›', 'Следующая страница', go((p) => p.index + 1)),
     pagerButton('»', 'Последняя страница', go((p) => p.count - 1)),
-    pagerButton('✕', 'Очистить фильтры', () => {
-      for (const input of entry.plainFilters) input.value = '';
-      view.send(entry.node.id, 'clearfilters', {});
-    }),
+    pagerButton('✕', 'Очистить фильтры', () => view.send(entry.node.id, EVENT.CLEAR_FILTERS, {})),
   );
   return bar;
 }
 
 function onKey(entry, view, event) {
   const { keyCode } = event;
-  view.send(entry.node.id, 'keydown',
+  view.send(entry.node.id, EVENT.KEY_DOWN,
             { key: keyCode, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey });
   if (keyCode !== KEY_UP && keyCode !== KEY_DOWN) return;
   event.preventDefault();
@@ -216,13 +85,12 @@ function onKey(entry, view, event) {
   if (at >= 0 && next) {
     entry.node.props.cursor = next._row;
     markCursor(entry);
-    view.send(entry.node.id, 'select', { row: next._row });
+    view.send(entry.node.id, EVENT.SELECT, { row: next._row });
   }
 }
 
 function createTable(entry, view) {
   const { props } = entry.node;
-  entry.plainFilters = [];
   entry.table?.destroy();
   const placeholder = element('div', 'dl-grid-empty', props.emptyText ?? '');
   entry.table = new window.Tabulator(entry.tableEl, {
@@ -232,16 +100,17 @@ function createTable(entry, view) {
     index: '_row',
     columns: columnsFor(entry, view),
     placeholder,
+    dataLoaderLoading: props.loadingText ?? '',
     movableColumns: true,
     resizableColumns: true,
   });
   entry.table.on('rowClick', (event, row) => {
     entry.node.props.cursor = row.getData()._row;
     markCursor(entry);
-    view.send(entry.node.id, 'select', { row: row.getData()._row });
+    view.send(entry.node.id, EVENT.SELECT, { row: row.getData()._row });
   });
   entry.table.on('rowDblClick', (event, row) => {
-    view.send(entry.node.id, 'dblclick', { row: row.getData()._row });
+    view.send(entry.node.id, EVENT.DBL_CLICK, { row: row.getData()._row });
   });
   entry.table.on('columnMoved', () => sendLayout(entry, view));
   entry.table.on('tableBuilt', () => drawPage(entry, view));
@@ -265,9 +134,13 @@ export const datagrid = {
     entry.tableEl = el.dlTable;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
-    createTable(entry, view);
+    // Fitted widths are measured in the header's font: wait until it is loaded.
+    const style = getComputedStyle(el);
+    document.fonts.load(`bold ${style.fontSize} ${style.fontFamily}`, 'Ж').catch(() => {}).finally(() => {
+      if (el.isConnected) createTable(entry, view);
+    });
     const cookieName = entry.node.props.layoutCookie;
-    if (cookieName) view.send(entry.node.id, 'layout', { text: readCookie(cookieName) });
+    if (cookieName) view.send(entry.node.id, EVENT.LAYOUT, { text: readCookie(cookieName) });
   },
   update(entry, changed, view) {
     const { el } = entry;
@@ -277,6 +150,7 @@ export const datagrid = {
     }
     if ('sorted' in changed) entry.sort = changed.sorted;
     if (!entry.table) return;
+    if ('sorted' in changed) markSort(entry);
     if ('columns' in changed) {
       createTable(entry, view);
       return;

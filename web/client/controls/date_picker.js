@@ -1,5 +1,6 @@
 // Date fields and month calendars drawn with flatpickr (Russian, weeks from Monday). Dates
 // travel as "dd.mm.yyyy" text.
+import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 
 const FORMAT = 'd.m.Y';
@@ -18,7 +19,7 @@ export const datepicker = {
       locale: { ...locale, firstDayOfWeek: 1 },
       onChange: (dates, text) => {
         if (el.dlApplying) return;
-        view.send(node.id, 'change', { value: text });
+        view.send(node.id, EVENT.CHANGE, { value: text });
       },
     });
     return el;

@@ -42,6 +42,34 @@ export function trackTyping(input, node) {
   input.addEventListener('blur', () => { input.dlTyped = false; });
 }
 
+// Reports what the user types: each change is recorded (it goes ahead of the next event),
+// leaving the box or pressing Enter sends it at once so that values calculated from it
+// follow, and with a change delay it is also sent once typing pauses. `read` gives the
+// input's value, or undefined while the text is no valid value.
+export function reportValue(input, node, view, read) {
+  let cancelWait = null;
+  const commit = () => {
+    cancelWait?.();
+    cancelWait = null;
+    // What the server answers to the value sent now is not stale: it may replace the text.
+    input.dlTyped = false;
+    view.commitValue(node.id);
+  };
+  input.addEventListener('input', () => {
+    const value = read();
+    if (value === undefined) return;
+    view.setValue(node.id, value);
+    if (node.props.changeDelay > 0) {
+      cancelWait?.();
+      cancelWait = view.later(commit, node.props.changeDelay);
+    }
+  });
+  input.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') commit();
+  });
+  input.addEventListener('blur', commit);
+}
+
 // Sets the text of an input unless the user is typing in it.
 export function setInputText(input, text) {
   if (document.activeElement === input && input.dlTyped) return;

@@ -1,5 +1,6 @@
 // Editors that grids show in their header filter row: the read-only range box with its
 // calendar and clear buttons, and a drop-down of fixed items with a clear button.
+import { EVENT } from '../constants.js';
 import { element, icon } from './dom.js';
 
 function clearButton(onClick) {
@@ -17,12 +18,12 @@ export const rangebox = {
     el.dlInput.readOnly = true;
     el.dlTrigger = icon('fa fa-calendar');
     el.dlTrigger.classList.add('dl-box-trigger');
-    el.dlTrigger.addEventListener('click', () => view.send(node.id, 'trigger', { button: 0 }));
+    el.dlTrigger.addEventListener('click', () => view.send(node.id, EVENT.TRIGGER, { button: 0 }));
     el.dlInput.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter') view.send(node.id, 'ajax', { event: 'select' });
+      if (event.key === 'Enter') view.send(node.id, EVENT.AJAX, { event: 'select' });
     });
     el.append(el.dlInput,
-              clearButton(() => view.send(node.id, 'ajax', { event: 'clickclearButton' })),
+              clearButton(() => view.send(node.id, EVENT.AJAX, { event: 'clickclearButton' })),
               el.dlTrigger);
     return el;
   },
@@ -37,7 +38,7 @@ export const dropdown = {
   create(node, view) {
     const el = element('div', 'dl-filter-box');
     el.dlSelect = element('select', 'dl-input');
-    const changed = () => view.send(node.id, 'change', { value: el.dlSelect.value });
+    const changed = () => view.send(node.id, EVENT.CHANGE, { value: el.dlSelect.value });
     el.dlSelect.addEventListener('change', changed);
     el.append(el.dlSelect, clearButton(() => {
       el.dlSelect.value = '';

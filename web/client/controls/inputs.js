@@ -1,6 +1,8 @@
 // Renderers of the text-like input controls: text box, memo, number box, date box.
 import { element } from './dom.js';
-import { fieldShell, fieldTrigger, setInputText, trackTyping, updateField } from './field.js';
+import {
+  fieldShell, fieldTrigger, reportValue, setInputText, trackTyping, updateField,
+} from './field.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
 function textRenderer(tag) {
@@ -12,12 +14,21 @@ function textRenderer(tag) {
       el.dlInput = input;
       el.dlSlot.append(input);
       trackTyping(input, node);
-      input.addEventListener('input', () => view.setValue(node.id, input.value));
+      reportValue(input, node, view, () => input.value);
+      input.addEventListener('focus', () => {
+        if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
+      });
       return el;
     },
     update(entry, changed) {
       const input = entry.el.dlInput;
+      const { props } = entry.node;
       updateField(entry.el, input, changed);
+      if ('password' in changed && tag === 'input') input.type = changed.password ? 'password' : 'text';
+      if (('readOnlyUntilFocus' in changed || 'readOnly' in changed)
+          && props.readOnlyUntilFocus && document.activeElement !== input) {
+        input.readOnly = true;
+      }
       if ('value' in changed) setInputText(input, changed.value ?? '');
     },
     focus(entry) {
@@ -43,9 +54,17 @@ function showNumber(input, node) {
   const options = numberOptions(node.props);
   const value = node.props.value;
   const focused = document.activeElement === input;
-  const text = focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
-    : formatNumber(value, options);
-  setInputText(input, text);
+  setInputText(input, focused ? formatNumber(value, { decimalSeparator: options.decimalSeparator })
+    : formatNumber(value, options));
+}
+
+// A number box selects its whole number when it gets the focus (by Tab or by a click), so
+// that typing replaces the number: a caret left inside "150" would make "5000" "5000150".
+// The selection is made after the browser has placed a click's caret.
+function selectNumber(input) {
+  setTimeout(() => {
+    if (document.activeElement === input && !input.dlTyped) input.select();
+  }, 0);
 }
 
 export const numberedit = {
@@ -57,16 +76,19 @@ export const numberedit = {
     el.dlInput = input;
     el.dlSlot.append(input);
     trackTyping(input, node);
-    input.addEventListener('input', () => {
+    reportValue(input, node, view, () => {
       const number = parseNumber(input.value, numberOptions(node.props));
       input.classList.toggle('dl-invalid', number === undefined);
       if (number !== undefined) {
         node.props.value = number;
         input.dlTypedValue = number;
-        view.setValue(node.id, number);
       }
+      return number;
     });
-    input.addEventListener('focus', () => showNumber(input, node));
+    input.addEventListener('focus', () => {
+      showNumber(input, node);
+      selectNumber(input);
+    });
     input.addEventListener('blur', () => {
       input.classList.remove('dl-invalid');
       showNumber(input, node);

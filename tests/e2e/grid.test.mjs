@@ -1,0 +1,64 @@
+// The grid renderer on its own, in the page the application serves (so with its libraries):
+// a grid described as the server describes it, with a view that records what it would send.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openBrowser, openLogin, screenshot } from './browser.mjs';
+
+let browser;
+before(async () => { browser = await openBrowser(); });
+after(async () => { await browser?.close(); });
+
+// Draws a datagrid node with `props` into a fixed box and keeps the events it sends in
+// window.sent.
+async function mountGrid(page, props) {
+  await page.evaluate(async (gridProps) => {
+    const assets = document.querySelector('script[type="module"]').src.replace(/main\.js$/, '');
+    const { datagrid } = await import(`${assets}controls/data_grid.js`);
+    window.sent = [];
+    const view = {
+      send: (id, name, params) => window.sent.push({ id, name, params }),
+      element: () => null,
+    };
+    const node = { id: 'g1', type: 'datagrid', props: gridProps, children: [] };
+    const el = datagrid.create(node, view);
+    el.dataset.name = 'testgrid';
+    Object.assign(el.style, { position: 'fixed', left: '0', top: '0', width: '600px',
+                              height: '300px', zIndex: 1000, background: '#fff' });
+    document.body.append(el);
+    datagrid.placed({ el, node }, view);
+  }, props);
+}
+
+const rows = (names) => names.map((name, index) => ({ _row: index + 10, c0: name }));
+
+test('action columns draw their icons with hints and report the button and row', async () => {
+  const page = await openLogin(browser.context);
+  await mountGrid(page, {
+    columns: [
+      { key: 0, field: 'NAME', title: 'ИМЯ', visible: true, sortable: true, actions: [] },
+      { key: 1, field: '', title: ' ', width: 80, visible: true, sortable: false,
+        actions: [{ id: 7, icon: 'fa fa-edit', hint: 'Изменить' },
+                  { id: 8, icon: 'fa fa-trash', hint: 'Удалить' }] },
+    ],
+    page: { index: 0, count: 1, total: 2, rows: rows(['Анна', 'Борис']) },
+    cursor: 10,
+  });
+  const grid = page.locator('[data-name="testgrid"]');
+  const second = grid.locator('.tabulator-row').nth(1);
+  await second.waitFor();
+  const trash = second.locator('.fa-trash');
+  assert.equal(await trash.getAttribute('title'), 'Удалить');
+  assert.equal(await second.locator('.fa-edit').getAttribute('title'), 'Изменить');
+  // An icon draws a glyph (the icon font is served).
+  const glyph = await trash.evaluate((el) => getComputedStyle(el, '::before').content);
+  assert.notEqual(glyph, 'none');
+  await screenshot(page, 'grid-actions');
+
+  await trash.click();
+  const sent = await page.evaluate(() => window.sent);
+  assert.deepEqual(sent.filter((e) => e.name !== 'loaded'),
+                   [{ id: 'g1', name: 'action', params: { button: 8, row: 11 } }],
+                   'the press reports only the action, with the row the server knows');
+  await page.close();
+});

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string_view>
+
+// The names the page and the server exchange: operations the server sends, events the
+// browser sends and the keys of requests, replies and operations. web/client/constants.js
+// holds the same names under the same (upper-case) names; a test compares the two files.
+namespace web::wire {
+
+namespace op {
+inline constexpr std::string_view Create = "create";
+inline constexpr std::string_view Update = "update";
+inline constexpr std::string_view Remove = "remove";
+inline constexpr std::string_view Mask = "mask";
+inline constexpr std::string_view Toast = "toast";
+inline constexpr std::string_view Message = "message";
+inline constexpr std::string_view Callout = "callout";
+inline constexpr std::string_view Focus = "focus";
+inline constexpr std::string_view Error = "error";
+inline constexpr std::string_view Background = "background";
+inline constexpr std::string_view Cookie = "cookie";
+inline constexpr std::string_view Highlight = "highlight";
+inline constexpr std::string_view Download = "download";
+inline constexpr std::string_view End = "end";
+}  // namespace op
+
+namespace key {
+inline constexpr std::string_view Op = "op";
+inline constexpr std::string_view Ops = "ops";
+inline constexpr std::string_view Id = "id";
+inline constexpr std::string_view Type = "type";
+inline constexpr std::string_view Parent = "parent";
+inline constexpr std::string_view Props = "props";
+inline constexpr std::string_view Seq = "seq";
+inline constexpr std::string_view Events = "events";
+inline constexpr std::string_view Target = "target";
+inline constexpr std::string_view Name = "name";
+inline constexpr std::string_view Params = "params";
+inline constexpr std::string_view Replaces = "replaces";
+inline constexpr std::string_view Kind = "kind";
+}  // namespace key
+
+namespace event {
+inline constexpr std::string_view Click = "click";
+inline constexpr std::string_view Value = "value";
+inline constexpr std::string_view Change = "change";
+inline constexpr std::string_view Submit = "submit";
+inline constexpr std::string_view Cancel = "cancel";
+inline constexpr std::string_view Ready = "ready";
+inline constexpr std::string_view Select = "select";
+inline constexpr std::string_view Close = "close";
+inline constexpr std::string_view Timer = "timer";
+inline constexpr std::string_view Action = "action";
+inline constexpr std::string_view Dialog = "dialog";
+inline constexpr std::string_view Heartbeat = "heartbeat";
+inline constexpr std::string_view Trigger = "trigger";
+inline constexpr std::string_view Query = "query";
+inline constexpr std::string_view Ajax = "ajax";
+// Grid events.
+inline constexpr std::string_view DblClick = "dblclick";
+inline constexpr std::string_view Page = "page";
+inline constexpr std::string_view Sort = "sort";
+inline constexpr std::string_view Filter = "filter";
+inline constexpr std::string_view ClearFilters = "clearfilters";
+inline constexpr std::string_view KeyDown = "keydown";
+inline constexpr std::string_view Columns = "columns";
+inline constexpr std::string_view Layout = "layout";
+inline constexpr std::string_view Loaded = "loaded";
+}  // namespace event
+
+// The target of events that belong to the session rather than a component.
+inline constexpr std::string_view SessionTarget = "session";
+
+}  // namespace web::wire
