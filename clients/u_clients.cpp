@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "dataview/screen_controls.h"
 #include "host/main_module.h"
 #include "web/icons.h"
 #include "web/session.h"
 
 namespace {
+
+using dataview::gridColumn;
+using dataview::toolButton;
 
 struct FieldLabel {
     const char* field;
@@ -82,18 +86,8 @@ void labelFields(db::Query& query, const FieldLabel (&fields)[N]) {
     }
 }
 
-web::DataGridColumn column(const char* field, const char* title, int width,
-                           const char* group = "") {
-    web::DataGridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    result.group = group;
-    return result;
-}
-
 web::DataGridColumn pictureColumn(const char* field) {
-    auto picture = column(field, " ", 40);
+    auto picture = gridColumn(field, " ", 40);
     picture.tag = kPictureTag;
     picture.picture = true;
     picture.sortable = false;
@@ -108,36 +102,37 @@ void keepFixedColumns(std::vector<web::DataGridColumn>& columns) {
 }
 
 std::vector<web::DataGridColumn> clientColumns() {
-    auto address = column("ADDR", " АДРЕС", 200);
+    auto address = gridColumn("ADDR", " АДРЕС", 200);
     address.tooltip = true;
     address.multiline = true;
-    auto actions = column("", "ДЕЙСТВИЯ", 110);
+    auto actions = gridColumn("", "ДЕЙСТВИЯ", 110);
     actions.hideable = false;
     actions.sortable = false;
     actions.actions = {{1, web::iconClass("compose"), "Редактировать"},
                        {2, web::iconClass("download"), "Скачать в Excel истории заявок клиента"}};
-    std::vector<web::DataGridColumn> columns{pictureColumn("IDCLIENT"),
-                                             column("IDCLIENT", "ИД <BR>КЛИЕНТА", 80),
-                                             column("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 220),
-                                             column("TPCD", "ТИП<BR>КЛИЕНТА", 110),
-                                             column("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 110),
-                                             column("PINCD", "НОМЕР <BR> ДОГОВОРА", 100),
-                                             column("SHNM", " ТОВАР", 100),
-                                             column("PHONE", " КОНТАКТЫ (ТЕЛ)", 140),
-                                             address,
-                                             column("RGNM", " РАЙОН", 130),
-                                             column("DRVNM", " ВОДИТЕЛЬ", 150),
-                                             column("QTY", " ПЛАН", 80, "БУТЫЛИ"),
-                                             column("LSTDQTY", " ФАКТ", 80, "БУТЫЛИ"),
-                                             column("BAL", " ОСТАТОК", 90, "БУТЫЛИ"),
-                                             column("LSTRQTY", " ВОЗВРАТ", 90, "БУТЫЛИ"),
-                                             column("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 90, "БУТЫЛИ"),
-                                             column("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
-                                             column("CRUSRNM", " КТО<BR> ДОБАВИЛ", 140),
-                                             column("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
-                                             column("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 140),
-                                             column("STSNM", " СОСТОЯНИЯ", 100),
-                                             actions};
+    std::vector<web::DataGridColumn> columns{
+        pictureColumn("IDCLIENT"),
+        gridColumn("IDCLIENT", "ИД <BR>КЛИЕНТА", 80),
+        gridColumn("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 220),
+        gridColumn("TPCD", "ТИП<BR>КЛИЕНТА", 110),
+        gridColumn("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 110),
+        gridColumn("PINCD", "НОМЕР <BR> ДОГОВОРА", 100),
+        gridColumn("SHNM", " ТОВАР", 100),
+        gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 140),
+        address,
+        gridColumn("RGNM", " РАЙОН", 130),
+        gridColumn("DRVNM", " ВОДИТЕЛЬ", 150),
+        gridColumn("QTY", " ПЛАН", 80, "БУТЫЛИ"),
+        gridColumn("LSTDQTY", " ФАКТ", 80, "БУТЫЛИ"),
+        gridColumn("BAL", " ОСТАТОК", 90, "БУТЫЛИ"),
+        gridColumn("LSTRQTY", " ВОЗВРАТ", 90, "БУТЫЛИ"),
+        gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 90, "БУТЫЛИ"),
+        gridColumn("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
+        gridColumn("CRUSRNM", " КТО<BR> ДОБАВИЛ", 140),
+        gridColumn("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
+        gridColumn("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 140),
+        gridColumn("STSNM", " СОСТОЯНИЯ", 100),
+        actions};
     for (std::size_t i = 0; i < 6; ++i) {
         columns[i].frozen = true;
     }
@@ -147,31 +142,22 @@ std::vector<web::DataGridColumn> clientColumns() {
 
 std::vector<web::DataGridColumn> historyColumns() {
     std::vector<web::DataGridColumn> columns{pictureColumn("ID"),
-                                             column("ID", "ИД ЗАЯВКИ", 90),
-                                             column("ORDERNUM", "№ ЗАЯВКИ", 130),
-                                             column("ORDERDT", "ДАТА ЗАЯВКИ", 110),
-                                             column("DQTY", "ФАКТ", 80),
-                                             column("RQTY", "ВОЗВРАТ ПУСТЫЕ", 120),
-                                             column("REMARK", "ПРИМЕЧАНИЕ", 200),
-                                             column("ORDERSTS", " ДОСТАВЛЕНО", 100),
-                                             column("PRICE", " ЦЕНА", 90),
-                                             column("PQTY", "ОПЛАЧЕНО ЗА ШТ", 120),
-                                             column("SUMMA", " СУММА", 120),
-                                             column("CRTIME", " ДАТА ДОБАВЛЕНИЕ", 140),
-                                             column("CRUSRNM", " КТО ДОБАВИЛ", 140),
-                                             column("EDTIME", "ДАТА ИЗМЕНЕНИЯ", 140),
-                                             column("EDUSRNM", " КТО ИЗМЕНИЛ", 140)};
+                                             gridColumn("ID", "ИД ЗАЯВКИ", 90),
+                                             gridColumn("ORDERNUM", "№ ЗАЯВКИ", 130),
+                                             gridColumn("ORDERDT", "ДАТА ЗАЯВКИ", 110),
+                                             gridColumn("DQTY", "ФАКТ", 80),
+                                             gridColumn("RQTY", "ВОЗВРАТ ПУСТЫЕ", 120),
+                                             gridColumn("REMARK", "ПРИМЕЧАНИЕ", 200),
+                                             gridColumn("ORDERSTS", " ДОСТАВЛЕНО", 100),
+                                             gridColumn("PRICE", " ЦЕНА", 90),
+                                             gridColumn("PQTY", "ОПЛАЧЕНО ЗА ШТ", 120),
+                                             gridColumn("SUMMA", " СУММА", 120),
+                                             gridColumn("CRTIME", " ДАТА ДОБАВЛЕНИЕ", 140),
+                                             gridColumn("CRUSRNM", " КТО ДОБАВИЛ", 140),
+                                             gridColumn("EDTIME", "ДАТА ИЗМЕНЕНИЯ", 140),
+                                             gridColumn("EDUSRNM", " КТО ИЗМЕНИЛ", 140)};
     keepFixedColumns(columns);
     return columns;
-}
-
-web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
-                        const char* theme) {
-    auto& button = bar.add<web::Button>(caption);
-    button.setIcon(web::iconClass(icon));
-    button.setTheme(theme);
-    button.setName(std::string("btn:") + caption);
-    return button;
 }
 
 }  // namespace
@@ -185,7 +171,7 @@ Tframe_customers::Tframe_customers(web::Component& owner)
       ordersSource_(qryOrders),
       toolbar_(add<web::Container>("columns")),
       picture_(toolbar_.add<web::Image>("dropline/files/client.png")),
-      undtSearch(toolbar_.add<web::Edit>()),
+      undtSearch(toolbar_.add<web::TextEdit>()),
       UniPopupMenu1(add<web::PopupMenu>()),
       UniFSMenuButton1(toolbar_.add<web::MenuButton>(UniPopupMenu1)),
       btnAdd(toolButton(toolbar_, "Добавить клиента", "add", "primary")),
@@ -199,10 +185,10 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     picture_.setWidth(24);
     picture_.setHeight(24);
     undtSearch.setName("undtSearch");
-    undtSearch.setPlaceholder("Поиск....");
+    undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
-    undtSearch.onChange([this] { undtSearchChange(); });
+    undtSearch.onChange = [this] { undtSearchChange(); };
 
     UniPopupMenu1.setName("UniPopupMenu1");
     const auto showme = [this](const char* caption, int month) {

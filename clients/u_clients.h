@@ -9,6 +9,7 @@
 #include "web/controls/data_grid.h"
 #include "web/controls/form.h"
 #include "web/controls/menus.h"
+#include "web/controls/text_inputs.h"
 
 namespace host {
 class TUniMainModule;
@@ -66,7 +67,7 @@ private:
     dataview::QueryGridSource ordersSource_;
     web::Container& toolbar_;
     web::Image& picture_;
-    web::Edit& undtSearch;
+    web::TextEdit& undtSearch;
     web::PopupMenu& UniPopupMenu1;
     web::MenuButton& UniFSMenuButton1;
     web::Button& btnAdd;

@@ -6,9 +6,8 @@
 #include <ctime>
 
 #include "clients/u_edtclient.h"
+#include "dataview/editor_save.h"
 #include "db/display_format.h"
-#include "db/error.h"
-#include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -50,17 +49,6 @@ std::string balanceText(const db::Value& value) {
         return db::formatDateTime(value, "dd/mm/yyyy");
     }
     return db::formatNumber(value, "", db::NumberSeparators{',', ""});
-}
-
-web::MessageBox duplicateContractAlert() {
-    web::MessageBox box;
-    box.title = "Проверте";
-    box.message = "Такой номер договора уже есть в базе!!!";
-    box.icon = "fa fa-bug";
-    box.style = "danger";
-    box.okCaption = "Ok";
-    box.width = 420;
-    return box;
 }
 
 }  // namespace
@@ -148,16 +136,9 @@ void Tfrmedtclient::UniThemeButton1Click() {
 }
 
 void Tfrmedtclient::writeClient() {
-    try {
-        db::runWriteProtocol(module.trWrite, {&qryedtClients});
-    } catch (const db::Error& error) {
-        // The protocol rolled back and kept the row's changes pending: the operator can
-        // correct the input and save again.
-        if (error.isUniqueViolation()) {
-            session().messageBox(duplicateContractAlert());
-            return;
-        }
-        throw web::Error(error.message());
+    if (!dataview::writeEditorRows(session(), module.trWrite, {&qryedtClients},
+                                   "Такой номер договора уже есть в базе!!!")) {
+        return;
     }
     module.LastSavedId = qryedtClients.field("ID").asInteger();
     close(web::ModalResult::Ok);

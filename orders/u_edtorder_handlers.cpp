@@ -2,8 +2,7 @@
 // saving.
 #include <ctime>
 
-#include "db/error.h"
-#include "db/write_protocol.h"
+#include "dataview/editor_save.h"
 #include "host/main_module.h"
 #include "orders/u_edtorder.h"
 #include "web/session.h"
@@ -39,17 +38,6 @@ std::string trimmed(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-web::MessageBox duplicateOrderAlert() {
-    web::MessageBox box;
-    box.title = "Проверте";
-    box.message = "Этот клиент имеет заказ на данный день!!!";
-    box.icon = "fa fa-bug";
-    box.style = "danger";
-    box.okCaption = "Ok";
-    box.width = 420;
-    return box;
 }
 
 }  // namespace
@@ -178,16 +166,9 @@ void Tfrmedtorder::UniThemeButton1Click() {
 }
 
 void Tfrmedtorder::writeOrder() {
-    try {
-        db::runWriteProtocol(module.trWrite, {&qryedtOrders});
-    } catch (const db::Error& error) {
-        // The protocol rolled back and kept the row's changes pending: the user can
-        // correct the input and save again.
-        if (error.isUniqueViolation()) {
-            session().messageBox(duplicateOrderAlert());
-            return;
-        }
-        throw web::Error(error.message());
+    if (!dataview::writeEditorRows(session(), module.trWrite, {&qryedtOrders},
+                                   "Этот клиент имеет заказ на данный день!!!")) {
+        return;
     }
     module.LastSavedId = qryedtOrders.field("ID").asInteger();
     close(web::ModalResult::Ok);

@@ -99,7 +99,7 @@ TEST_F(ClientsFrame, ShowMeSetsTheTitleAndMonthAndClearsTheSearch) {
         EXPECT_EQ(frame().grid().title(), c.title);
         EXPECT_EQ(monthParameter(), c.month) << c.title;
         EXPECT_TRUE(searchParameter().isNull()) << c.title;
-        EXPECT_EQ(screen.test().byName<web::Edit>("undtSearch").text(), "");
+        EXPECT_EQ(screen.test().byName<web::TextEdit>("undtSearch").text(), "");
         EXPECT_EQ(screen.listedIds(), c.ids) << c.title;
     }
     // The separator line picks nothing.

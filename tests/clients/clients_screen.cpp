@@ -22,8 +22,7 @@ ClientsScreen::~ClientsScreen() {
 }
 
 boost::json::array ClientsScreen::search(const std::string& text) {
-    test_->type(named("undtSearch"), text);
-    return test_->send(named("undtSearch"), "change", {{"value", text}});
+    return test_->send(named("undtSearch"), "value", {{"value", text}});
 }
 
 boost::json::array ClientsScreen::showMe(int index) {

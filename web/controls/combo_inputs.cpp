@@ -1,5 +1,7 @@
 #include "web/controls/combo_inputs.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 namespace json = boost::json;
@@ -56,15 +58,23 @@ std::optional<std::size_t> LookupComboBox::pickedRow() const {
 }
 
 void LookupComboBox::handleEvent(std::string_view name, const json::object& params) {
+    const auto before = pickedRow();
     picked_.reset();
-    if (name == "value") {
+    if (name == wire::event::Value) {
         // The browser names the picked row too; it counts only if it holds the picked key.
         if (const auto* row = params.if_contains("row");
             row != nullptr && row->is_int64() && row->as_int64() >= 0) {
             picked_ = static_cast<std::size_t>(row->as_int64());
         }
     }
+    const auto* key = params.if_contains("value");
+    // Another row of the same key leaves the value as it is, yet it is a new choice.
+    const bool otherRowOfSameKey =
+        picked_ && before && *picked_ != *before && key != nullptr && sameKey(*key, value());
     InputControl::handleEvent(name, params);
+    if (otherRowOfSameKey && pickedRow() == picked_ && !readOnly() && enabled() && onChange) {
+        onChange();
+    }
     if (const auto row = pickedRow()) {
         set("row", static_cast<std::int64_t>(*row));
     }
