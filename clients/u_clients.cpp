@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "dataview/screen_controls.h"
+#include "dataview/grid_column.h"
+#include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "web/icons.h"
 #include "web/session.h"

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "dataview/screen_controls.h"
+#include "dataview/grid_column.h"
 #include "host/main_module.h"
 #include "orders/page_turning.h"
 #include "web/session.h"

@@ -2,19 +2,18 @@
 
 #include <vector>
 
-#include "dataview/screen_controls.h"
+#include "dataview/grid_column.h"
+#include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
 #include "orders/today.h"
 #include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
-#include "web/icons.h"
 #include "web/session.h"
 
 namespace {
 
 using dataview::gridColumn;
-using dataview::toolButton;
 
 struct FieldLabel {
     const char* field;
@@ -111,11 +110,11 @@ Tframe_orders::Tframe_orders(web::Component& owner)
       toolbar_(add<web::Container>("columns")),
       UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
       undtSearch(toolbar_.add<web::TextEdit>()),
-      btnAdd(toolButton(toolbar_, "Новый заказ", "add", "primary")),
-      btnEdit(toolButton(toolbar_, "Редактировать", "compose", "secondary")),
-      btnDel(toolButton(toolbar_, "Удалить", "delete", "danger")),
-      UniThemeButton4(toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
-      btnRoleRefresh(toolButton(toolbar_, "Обновить", "refresh", "information")),
+      btnAdd(dataview::toolButton(toolbar_, "Новый заказ", "add", "primary")),
+      btnEdit(dataview::toolButton(toolbar_, "Редактировать", "compose", "secondary")),
+      btnDel(dataview::toolButton(toolbar_, "Удалить", "delete", "danger")),
+      UniThemeButton4(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
+      btnRoleRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
       filterEditors_(add<web::Container>()),
       cbbDateRange(filterEditors_.add<web::RangeBox>()),
       UniComboBox1(filterEditors_.add<web::DropDown>()),

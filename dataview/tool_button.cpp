@@ -1,17 +1,10 @@
-#include "dataview/screen_controls.h"
+#include "dataview/tool_button.h"
+
+#include <string>
 
 #include "web/icons.h"
 
 namespace dataview {
-
-web::DataGridColumn gridColumn(const char* field, const char* title, int width, const char* group) {
-    web::DataGridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    result.group = group;
-    return result;
-}
 
 web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
                         const char* theme) {

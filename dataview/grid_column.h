@@ -1,9 +1,5 @@
 #pragma once
 
-#include <string>
-
-#include "web/component.h"
-#include "web/controls/basic.h"
 #include "web/controls/data_grid.h"
 
 namespace dataview {
@@ -12,10 +8,5 @@ namespace dataview {
 // optionally under a group header.
 web::DataGridColumn gridColumn(const char* field, const char* title, int width,
                                const char* group = "");
-
-// A tool bar button with its caption, icon (a picture list name) and colour theme, named
-// "btn:" + caption so that tests find it.
-web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
-                        const char* theme);
 
 }  // namespace dataview
