@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "admin/register_frames.h"
+#include "clients/register_frames.h"
 #include "db/connection.h"
 #include "db/pool.h"
 #include "host/main_module.h"
@@ -26,6 +27,7 @@ web::FrameRegistry registeredFrames() {
     web::FrameRegistry registry;
     shell::registerFrames(registry);
     orders::registerFrames(registry);
+    clients::registerFrames(registry);
     reports::registerFrames(registry);
     admin::registerFrames(registry);
     frames = registry;

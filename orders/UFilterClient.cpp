@@ -2,46 +2,39 @@
 
 #include <strings.h>
 
+#include "dataview/grid_column.h"
 #include "host/main_module.h"
 #include "orders/page_turning.h"
 #include "web/session.h"
 
 namespace {
 
+using dataview::gridColumn;
+
 constexpr std::size_t kPageSize = 50;
 
-web::DataGridColumn column(const char* field, const char* title, int width,
-                           const char* group = "") {
-    web::DataGridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    result.group = group;
-    return result;
-}
-
 std::vector<web::DataGridColumn> clientColumns() {
-    auto address = column("ADDR", " АДРЕС", 160);
+    auto address = gridColumn("ADDR", " АДРЕС", 160);
     address.tooltip = true;
     address.multiline = true;
     std::vector<web::DataGridColumn> columns{
-        column("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
-        column("TPCD", "ТИП<BR>КЛИЕНТА", 130),
-        column("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        column("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        column("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
-        column("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
-        column("SHNM", " ТОВАР", 100),
-        column("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
+        gridColumn("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
+        gridColumn("TPCD", "ТИП<BR>КЛИЕНТА", 130),
+        gridColumn("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        gridColumn("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        gridColumn("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
+        gridColumn("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
+        gridColumn("SHNM", " ТОВАР", 100),
+        gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
         address,
-        column("RGNM", " РАЙОН", 150),
-        column("DRVNM", " ВОДИТЕЛЬ", 120),
-        column("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
-        column("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
-        column("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
-        column("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
-        column("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
-        column("STSNM", " СОСТОЯНИЯ", 100)};
+        gridColumn("RGNM", " РАЙОН", 150),
+        gridColumn("DRVNM", " ВОДИТЕЛЬ", 120),
+        gridColumn("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
+        gridColumn("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
+        gridColumn("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
+        gridColumn("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
+        gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
+        gridColumn("STSNM", " СОСТОЯНИЯ", 100)};
     for (std::size_t i = 0; i < 6; ++i) {
         columns[i].frozen = true;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "dataview/grid_column.h"
 #include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
@@ -11,6 +12,8 @@
 #include "web/session.h"
 
 namespace {
+
+using dataview::gridColumn;
 
 struct FieldLabel {
     const char* field;
@@ -50,59 +53,51 @@ constexpr FieldLabel kFields[] = {
     {"TPCD", nullptr},
 };
 
-web::DataGridColumn column(const char* field, const char* title, int width) {
-    web::DataGridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    return result;
-}
-
 std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
                                                const web::DropDown& paymentBox) {
-    auto picture = column("ID", " ", 40);
+    auto picture = gridColumn("ID", " ", 40);
     picture.tag = 255;
     picture.picture = true;
-    auto id = column("ID", "ИД <BR> ЗАЯВКИ", 100);
+    auto id = gridColumn("ID", "ИД <BR> ЗАЯВКИ", 100);
     for (auto* fixed : {&picture, &id}) {
         fixed->visible = false;
         fixed->hideable = false;
     }
     picture.sortable = false;
-    auto date = column("ORDERDT", "ДАТА <BR> ЗАВЯКИ", 230);
+    auto date = gridColumn("ORDERDT", "ДАТА <BR> ЗАВЯКИ", 230);
     date.filterEditor = &dateBox;
-    auto address = column("ADDR", " АДРЕС", 160);
+    auto address = gridColumn("ADDR", " АДРЕС", 160);
     address.multiline = true;
     address.tooltip = true;
-    auto delivered = column("DQTY", "ФАКТ", 100);
-    auto returned = column("RQTY", "ПУСТЫЕ", 100);
+    auto delivered = gridColumn("DQTY", "ФАКТ", 100);
+    auto returned = gridColumn("RQTY", "ПУСТЫЕ", 100);
     delivered.group = returned.group = "БУТЫЛИ";
-    auto remark = column("REMARK", " ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", 160);
+    auto remark = gridColumn("REMARK", " ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", 160);
     remark.multiline = true;
-    auto badge = column("ORDERSTS", " ДОСТАВЛЕНО", 90);
+    auto badge = gridColumn("ORDERSTS", " ДОСТАВЛЕНО", 90);
     badge.markup = true;
-    auto payment = column("TYPE_PAYMENT", " ТИП <BR> ОПЛАТЫ", 120);
+    auto payment = gridColumn("TYPE_PAYMENT", " ТИП <BR> ОПЛАТЫ", 120);
     payment.filterEditor = &paymentBox;
     return {picture,
             id,
             date,
-            column("NM", "ИМЯ<BR>КЛИЕНТ", 230),
-            column("PINCD_CL", "НОМЕР <BR> ДОГОВОРА", 100),
-            column("PHONE", " КОНТАКТЫ (ТЕЛ)", 130),
-            column("DRVNM", " ВОДИТЕЛЬ", 130),
-            column("RGNM", " РАЙОН", 130),
+            gridColumn("NM", "ИМЯ<BR>КЛИЕНТ", 230),
+            gridColumn("PINCD_CL", "НОМЕР <BR> ДОГОВОРА", 100),
+            gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 130),
+            gridColumn("DRVNM", " ВОДИТЕЛЬ", 130),
+            gridColumn("RGNM", " РАЙОН", 130),
             address,
             delivered,
             returned,
             remark,
             badge,
-            column("SHNM", "ТОВАР", 110),
+            gridColumn("SHNM", "ТОВАР", 110),
             payment,
-            column("SUMMA", "СУММА ОПЛАТЫ", 150),
-            column("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
-            column("CRUSRNM", " КТО<BR> ДОБАВИЛ", 150),
-            column("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
-            column("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 150)};
+            gridColumn("SUMMA", "СУММА ОПЛАТЫ", 150),
+            gridColumn("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
+            gridColumn("CRUSRNM", " КТО<BR> ДОБАВИЛ", 150),
+            gridColumn("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
+            gridColumn("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 150)};
 }
 
 }  // namespace

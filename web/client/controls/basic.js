@@ -3,10 +3,18 @@ import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
 export const label = {
-  create: () => element('div'),
+  create: () => {
+    const el = element('div');
+    el.dlText = element('span');
+    el.dlMark = element('span', 'dl-required-mark dl-hidden', '*');
+    el.append(el.dlText, el.dlMark);
+    return el;
+  },
   update(entry, changed) {
-    if ('text' in changed) entry.el.textContent = changed.text ?? '';
-    if ('align' in changed) entry.el.style.textAlign = changed.align;
+    const { el } = entry;
+    if ('text' in changed) el.dlText.textContent = changed.text ?? '';
+    if ('align' in changed) el.style.textAlign = changed.align;
+    if ('requiredMark' in changed) el.dlMark.classList.toggle('dl-hidden', !changed.requiredMark);
   },
 };
 
@@ -100,5 +108,7 @@ export const panel = {
     if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
     if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
     if ('bodyPadding' in changed) el.dlBody.style.padding = `${changed.bodyPadding}px`;
+    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
   },
 };
