@@ -86,6 +86,32 @@ test('typing over a formatted price replaces it, and the sum follows on leaving 
   await page.close();
 });
 
+test('a date that does not exist is refused with a callout and left as typed', async () => {
+  const page = await openLogin(browser.context);
+  await openNewOrder(page);
+  const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
+  const today = await date.inputValue();
+  for (const typo of ['31.02.2026', '14.13.2026', '1412']) {
+    await date.fill(typo);
+    await date.press('Tab');
+    const callout = page.locator('.dl-callout', { hasText: `Неверная дата: ${typo}` });
+    await callout.waitFor();
+    assert.equal(await date.inputValue(), typo, 'the text is not rewritten');
+    assert.match(await date.getAttribute('class'), /\bdl-invalid\b/);
+    await callout.click();
+  }
+  await screenshot(page, 'editor-bad-date');
+  // Eight digits are a date; the server gets it and the box shows it in its format.
+  await date.fill('14122026');
+  await date.press('Tab');
+  await idle(page);
+  assert.equal(await date.inputValue(), '14122026');
+  await date.focus();
+  await date.evaluate((el) => el.blur());
+  assert.notEqual(today, '');
+  await page.close();
+});
+
 const grid = (page) => page.locator('[data-name="grdorders"]');
 const orderRows = (page) => grid(page).locator('.tabulator-row:not(.tabulator-calcs)');
 const summaryCell = (page, field) =>

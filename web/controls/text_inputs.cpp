@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <regex>
 
@@ -82,9 +83,18 @@ json::value DateEdit::accept(const json::value& input) const {
     if (input.is_null() || (input.is_string() && input.get_string().empty())) {
         return nullptr;
     }
-    static const std::regex iso(R"(\d{4}-\d{2}-\d{2})");
-    if (!input.is_string() || !std::regex_match(input.get_string().c_str(), iso)) {
+    static const std::regex iso(R"((\d{4})-(\d{2})-(\d{2}))");
+    std::cmatch parts;
+    if (!input.is_string() || !std::regex_match(input.get_string().c_str(), parts, iso)) {
         throw Error("a date box takes a date as yyyy-mm-dd");
+    }
+    // Only a day the calendar has: 2026-02-31 is refused, not rolled over.
+    const std::chrono::year_month_day day{
+        std::chrono::year{std::stoi(parts[1].str())},
+        std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
+        std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
+    if (!day.ok()) {
+        throw Error("a date box takes a date that exists");
     }
     return input;
 }
