@@ -2,6 +2,7 @@
 // saving.
 #include <ctime>
 
+#include "dataview/storable_text.h"
 #include "db/error.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
@@ -157,7 +158,7 @@ bool Tfrmedtorder::requiredFilled() {
 }
 
 void Tfrmedtorder::UniThemeButton1Click() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     const auto editRow = [this] {

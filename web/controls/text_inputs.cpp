@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -9,6 +10,17 @@
 namespace web {
 
 namespace json = boost::json;
+
+namespace {
+
+// Characters (code points) of UTF-8 text: every byte but the continuation bytes.
+std::size_t characterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+}  // namespace
 
 TextEdit::TextEdit(Component& parent) : TextEdit(parent, "textedit") {}
 
@@ -28,6 +40,10 @@ json::value TextEdit::accept(const json::value& input) const {
     if (!input.is_string()) {
         throw Error("a text box takes text");
     }
+    const auto limit = number("maxLength", 0);
+    if (limit > 0 && characterCount(input.get_string()) > static_cast<std::size_t>(limit)) {
+        throw Error("the text is longer than the box takes");
+    }
     return input;
 }
 
@@ -39,6 +55,17 @@ json::value TextEdit::fromField(const json::value& fieldValue) const {
         return fieldValue;
     }
     return json::string(json::serialize(fieldValue));
+}
+
+void TextEdit::refresh() {
+    InputControl::refresh();
+    if (dataSource() == nullptr) {
+        return;
+    }
+    const std::size_t length = dataSource()->fieldMaxLength(dataField());
+    if (length > 0) {
+        setMaxLength(static_cast<int>(length));
+    }
 }
 
 Memo::Memo(Component& parent) : TextEdit(parent, "memo") {}
