@@ -7,6 +7,7 @@
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
 #include "orders/register_frames.h"
+#include "reports/register_frames.h"
 #include "shell/session_flow.h"
 
 namespace host {
@@ -16,6 +17,7 @@ namespace {
 std::unique_ptr<db::ConnectionPool> pool;
 web::FrameRegistry frames;
 ScramblerKeys scrambler;  // from the configuration, read-only once sessions start
+std::filesystem::path filesFolder;
 
 }  // namespace
 
@@ -23,12 +25,14 @@ web::FrameRegistry registeredFrames() {
     web::FrameRegistry registry;
     shell::registerFrames(registry);
     orders::registerFrames(registry);
+    reports::registerFrames(registry);
     frames = registry;
     return registry;
 }
 
 void prepareSessions(const Config& config) {
     scrambler = config.scrambler;
+    filesFolder = config.filesFolder;
     pool = std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
                                                 static_cast<std::size_t>(config.database.poolSize));
 }
@@ -38,6 +42,7 @@ void startSession(web::Session& session) {
     services.pool = pool.get();
     services.frames = &frames;
     services.scrambler = scrambler;
+    services.filesFolder = filesFolder;
     session.setData(std::make_unique<TUniMainModule>(services));
     shell::showLoginThenMain(session);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct SessionServices {
     db::ConnectionPool* pool = nullptr;
     const web::FrameRegistry* frames = nullptr;
     ScramblerKeys scrambler;
+    std::filesystem::path filesFolder;  // the server's static files and report templates
 };
 
 // The session module: one per browser session, created before the login form and
@@ -42,6 +44,7 @@ public:
     db::Connection& con() { return *connection_; }
     const web::FrameRegistry& frames() const { return *services_.frames; }
     const FormatSettings& formats() const { return formats_; }
+    const std::filesystem::path& filesFolder() const { return services_.filesFolder; }
 
     // A value of the settings row as read at creation (the first row of TBL_SETTING);
     // NULL when the table is empty.

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
 #include "orders/today.h"
 #include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
-#include "web/icons.h"
 #include "web/session.h"
 
 namespace {
@@ -105,15 +105,6 @@ std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
             column("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 150)};
 }
 
-web::Button& toolButton(web::Component& bar, const char* caption, const char* icon,
-                        const char* theme) {
-    auto& button = bar.add<web::Button>(caption);
-    button.setIcon(web::iconClass(icon));
-    button.setTheme(theme);
-    button.setName(std::string("btn:") + caption);
-    return button;
-}
-
 }  // namespace
 
 Tframe_orders::Tframe_orders(web::Component& owner)
@@ -124,11 +115,11 @@ Tframe_orders::Tframe_orders(web::Component& owner)
       toolbar_(add<web::Container>("columns")),
       UniImage2(toolbar_.add<web::Image>("dropline/files/customerorder.png")),
       undtSearch(toolbar_.add<web::TextEdit>()),
-      btnAdd(toolButton(toolbar_, "Новый заказ", "add", "primary")),
-      btnEdit(toolButton(toolbar_, "Редактировать", "compose", "secondary")),
-      btnDel(toolButton(toolbar_, "Удалить", "delete", "danger")),
-      UniThemeButton4(toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
-      btnRoleRefresh(toolButton(toolbar_, "Обновить", "refresh", "information")),
+      btnAdd(dataview::toolButton(toolbar_, "Новый заказ", "add", "primary")),
+      btnEdit(dataview::toolButton(toolbar_, "Редактировать", "compose", "secondary")),
+      btnDel(dataview::toolButton(toolbar_, "Удалить", "delete", "danger")),
+      UniThemeButton4(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
+      btnRoleRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
       filterEditors_(add<web::Container>()),
       cbbDateRange(filterEditors_.add<web::RangeBox>()),
       UniComboBox1(filterEditors_.add<web::DropDown>()),

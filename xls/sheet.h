@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "xls/cell.h"
 #include "xls/cell_range.h"
+#include "xls/formula_refs.h"
 #include "xls/page_setup.h"
 #include "xls/style.h"
 
@@ -86,11 +88,15 @@ public:
     PageSetup& pageSetup() { return pageSetup_; }
     const PageSetup& pageSetup() const { return pageSetup_; }
 
-    // Inserts a copy of rows first..last (values, styles, heights, merges lying inside the
-    // band) directly below them; everything under the band moves down, merges included.
-    // Formula texts are copied as they are.
-    void insertCopyOfRows(int first, int last);
-    // Removes rows first..last; merges on them go, merges below move up.
+    // Inserts `copies` copies of rows first..last (values, styles, heights, merges lying inside
+    // the band) directly below them in one pass, so filling a band per table line stays
+    // linear; everything under the band moves down, merges included. Formulas follow as in
+    // spreadsheet programs: on the whole sheet, references to rows under the band move down
+    // with those rows, and in each copy relative row references move by the copy's offset.
+    void insertCopiesOfRows(int first, int last, int copies);
+    void insertCopyOfRows(int first, int last) { insertCopiesOfRows(first, last, 1); }
+    // Removes rows first..last; merges on them go, merges below move up, and references to
+    // rows below move up with them (references into the removed rows are left as written).
     void deleteRows(int first, int last);
     // Cells whose whole text equals `text`, top to bottom, left to right.
     std::vector<CellRef> find(std::string_view text) const;
@@ -106,6 +112,8 @@ private:
     void setString(int row, int col, std::string_view text, CellKind kind,
                    std::optional<StyleId> style);
     StyleId withDateFormat(StyleId style);
+    // Rewrites the rows of the references of every formula on `row` through `newRow`.
+    void rewriteFormulasOnRow(int row, const std::function<int(const FormulaRef&)>& newRow);
 
     Workbook* owner_;
     std::string name_;

@@ -1,40 +1,76 @@
-// Row bands: copying a band of rows below itself and deleting rows, merges following.
+// Row bands: copying a band of rows below itself and deleting rows, merges and formula
+// references following.
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "xls/error.h"
 #include "xls/sheet.h"
+#include "xls/workbook.h"
 
 namespace xls {
 
-void Sheet::insertCopyOfRows(int first, int last) {
-    if (first < 0 || last < first || last >= rowCount()) {
+void Sheet::rewriteFormulasOnRow(int row, const std::function<int(const FormulaRef&)>& newRow) {
+    auto& cells = rows_[row].cells;
+    for (Cell& cell : cells) {
+        if (cell.kind() != CellKind::formula) {
+            continue;
+        }
+        const std::string_view text = owner_->string(cell.stringId());
+        const std::string rewritten = rewriteFormulaRows(text, newRow);
+        if (rewritten != text) {
+            cell.setString(owner_->addString(rewritten), CellKind::formula);
+        }
+    }
+}
+
+void Sheet::insertCopiesOfRows(int first, int last, int copies) {
+    if (first < 0 || last < first || last >= rowCount() || copies < 0) {
         throw Error(
             fmt::format("Sheet \"{}\": no rows {}..{} to copy", name_, first + 1, last + 1));
     }
-    const int count = last - first + 1;
-    if (rowCount() + count > kMaxRows) {
+    const int height = last - first + 1;
+    if (rowCount() + static_cast<long long>(height) * copies > kMaxRows) {
         throw Error(fmt::format(
             "Sheet \"{}\": copying rows would pass the limit of {} rows of an .xls worksheet",
             name_, kMaxRows));
     }
-    std::vector<Row> band(rows_.begin() + first, rows_.begin() + last + 1);
-    rows_.insert(rows_.begin() + last + 1, band.begin(), band.end());
+    if (copies == 0) {
+        return;
+    }
+    const int added = height * copies;
+    const std::vector<Row> band(rows_.begin() + first, rows_.begin() + last + 1);
+    rows_.insert(rows_.begin() + last + 1, static_cast<std::size_t>(added), Row{});
+    for (int copy = 0; copy < copies; ++copy) {
+        std::copy(band.begin(), band.end(), rows_.begin() + last + 1 + copy * height);
+    }
 
-    std::vector<CellRange> copies;
+    const auto moved = [&](int row) { return row > last ? row + added : row; };
+    for (int row = 0; row < rowCount(); ++row) {
+        const bool inCopy = row > last && row <= last + added;
+        const int offset = inCopy ? (row - first) / height * height : 0;
+        rewriteFormulasOnRow(row, [&](const FormulaRef& ref) {
+            return ref.rowAbsolute ? moved(ref.row) : moved(ref.row) + offset;
+        });
+    }
+
+    std::vector<CellRange> copied;
     for (CellRange& range : merges_) {
         if (range.firstRow > last) {
-            range.firstRow += count;  // under the band: moves down
-            range.lastRow += count;
+            range.firstRow += added;  // under the band: moves down
+            range.lastRow += added;
         } else if (range.firstRow >= first && range.lastRow <= last) {
-            CellRange copy = range;  // inside the band: copied with it
-            copy.firstRow += count;
-            copy.lastRow += count;
-            copies.push_back(copy);
+            for (int copy = 1; copy <= copies; ++copy) {  // inside the band: copied with it
+                CellRange shifted = range;
+                shifted.firstRow += copy * height;
+                shifted.lastRow += copy * height;
+                copied.push_back(shifted);
+            }
         } else if (range.lastRow >= last) {
-            range.lastRow += count;  // reaches below the band: grows over the copy
+            range.lastRow += added;  // reaches below the band: grows over the copies
         }
     }
-    merges_.insert(merges_.end(), copies.begin(), copies.end());
+    merges_.insert(merges_.end(), copied.begin(), copied.end());
 }
 
 void Sheet::deleteRows(int first, int last) {
@@ -45,6 +81,10 @@ void Sheet::deleteRows(int first, int last) {
     const int count = last - first + 1;
     if (first < rowCount()) {
         rows_.erase(rows_.begin() + first, rows_.begin() + std::min(last + 1, rowCount()));
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        rewriteFormulasOnRow(
+            row, [&](const FormulaRef& ref) { return ref.row > last ? ref.row - count : ref.row; });
     }
     std::vector<CellRange> kept;
     for (CellRange range : merges_) {

@@ -57,7 +57,9 @@ from TB_ORDERS o
    bottle balances as GET_CLIENTS reports them:
      BAL      bottles under the contract (TB_CLIENTS.QTY) minus all bottles delivered;
      BALTARA  bottles delivered minus empty containers returned, over all the client's
-              orders. */
+              orders.
+   The client's totals come from one grouped pass over the client's orders (by the
+   client's index) per line rather than two correlated sums. */
 create view V_SHEET_DETAIL (
     ID, ORDERDT, NM, TPCD, PINCD_CL, PINCD, PHONE, ADDR, ORDERSTS, RGNM, DRVNM, REMARK,
     TYPE_PAYMENT, SHNM, DQTY, RQTY, BAL, BALTARA, IDCLIENT
@@ -65,13 +67,14 @@ create view V_SHEET_DETAIL (
 select
     v.ID, v.ORDERDT, v.NM, v.TPCD, v.PINCD_CL, v.PINCD, v.PHONE, v.ADDR, v.ORDERSTS, v.RGNM,
     v.DRVNM, v.REMARK, v.TYPE_PAYMENT, v.SHNM, v.DQTY, v.RQTY,
-    coalesce(c.QTY, 0)
-        - (select coalesce(sum(h.DQTY), 0) from TB_ORDERS h where h.IDCLIENT = v.IDCLIENT),
-    (select coalesce(sum(h.DQTY), 0) - coalesce(sum(h.RQTY), 0)
-     from TB_ORDERS h where h.IDCLIENT = v.IDCLIENT),
+    coalesce(c.QTY, 0) - coalesce(t.DQTY, 0),
+    coalesce(t.DQTY, 0) - coalesce(t.RQTY, 0),
     v.IDCLIENT
 from V_ORDERS v
-    left join TB_CLIENTS c on c.ID = v.IDCLIENT;
+    left join TB_CLIENTS c on c.ID = v.IDCLIENT
+    left join (select h.IDCLIENT, sum(h.DQTY) as DQTY, sum(h.RQTY) as RQTY
+               from TB_ORDERS h
+               group by h.IDCLIENT) t on t.IDCLIENT = v.IDCLIENT;
 
 /* The users list. */
 create view V_USERS (

@@ -22,20 +22,30 @@ std::int64_t whole(const db::Field& field) {
     return field.isNull() ? 0 : static_cast<std::int64_t>(field.asFloat());
 }
 
-SheetLine lineOf(db::Query& detail) {
-    SheetLine line;
-    line.pincd = detail.field("PINCD").asString();
-    line.client = detail.field("NM").asString();
-    line.goods = detail.field("SHNM").asString();
-    line.address = detail.field("ADDR").asString();
-    line.phone = detail.field("PHONE").asString();
-    line.delivered = whole(detail.field("DQTY"));
-    line.returned = whole(detail.field("RQTY"));
-    line.limitLeft = whole(detail.field("BAL"));
-    line.emptiesLeft = whole(detail.field("BALTARA"));
-    line.remark = detail.field("REMARK").asString();
-    return line;
-}
+// The columns of a sheet line, looked up by name once per workbook rather than per line.
+struct LineFields {
+    explicit LineFields(db::Query& detail)
+        : pincd(detail.field("PINCD")),
+          client(detail.field("NM")),
+          goods(detail.field("SHNM")),
+          address(detail.field("ADDR")),
+          phone(detail.field("PHONE")),
+          delivered(detail.field("DQTY")),
+          returned(detail.field("RQTY")),
+          limitLeft(detail.field("BAL")),
+          emptiesLeft(detail.field("BALTARA")),
+          remark(detail.field("REMARK")) {}
+
+    // The line at the query's cursor.
+    SheetLine line() const {
+        return {pincd.asString(),   client.asString(), goods.asString(), address.asString(),
+                phone.asString(),   whole(delivered),  whole(returned),  whole(limitLeft),
+                whole(emptiesLeft), remark.asString()};
+    }
+
+    const db::Field &pincd, &client, &goods, &address, &phone, &delivered, &returned, &limitLeft,
+        &emptiesLeft, &remark;
+};
 
 }  // namespace
 
@@ -48,26 +58,20 @@ int DriverSheets::build(xls::Workbook& book, const Selection& selection,
     const std::string period =
         " Дата:" + dateText(selection.first) + " по " + dateText(selection.last);
 
-    queries.drivers.open();
+    queries.open();
+    const LineFields fields(queries.detail);
     int built = 0;
-    for (queries.drivers.first(); !queries.drivers.eof(); queries.drivers.next()) {
-        const db::Field& driverField = queries.drivers.field("DRVNM");
-        // Orders without a driver belong on no sheet.
-        if (driverField.isNull()) {
-            continue;
-        }
-        const std::string driver = driverField.asString();
-        queries.openRegions(driver);
+    for (const std::string& driver : queries.drivers()) {
         if (progress) {
             progress(driver);
         }
         DriverSheetLayout layout(book, driver);
-        for (queries.regions.first(); !queries.regions.eof(); queries.regions.next()) {
-            const db::Field& region = queries.regions.field("RGNM");
-            layout.addRegion(companyName + " - " + region.asString() + period);
-            queries.openDetail(region.value());
-            for (queries.detail.first(); !queries.detail.eof(); queries.detail.next()) {
-                layout.addLine(lineOf(queries.detail));
+        for (const db::Value& region : queries.regionsOf(driver)) {
+            layout.addRegion(companyName + " - " + region.toString() + period);
+            const auto lines = queries.linesOf(region);
+            for (std::size_t row = lines.first; row < lines.end; ++row) {
+                queries.detail.moveTo(row);
+                layout.addLine(fields.line());
             }
             layout.endRegion();
         }

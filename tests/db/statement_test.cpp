@@ -155,6 +155,46 @@ TEST_F(StatementTest, TextTheDatabaseCharsetCannotHoldIsRefused) {
     EXPECT_EQ(count(connection, "t"), 0);
 }
 
+// Every character the database can store, as UTF-8: ASCII and the upper half of WIN1251
+// (U+0098 has no WIN1251 byte and is left out).
+std::string everyStorableCharacter() {
+    std::string text;
+    for (char c = ' '; c <= '~'; ++c) {
+        text += c;
+    }
+    return text +
+           "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+           "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+}
+
+TEST_F(StatementTest, TextComesBackAsUtf8FromColumnsAndExpressions) {
+    database.run("create table t (v varchar(250), c char(250)); create view w as select * from t;");
+    const std::string text = everyStorableCharacter();
+    Transaction write(connection, TransactionKind::SnapshotReadWrite);
+    Statement insert(connection, "insert into t (v, c) values (:t, :t) returning v, c");
+    insert.setParameter("t", text);
+    insert.execute(write);
+    EXPECT_EQ(insert.outputs(), (std::vector<Value>{text, text}));
+    write.commit();
+    // Columns of tables and views, an expression over them, and text that only UTF-8 holds
+    // from a derived table.
+    const auto row = firstRow(connection,
+                              "select t.v, t.c, w.v, w.c, t.v || '', e.x from t join w on w.v = "
+                              "t.v cross join (select '漢字😀' x from rdb$database) e");
+    ASSERT_EQ(row.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(row[i], Value(text)) << i;
+    }
+    EXPECT_EQ(row[5], Value("漢字😀"));
+    Transaction read(connection, TransactionKind::ReadCommittedReadOnly);
+    Query query(connection, read);
+    query.setSql("select v, c, 'вода 漢字😀' as e from t");
+    query.open();
+    EXPECT_EQ(query.value(0, 0), Value(text));
+    EXPECT_EQ(query.value(0, 1), Value(text));
+    EXPECT_EQ(query.value(0, 2), Value("вода 漢字😀"));
+}
+
 TEST_F(StatementTest, DuplicateKeyGivesSqlCode803AndKeepsTheTransaction) {
     database.run("create table t (id integer not null primary key);");
     Transaction write(connection, TransactionKind::SnapshotReadWrite);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "xls/xls_writer.h"
@@ -34,6 +35,24 @@ std::string runCommand(const std::string& command) {
 
 bool haveCommand(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> libreOfficeCsv(const std::filesystem::path& file) {
+    const auto folder = file.parent_path() / (file.stem().string() + "-csv");
+    std::filesystem::create_directories(folder);
+    // A profile of its own, so that a LibreOffice already running elsewhere is not reused.
+    runCommand("cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
+               folder.string() +
+               "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
+               "--outdir . '" +
+               file.string() + "' 2>&1");
+    std::ifstream csv(folder / (file.stem().string() + ".csv"));
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(csv, line)) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 boost::json::object readFileWithXlrd(const std::filesystem::path& file,

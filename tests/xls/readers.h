@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "xls/workbook.h"
 
@@ -15,6 +16,10 @@ std::filesystem::path temporaryFile(const std::string& name);
 std::string runCommand(const std::string& command);
 
 bool haveCommand(const std::string& name);
+
+// Converts the workbook's first sheet to CSV with LibreOffice (which recalculates the
+// formulas) and returns its lines; needs `soffice`.
+std::vector<std::string> libreOfficeCsv(const std::filesystem::path& file);
 
 // Saves the workbook and reads it back with xlrd (tests/xls/read_xls.py): sheets with
 // names, sizes, merges, widths, heights and cells with values and styles.

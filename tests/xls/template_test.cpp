@@ -70,7 +70,7 @@ TEST_F(Template, CarriesItsLook) {
     EXPECT_EQ(sheet().columnWidth(0), 11);
     EXPECT_EQ(sheet().columnWidth(9), 13);
     EXPECT_EQ(sheet().rowHeight(0), 22);
-    EXPECT_EQ(sheet().rowHeight(11), std::nullopt);
+    EXPECT_EQ(sheet().rowHeight(11), 26) << "two lines of a description";
     const PageSetup& setup = sheet().pageSetup();
     EXPECT_TRUE(setup.fitToPages);
     EXPECT_EQ(setup.fitWidth, 1);

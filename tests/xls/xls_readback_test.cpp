@@ -195,21 +195,7 @@ TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {
     if (!testing::haveCommand("soffice")) {
         GTEST_SKIP() << "LibreOffice not installed";
     }
-    const auto file = testing::saveForTest(book);
-    const auto folder = file.parent_path() / "csv";
-    std::filesystem::create_directories(folder);
-    // A profile of its own, so that a LibreOffice already running elsewhere is not reused.
-    testing::runCommand("cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
-                        folder.string() +
-                        "/profile --headless --convert-to csv:\"Text - txt - csv "
-                        "(StarCalc)\":44,34,76 --outdir . '" +
-                        file.string() + "' 2>&1");
-    std::ifstream csv(folder / (file.stem().string() + ".csv"));
-    std::string line;
-    std::vector<std::string> lines;
-    while (std::getline(csv, line)) {
-        lines.push_back(line);
-    }
+    const auto lines = testing::libreOfficeCsv(testing::saveForTest(book));
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0].substr(0, lines[0].find(",01.")), "\"Привет, мир\",\"1,234.50\",3/1/2024");
     EXPECT_EQ(lines[4].substr(0, 5), "6,21,") << "SUM(A2:A4) and A2+A3*10";

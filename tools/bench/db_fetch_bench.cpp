@@ -1,17 +1,19 @@
 // db_fetch benchmark: the orders register's list (every order of one year from v_orders)
 // opened into db::Query, against a bare fetch loop over the Firebird OO API running the
-// same statement in the same process. The two are measured in turns, several rounds, and
-// the medians compared.
+// same statement in the same process, against the engine evaluating the same rows and
+// columns without handing them over (engine_pass.h). The three are measured in turns,
+// several rounds, and the medians compared.
 //
-// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]
+// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]
 //   DATABASE  a demo database, e.g. made by `dbinit --config <toml> --demo large`
 //   ROUNDS    rounds of each measurement (default 7)
-//   --only    runs one side once, for counting instructions with callgrind, e.g.
+//   --only    runs one side once, for counting instructions
+//   with callgrind, e.g.
 //             valgrind --tool=callgrind --toggle-collect='*runQuery*' db_fetch_bench DB
 //             --only query --days 30   (and the same with runBare / bare)
 //   --days    length of the range ending at the newest order (default 365: one year)
-// Targets: the dataset takes at most 1.3x the bare loop's time, and holds a fetched row in
-// at most 2x the row's raw data size.
+// Targets: the bare loop takes at most 2x the engine's own time, the dataset at most 1.3x
+// the bare loop's, and the dataset holds a fetched row in at most 2x the row's raw data size.
 #include <malloc.h>
 #include <time.h>
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "tools/bench/bare_fetch.h"
+#include "tools/bench/engine_pass.h"
 
 namespace {
 
@@ -88,7 +92,8 @@ struct QueryRun {
     std::size_t heapBytes;  // what the open query holds
 };
 
-void setOrdersParameters(db::Query& query, year_month_day from, year_month_day to) {
+template <typename Statement>
+void setOrdersParameters(Statement& query, year_month_day from, year_month_day to) {
     query.setParameter("p_edtfrom", from);
     query.setParameter("p_edtedttoo", to);
     query.setParameter("p_searchedit", db::Value{});
@@ -116,6 +121,17 @@ struct BareRun {
     return {time, result};
 }
 
+struct EngineRun {
+    Timing time;
+    std::uint64_t rows;
+};
+
+[[gnu::noinline]] EngineRun runEngine(bench::EnginePass& engine, db::Transaction& read) {
+    std::uint64_t rows = 0;
+    const Timing time = timed([&] { rows = engine.run(read); });
+    return {time, rows};
+}
+
 // The `days` days of orders up to the newest order's day.
 std::pair<year_month_day, year_month_day> lastDays(db::Connection& connection,
                                                    db::Transaction& read, int days) {
@@ -140,6 +156,22 @@ std::string dayText(year_month_day day) {
     return text;
 }
 
+// One side's figures over the rounds.
+struct Side {
+    std::vector<double> wall, cpu;
+    void add(const Timing& time) {
+        wall.push_back(time.wall);
+        cpu.push_back(time.cpu);
+    }
+};
+
+void printRatio(const char* what, const char* name, const std::vector<double>& side,
+                const char* referenceName, const std::vector<double>& reference, double target) {
+    std::printf("%s (median): %s %.3f s, %s %.3f s, ratio %.2f (target <= %.1f)\n", what, name,
+                median(side), referenceName, median(reference), median(side) / median(reference),
+                target);
+}
+
 int run(const std::string& database, int rounds, const std::string& only, int days) {
     db::ConnectionSettings settings;
     settings.database = database;
@@ -147,6 +179,8 @@ int run(const std::string& database, int rounds, const std::string& only, int da
     db::Transaction read{connection, db::TransactionKind::ReadCommittedReadOnly};
     bench::BareFetch bare{database, "SYSDBA"};
     const auto [from, to] = lastDays(connection, read, days);
+    bench::EnginePass engine{connection, read, kOrdersSql};
+    setOrdersParameters(engine.statement(), from, to);
 
     if (only == "query") {
         const QueryRun q = runQuery(connection, read, from, to);
@@ -159,43 +193,59 @@ int run(const std::string& database, int rounds, const std::string& only, int da
                     b.time.wall);
         return 0;
     }
+    if (only == "engine") {
+        const EngineRun e = runEngine(engine, read);
+        std::printf("engine: %llu rows, %.3f s\n", static_cast<unsigned long long>(e.rows),
+                    e.time.wall);
+        return 0;
+    }
 
-    std::printf("orders from %s to %s, %d rounds, the two sides taking turns\n",
+    std::printf("orders from %s to %s, %d rounds, the three sides taking turns\n",
                 dayText(from).c_str(), dayText(to).c_str(), rounds);
     // A first pass of each warms the page cache and the engine's metadata.
+    runEngine(engine, read);
     runBare(bare, from, to);
     runQuery(connection, read, from, to);
 
-    std::vector<double> queryWall, bareWall, queryCpu, bareCpu, queryBytesPerRow;
+    Side query, bareLoop, engineOnly;
+    std::vector<double> queryBytesPerRow;
     BareRun lastBare{};
     std::size_t queryRows = 0;
+    std::uint64_t engineRows = 0;
     for (int round = 0; round < rounds; ++round) {
-        const auto measureQuery = [&] {
-            const QueryRun q = runQuery(connection, read, from, to);
-            queryWall.push_back(q.time.wall);
-            queryCpu.push_back(q.time.cpu);
-            queryRows = q.rows;
-            queryBytesPerRow.push_back(static_cast<double>(q.heapBytes) /
-                                       static_cast<double>(std::max<std::size_t>(q.rows, 1)));
+        const std::function<void()> sides[] = {
+            [&] {
+                const QueryRun q = runQuery(connection, read, from, to);
+                query.add(q.time);
+                queryRows = q.rows;
+                queryBytesPerRow.push_back(static_cast<double>(q.heapBytes) /
+                                           static_cast<double>(std::max<std::size_t>(q.rows, 1)));
+            },
+            [&] {
+                lastBare = runBare(bare, from, to);
+                bareLoop.add(lastBare.time);
+            },
+            [&] {
+                const EngineRun e = runEngine(engine, read);
+                engineOnly.add(e.time);
+                engineRows = e.rows;
+            },
         };
-        const auto measureBare = [&] {
-            lastBare = runBare(bare, from, to);
-            bareWall.push_back(lastBare.time.wall);
-            bareCpu.push_back(lastBare.time.cpu);
-        };
-        if (round % 2 == 0) {
-            measureQuery();
-            measureBare();
-        } else {
-            measureBare();
-            measureQuery();
+        // Each round starts with another side, so that none always runs on a cold cache.
+        const int count = static_cast<int>(std::size(sides));
+        for (int i = 0; i < count; ++i) {
+            sides[(round + i) % count]();
         }
-        std::printf("  round %d: query %.3f s (CPU %.3f s), bare %.3f s (CPU %.3f s)\n", round + 1,
-                    queryWall.back(), queryCpu.back(), bareWall.back(), bareCpu.back());
+        std::printf(
+            "  round %d: query %.3f s (CPU %.3f), bare %.3f s (CPU %.3f), engine %.3f s (CPU "
+            "%.3f)\n",
+            round + 1, query.wall.back(), query.cpu.back(), bareLoop.wall.back(),
+            bareLoop.cpu.back(), engineOnly.wall.back(), engineOnly.cpu.back());
     }
-    if (queryRows != lastBare.result.rows) {
-        std::fprintf(stderr, "row counts differ: query %zu, bare loop %llu\n", queryRows,
-                     static_cast<unsigned long long>(lastBare.result.rows));
+    if (queryRows != lastBare.result.rows || engineRows != lastBare.result.rows) {
+        std::fprintf(stderr, "row counts differ: query %zu, bare loop %llu, engine %llu\n",
+                     queryRows, static_cast<unsigned long long>(lastBare.result.rows),
+                     static_cast<unsigned long long>(engineRows));
         return 1;
     }
 
@@ -203,13 +253,10 @@ int run(const std::string& database, int rounds, const std::string& only, int da
                              static_cast<double>(std::max<std::uint64_t>(lastBare.result.rows, 1));
     const double heldPerRow = median(queryBytesPerRow);
     std::printf("rows fetched: %zu\n", queryRows);
-    const auto printRatio = [](const char* what, const std::vector<double>& query,
-                               const std::vector<double>& bareLoop) {
-        std::printf("%s (median): db::Query %.3f s, bare loop %.3f s, ratio %.2f (target <= 1.3)\n",
-                    what, median(query), median(bareLoop), median(query) / median(bareLoop));
-    };
-    printRatio("wall time", queryWall, bareWall);
-    printRatio("CPU time ", queryCpu, bareCpu);
+    printRatio("wall time", "bare loop", bareLoop.wall, "engine only", engineOnly.wall, 2);
+    printRatio("CPU time ", "bare loop", bareLoop.cpu, "engine only", engineOnly.cpu, 2);
+    printRatio("wall time", "db::Query", query.wall, "bare loop", bareLoop.wall, 1.3);
+    printRatio("CPU time ", "db::Query", query.cpu, "bare loop", bareLoop.cpu, 1.3);
     std::printf(
         "memory per row: db::Query holds %.1f bytes, raw data %.1f bytes, ratio %.2f (target "
         "<= 2)\n",
@@ -221,8 +268,9 @@ int run(const std::string& database, int rounds, const std::string& only, int da
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare] [--days N]\n");
+        std::fprintf(
+            stderr,
+            "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]\n");
         return 2;
     }
     int rounds = 7;

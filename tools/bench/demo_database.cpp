@@ -31,4 +31,9 @@ DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag)
     demodata::writeDemoData(*connection_, data_);
 }
 
+void DemoDatabase::reattach() {
+    connection_.reset();
+    connection_ = std::make_unique<db::Connection>(host::schema::connectionSettings(settings_));
+}
+
 }  // namespace bench

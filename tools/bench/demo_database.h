@@ -20,6 +20,9 @@ public:
     DemoDatabase(const demodata::DemoSize& size, std::string_view tag);
 
     db::Connection& connection() { return *connection_; }
+    // Detaches and attaches again, as a server started on the database would: the engine
+    // then compiles procedures afresh, with the index statistics of the loaded data.
+    void reattach();
     const host::DatabaseSettings& settings() const { return settings_; }
     const demodata::DemoData& data() const { return data_; }
     // The day the demo orders are dated back from.

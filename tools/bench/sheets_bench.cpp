@@ -2,10 +2,14 @@
 // database: the sheet queries alone (run and fetched into memory through db::Query, nothing
 // built) next to the whole build (the same queries, the workbook model and the BIFF8 file),
 // interleaved over several rounds after a warm-up. The workbook part is the whole build less
-// the queries; the write of the file is also timed on its own.
+// the queries; the write of the file is also timed on its own. Beside them, in the same
+// rounds, the engine alone (engine_pass.h) evaluating the rows of the sheets' statement and
+// one pass of V_SHEET_DETAIL over the month: what the database cannot avoid.
 //
-//   sheets_bench [rounds] [size]   rounds: default 7; size: small | medium | large (default
-//                                  large: 100,000 orders, about 8,000 a month)
+//   sheets_bench [rounds] [size | DATABASE]
+//       rounds: default 7; size: small | medium | large (default large: 100,000 orders,
+//       about 8,000 a month), made afresh; or an existing demo database file (e.g. made by
+//       `dbinit --config <toml> --demo-clients 20000 --demo-orders 1000000` today)
 //
 // Built in release: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
 // -DCMAKE_CXX_FLAGS=-Wno-restrict (GCC 12 reports false -Wrestrict overlaps at -O2), then
@@ -17,7 +21,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,7 @@
 #include "orders/sheets/driver_sheets.h"
 #include "orders/sheets/export_file.h"
 #include "tools/bench/demo_database.h"
+#include "tools/bench/engine_pass.h"
 #include "tools/demodata/demo_data.h"
 #include "xls/xls_writer.h"
 
@@ -78,14 +85,6 @@ std::string dateText(const db::Date& day) {
                        static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
 }
 
-std::size_t ordersWithin(const demodata::DemoData& data,
-                         const orders::sheets::Selection& selection) {
-    const sys_days first{selection.first}, last{selection.last};
-    return static_cast<std::size_t>(std::count_if(
-        data.orders.begin(), data.orders.end(),
-        [&](const demodata::Order& order) { return order.date >= first && order.date <= last; }));
-}
-
 struct QueryRun {
     Span time;
     std::size_t lines = 0;  // detail rows fetched: the lines of all sheets
@@ -98,16 +97,11 @@ QueryRun runQueries(db::Connection& connection, const orders::sheets::Selection&
     QueryRun run;
     {
         orders::sheets::DriverSheetQueries queries(connection, read, selection);
-        queries.drivers.open();
-        for (queries.drivers.first(); !queries.drivers.eof(); queries.drivers.next()) {
-            const db::Field& driver = queries.drivers.field("DRVNM");
-            if (driver.isNull()) {
-                continue;
-            }
-            queries.openRegions(driver.asString());
-            for (queries.regions.first(); !queries.regions.eof(); queries.regions.next()) {
-                queries.openDetail(queries.regions.field("RGNM").value());
-                run.lines += queries.detail.recordCount();
+        queries.open();
+        for (const std::string& driver : queries.drivers()) {
+            for (const db::Value& region : queries.regionsOf(driver)) {
+                const auto lines = queries.linesOf(region);
+                run.lines += lines.end - lines.first;
             }
         }
     }
@@ -145,90 +139,167 @@ BuildRun runBuild(db::Connection& connection, const orders::sheets::Selection& s
     return run;
 }
 
-// One clock's figures of the rounds.
-struct Figures {
-    std::vector<double> queries, full, workbook, write, ratio;
+// The engine evaluating the rows of `sql` with the selection's parameters.
+class EngineRun {
+public:
+    EngineRun(db::Connection& connection, const std::string& sql,
+              const orders::sheets::Selection& selection)
+        : connection_(connection), pass_(prepared(connection, sql)) {
+        auto& statement = pass_->statement();
+        statement.setParameter("p_edtfrom", selection.first);
+        statement.setParameter("p_edtedttoo", selection.last);
+        for (const auto& [name, value] :
+             {std::pair<const char*, db::Value>{"p_searchedit", selection.search},
+              {"p_type_payment", selection.paymentPattern}}) {
+            if (statement.hasParameter(name)) {
+                statement.setParameter(name, value);
+            }
+        }
+    }
+    Span run() {
+        const Stopwatch watch;
+        db::Transaction read(connection_, db::TransactionKind::ReadCommittedReadOnly);
+        rows_ = pass_->run(read);
+        read.commit();
+        return watch.elapsed();
+    }
+    std::uint64_t rows() const { return rows_; }
 
-    void add(double queryMs, double fullMs, double writeMs) {
-        queries.push_back(queryMs);
-        full.push_back(fullMs);
-        workbook.push_back(fullMs - queryMs);
-        write.push_back(writeMs);
-        ratio.push_back(100 * (fullMs - queryMs) / queryMs);
+private:
+    static std::unique_ptr<bench::EnginePass> prepared(db::Connection& connection,
+                                                       const std::string& sql) {
+        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+        auto pass = std::make_unique<bench::EnginePass>(connection, read, sql);
+        read.commit();
+        return pass;
     }
-    static void print(const char* label, double query, double full, double workbook, double write,
-                      double ratio) {
-        fmt::print(
-            "{:<13} queries {:7.1f}  full {:7.1f}  workbook part {:7.1f} (write {:5.1f})"
-            "  ratio {:5.1f}%\n",
-            label, query, full, workbook, write, ratio);
+
+    db::Connection& connection_;
+    std::unique_ptr<bench::EnginePass> pass_;
+    std::uint64_t rows_ = 0;
+};
+
+// The sheets' statement, as DriverSheetQueries runs it.
+std::string sheetStatement(db::Connection& connection, const orders::sheets::Selection& selection) {
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    const orders::sheets::DriverSheetQueries queries(connection, read, selection);
+    return queries.detail.sql();
+}
+
+// One clock's figures of a round.
+struct Round {
+    double queries = 0, full = 0, write = 0, engine = 0, view = 0;
+    double workbook() const { return full - queries; }
+};
+
+void printRound(const char* label, const Round& r) {
+    fmt::print(
+        "{:<13} queries {:7.1f}  full {:7.1f}  workbook part {:7.1f} (write {:5.1f}) {:5.1f}%"
+        "  engine only {:7.1f}  V_SHEET_DETAIL pass {:7.1f}\n",
+        label, r.queries, r.full, r.workbook(), r.write, 100 * r.workbook() / r.queries, r.engine,
+        r.view);
+}
+
+// Medians of each figure, and the ratios of the medians.
+void printMedians(const char* label, const std::vector<Round>& rounds) {
+    const auto of = [&](double Round::*figure) {
+        std::vector<double> values;
+        for (const Round& r : rounds) {
+            values.push_back(r.*figure);
+        }
+        return median(values);
+    };
+    const Round m{of(&Round::queries), of(&Round::full), of(&Round::write), of(&Round::engine),
+                  of(&Round::view)};
+    printRound(label, m);
+    fmt::print(
+        "{:<13} queries / engine only {:.2f}, queries / V_SHEET_DETAIL pass {:.2f} (target <= "
+        "2); workbook part / queries {:.1f}% (target < 10%)\n",
+        "", m.queries / m.engine, m.queries / m.view, 100 * m.workbook() / m.queries);
+}
+
+// The database measured: a fresh demo database of a named size or an existing file.
+struct Database {
+    std::unique_ptr<bench::DemoDatabase> demo;
+    std::unique_ptr<db::Connection> file;
+    std::filesystem::path folder;
+
+    explicit Database(const std::string& sizeOrFile) {
+        if (const auto size = demodata::sizeByName(sizeOrFile)) {
+            demo = std::make_unique<bench::DemoDatabase>(*size, "sheets");
+            folder = demo->folder();
+            return;
+        }
+        if (!std::filesystem::is_regular_file(sizeOrFile)) {
+            throw std::invalid_argument("no such size or database file: " + sizeOrFile);
+        }
+        db::ConnectionSettings settings;
+        settings.database = sizeOrFile;
+        settings.user = "SYSDBA";
+        file = std::make_unique<db::Connection>(settings);
+        folder = std::filesystem::temp_directory_path();
     }
-    void printLast(const char* label) const {
-        print(label, queries.back(), full.back(), workbook.back(), write.back(), ratio.back());
-    }
-    void printMedians(const char* label) const {
-        print(label, median(queries), median(full), median(workbook), median(write), median(ratio));
-    }
-    // The fastest query run and the fastest build: a busy machine only ever adds time, so
-    // their difference is the least disturbed estimate of the workbook part.
-    void printBest(const char* label) const {
-        const double query = *std::min_element(queries.begin(), queries.end());
-        const double whole = *std::min_element(full.begin(), full.end());
-        print(label, query, whole, whole - query, *std::min_element(write.begin(), write.end()),
-              100 * (whole - query) / query);
-    }
+    db::Connection& connection() { return demo ? demo->connection() : *file; }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
-    const auto size = demodata::sizeByName(argc > 2 ? argv[2] : "large");
-    if (rounds < 1 || !size) {
-        std::cerr << "usage: sheets_bench [rounds] [small|medium|large]\n";
+    if (rounds < 1) {
+        std::cerr << "usage: sheets_bench [rounds] [small|medium|large|DATABASE]\n";
         return 2;
     }
     int status = 0;
     try {
-        bench::DemoDatabase database(*size, "sheets");
+        Database database(argc > 2 ? argv[2] : "large");
         auto& connection = database.connection();
-        const auto today = database.today();
-        const auto& data = database.data();
-        const auto& folder = database.folder();
-        const auto selection = lastFullMonth(today);
-        fmt::print("{} orders from {} to {}, {} drivers; times in ms\n",
-                   ordersWithin(data, selection), dateText(selection.first),
-                   dateText(selection.last), data.drivers.size());
+        const auto& folder = database.folder;
+        const auto selection = lastFullMonth(floor<days>(system_clock::now()));
+        EngineRun engine(connection, sheetStatement(connection, selection), selection);
+        EngineRun view(connection,
+                       "select * from v_sheet_detail where orderdt between :p_edtfrom and "
+                       ":p_edtedttoo",
+                       selection);
+        view.run();
+        fmt::print("{} orders from {} to {}; times in ms\n", view.rows(), dateText(selection.first),
+                   dateText(selection.last));
 
-        runQueries(connection, selection);  // warm-up: page cache and statement plans
+        // Warm-up: page cache and statement plans.
+        runQueries(connection, selection);
         runBuild(connection, selection, folder);
-        Figures wall, cpu;
+        engine.run();
+        std::vector<Round> wall, cpu;
         QueryRun queries;
         BuildRun build;
         for (int round = 1; round <= rounds; ++round) {
-            // Alternating which goes first evens out what one leaves in the caches.
-            if (round % 2) {
-                queries = runQueries(connection, selection);
-                build = runBuild(connection, selection, folder);
-            } else {
-                build = runBuild(connection, selection, folder);
-                queries = runQueries(connection, selection);
+            // Each round starts with another part, so that none always finds the caches
+            // another one left.
+            Span engineTime, viewTime;
+            const std::function<void()> parts[] = {
+                [&] { queries = runQueries(connection, selection); },
+                [&] { build = runBuild(connection, selection, folder); },
+                [&] { engineTime = engine.run(); },
+                [&] { viewTime = view.run(); },
+            };
+            for (int i = 0; i < 4; ++i) {
+                parts[(round + i) % 4]();
             }
-            wall.add(queries.time.wall, build.full().wall, build.write.wall);
-            cpu.add(queries.time.cpu, build.full().cpu, build.write.cpu);
-            wall.printLast(fmt::format("round {} wall", round).c_str());
-            cpu.printLast("        cpu");
+            wall.push_back({queries.time.wall, build.full().wall, build.write.wall, engineTime.wall,
+                            viewTime.wall});
+            cpu.push_back({queries.time.cpu, build.full().cpu, build.write.cpu, engineTime.cpu,
+                           viewTime.cpu});
+            printRound(fmt::format("round {} wall", round).c_str(), wall.back());
+            printRound("        cpu", cpu.back());
         }
-        wall.printMedians("median wall");
-        cpu.printMedians("median cpu");
-        wall.printBest("best wall");
-        cpu.printBest("best cpu");
-        fmt::print("target: workbook part under 50% of the queries\n");
-        fmt::print("{} sheet lines on {} sheets, file {} bytes\n", queries.lines, build.sheets,
-                   build.fileBytes);
+        printMedians("median wall", wall);
+        printMedians("median cpu", cpu);
+        fmt::print("{} rows of the statement, {} sheet lines on {} sheets, file {} bytes\n",
+                   engine.rows(), queries.lines, build.sheets, build.fileBytes);
     } catch (const std::exception& error) {
         std::cerr << "sheets_bench: " << error.what() << '\n';
         status = 1;
     }
+    db::shutdownFirebird();
     return status;
 }

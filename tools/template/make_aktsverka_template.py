@@ -89,12 +89,14 @@ CELL_XFS = [
 # The sheet, row by row: (row, height or None, [(column letters, text, style, merge end)]).
 # A number as text is written as a number cell.
 ROWS = [
-    (1, 22, [("A", "Акт сверки взаиморасчетов", TITLE, "J")]),
+    (1, 22, [("A", "Акт сверки взаимных расчетов", TITLE, "J")]),
     (2, None, [("A", "между", CENTRE, "J")]),
     (3, 27, [("A", "$COMPANYNAME", NAME, "J")]),
     (4, None, [("A", "и", CENTRE, "J")]),
     (5, 27, [("A", "$CUSTOMERNAME", NAME, "J")]),
     (7, 27, [("A", "$REMARK", REMARK, "J")]),
+    (8, None, [("A", "По данным организации", SIDE, "E"),
+               ("F", "По данным контрагента", SIDE, "J")]),
     (9, 27, [("A", "$COMPANY_SHNM", SIDE, "E"), ("F", "$CUSTOMER_SHNM", SIDE, "J")]),
     (10, None, [("A", "Дата", HEADER, None), ("B", "Документ", HEADER, "C"),
                 ("D", "Дебет", HEADER, None), ("E", "Кредит", HEADER, None),
@@ -103,7 +105,7 @@ ROWS = [
     (11, None, [("A", "Сальдо начальное", LABEL, "C"), ("D", "$BEG_COMPANY_DT", SUM, None),
                 ("E", "$BEG_COMPANY_KT", SUM, None), ("F", "Сальдо начальное", LABEL, "H"),
                 ("I", "$BEG_CUST_DT", SUM, None), ("J", "$BEG_CUST_KT", SUM, None)]),
-    (12, None, [("A", "$ROW_DATE", DATE, None), ("B", "$ROW_DESC", TEXT, "C"),
+    (12, 26, [("A", "$ROW_DATE", DATE, None), ("B", "$ROW_DESC", TEXT, "C"),
                 ("D", "$ROW_DT_COMP", MONEY, None), ("E", "$ROW_CT_COMP", MONEY, None),
                 ("F", "$ROW_DATE", DATE, None), ("G", "$ROW_DESC", TEXT, "H"),
                 ("I", "$ROW_DT_CUST", MONEY, None), ("J", "$ROW_CT_CUST", MONEY, None)]),

@@ -1,0 +1,101 @@
+// The reconciliation statement in a real browser: a client and a period chosen in the
+// selection dialog, the statement lines listed, and the statement downloaded as .xls.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { adminPassword, field, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+
+let browser;
+let downloads;
+before(async () => {
+  browser = await openBrowser();
+  downloads = mkdtempSync(join(tmpdir(), 'dropline-downloads-'));
+});
+after(async () => {
+  await browser?.close();
+  if (downloads) rmSync(downloads, { recursive: true, force: true });
+});
+
+const grid = (page) => page.locator('[data-name="undbgrdClients"]');
+const lines = (page) => grid(page).locator('.tabulator-row');
+// Grid columns are keyed by their position in SALDO_AKT's result.
+const column = (page, index) => grid(page).locator(`.tabulator-cell[tabulator-field="c${index}"]`);
+const ROW_DATE = 12;
+const ROW_DESC = 13;
+const dialog = (page) => page.locator('[data-name="frmFilter"]');
+
+function dayText(offset, separator) {
+  const day = new Date();
+  day.setDate(day.getDate() + offset);
+  const pad = (n) => String(n).padStart(2, '0');
+  return [pad(day.getDate()), pad(day.getMonth() + 1), day.getFullYear()].join(separator);
+}
+
+// The first sheet's rows of a workbook, read with python3-xlrd.
+function readRows(path) {
+  const script = [
+    'import json, sys, xlrd',
+    's = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)',
+    'print(json.dumps([s.row_values(r) for r in range(s.nrows)]))',
+  ].join('\n');
+  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
+}
+
+test('a client and a period chosen in the dialog list the statement, which downloads', async () => {
+  const page = await openLogin(browser.context);
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Отчеты' })
+    .click();
+  await grid(page).locator('.tabulator').waitFor();
+  await screenshot(page, 'reports-empty');
+
+  await page.locator('[data-name="btn:Выборка . . ."]').click();
+  await dialog(page).waitFor();
+  assert.equal(await page.locator(field('begdt')).inputValue(), dayText(0, '/'));
+  assert.equal(await page.locator('[data-name="cbbClient"]').isVisible(), true);
+  // From yesterday: the seeded order book has ООО Ромашка's orders of yesterday and today.
+  await page.fill(field('begdt'), dayText(-1, '/'));
+  await page.keyboard.press('Tab');
+  await page.locator(field('cbbClient')).pressSequentially('ромаш');
+  const suggestion = page.locator('.dl-combo-item', { hasText: 'ООО Ромашка' });
+  await suggestion.waitFor();
+  await suggestion.click();
+  await screenshot(page, 'reports-dialog');
+  await dialog(page).locator('[data-name="UniSFButton2"]').click();
+  await dialog(page).waitFor({ state: 'detached' });
+
+  await lines(page).nth(1).waitFor();
+  assert.equal(await lines(page).count(), 2);
+  assert.deepEqual(await column(page, ROW_DATE).allInnerTexts(),
+                   [dayText(-1, '.'), dayText(0, '.')]);
+  assert.match(await column(page, ROW_DESC).first().innerText(), /E2E-001/);
+  await screenshot(page, 'reports-lines');
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await screenshot(page, 'reports-lines-wide');
+
+  const [received] = await Promise.all([
+    page.waitForEvent('download'),
+    page.locator('[data-name="btn:Скачать в Excel"]').click(),
+  ]);
+  assert.equal(await received.failure(), null);
+  assert.match(received.suggestedFilename(), /^EAktsverka\d{6}\.xls$/);
+  const path = join(downloads, received.suggestedFilename());
+  await received.saveAs(path);
+  const rows = readRows(path);
+  const turnover = rows.findIndex((row) => row[0] === 'Обороты за период');
+  assert.ok(turnover > 0, 'the turnover row is there');
+  const band = rows.slice(turnover - 2, turnover);
+  assert.deepEqual(band.map((row) => row[0]), [dayText(-1, '.'), dayText(0, '.')]);
+  // Company debit: deliveries at 150 each (4 yesterday, 3 today).
+  assert.deepEqual(band.map((row) => row[3]), [600, 450]);
+  assert.equal(rows[turnover][3], 1050);
+  assert.equal(rows[4][0], 'ООО Ромашка');
+  await page.close();
+});

@@ -1,0 +1,98 @@
+#include "tests/reports/report_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "orders/ufilter.h"
+#include "tests/xls/readers.h"
+#include "web/controls/form.h"
+
+namespace reports_test {
+
+namespace json = boost::json;
+
+ReportScreen::ReportScreen(std::filesystem::path filesFolder)
+    : pool_(std::make_unique<db::ConnectionPool>(database_.connection().settings(), 2)) {
+    test_ = std::make_unique<web::TestSession>([this, filesFolder](web::Session& session) {
+        host::SessionServices services;
+        services.pool = pool_.get();
+        services.frames = &frames_;
+        services.filesFolder = filesFolder;
+        session.setData(std::make_unique<host::TUniMainModule>(services));
+        frame_ = &session.addForm<web::Form>().add<Tframe_report>();
+    });
+    test_->open();
+}
+
+ReportScreen::~ReportScreen() {
+    test_.reset();
+}
+
+void ReportScreen::addOrder(int id, int client, const std::string& day, int delivered, int paid,
+                            double price) {
+    database_.execute(
+        "insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, PQTY, PRICE, "
+        "ORDERSRC, ORDERSTATE, TYPE_PAYMENT, ID_DRIVER, CRUSRID, CRTIME, STSCD) "
+        "select :id, 'R-' || :id, cast(:day as date), c.ID, c.PINCD, :dq, 0, :pq, :price, 1, 1, "
+        "1, c.IDDRIVER, 1, current_timestamp, 1 from TB_CLIENTS c where c.ID = :client",
+        {{"id", id},
+         {"day", day},
+         {"dq", delivered},
+         {"pq", paid},
+         {"price", price},
+         {"client", client}});
+}
+
+json::array ReportScreen::select(const std::string& first, const std::string& last,
+                                 const std::string& clientText) {
+    test_->send(test_->byName("btn:Выборка . . ."), "click");
+    auto& dialog = test_->session().form<orders::TfrmFilter>();
+    test_->send(dialog.begdt, "value", json::object{{"value", json::string(first)}});
+    test_->send(dialog.enddt, "value", json::object{{"value", json::string(last)}});
+    if (clientText.empty()) {
+        test_->send(dialog.chkboxclient, "value", json::object{{"value", false}});
+    } else {
+        test_->send(dialog.cbbClient, "value", json::object{{"value", json::string(clientText)}});
+    }
+    return test_->send(dialog.UniSFButton2, "click");
+}
+
+json::array ReportScreen::clickDownload() {
+    return test_->send(test_->byName("btn:Скачать в Excel"), "click");
+}
+
+std::filesystem::path ReportScreen::downloaded(const json::array& ops) {
+    const auto downloads = web::TestSession::opsOf(ops, "download");
+    if (downloads.size() != 1u) {
+        ADD_FAILURE() << "expected one download: " << json::serialize(ops);
+        return {};
+    }
+    const std::string url(downloads[0].at("url").as_string());
+    const auto found = test_->session().findDownload(url.substr(url.rfind('/') + 1));
+    if (!found) {
+        ADD_FAILURE() << "the download is not served";
+        return {};
+    }
+    EXPECT_EQ(found->file.filename().string(), found->fileName);
+    return found->file;
+}
+
+std::vector<std::string> ReportScreen::gridColumn(const std::string& field) const {
+    const auto& grid = frame_->grid();
+    std::size_t column = 0;
+    while (grid.column(column).field != field) {
+        ++column;
+    }
+    std::vector<std::string> texts;
+    const auto& rows = grid.properties().at("page").as_object().at("rows").as_array();
+    for (const auto& row : rows) {
+        texts.emplace_back(row.as_object().at("c" + std::to_string(column)).as_string());
+    }
+    return texts;
+}
+
+std::vector<std::string> libreOfficeRows(const std::filesystem::path& file) {
+    return xls::testing::haveCommand("soffice") ? xls::testing::libreOfficeCsv(file)
+                                                : std::vector<std::string>{};
+}
+
+}  // namespace reports_test

@@ -1,0 +1,231 @@
+// The reconciliation statement, measured against references run in the same process:
+//
+// 1. A statement of 5,000 lines (a demo client given 5,000 daily orders) filled into the
+//    template and written as .xls, next to the plain table writer writing the same lines
+//    without a template. Both start from the fetched result; the ratio shows that the band
+//    copies cost no more than writing the lines (target: at most 2x).
+// 2. SALDO_AKT for the demo client with the most orders over the last year, next to a bare
+//    select of that client's orders of the same year (target: at most 2x).
+//
+//   report_bench [rounds] [size]   rounds: default 7; size: small | medium | large (default
+//                                  large: 100,000 orders)
+//
+// Build in release (tools/setup.sh run) and run build/release/tools/bench/report_bench.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "db/query.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "host/formats.h"
+#include "orders/sheets/query_table_source.h"
+#include "reports/statement_template.h"
+#include "reports/statement_workbook.h"
+#include "tools/bench/demo_database.h"
+#include "xls/table_writer.h"
+#include "xls/xls_writer.h"
+#include "xls/xlsx_reader.h"
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr int kLongStatementLines = 5000;
+constexpr const char* kStatementSql = "SELECT * FROM SALDO_AKT(:p_beg, :p_end, :p_idclient)";
+constexpr const char* kOrdersSql =
+    "select * from TB_ORDERS where IDCLIENT = :p_idclient and ORDERDT between :p_beg and :p_end "
+    "order by ORDERDT, ID";
+
+double milliseconds(const std::function<void()>& work) {
+    const auto start = steady_clock::now();
+    work();
+    return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+db::Date dayOf(sys_days day) {
+    return db::Date{day};
+}
+
+// Gives the demo client `clientId` one order a day for 5,000 days from 01.01.1990, long
+// before the demo data's year.
+void addLongHistory(db::Connection& connection, int clientId) {
+    db::Transaction write(connection, db::TransactionKind::SnapshotReadWrite);
+    db::Statement insert(
+        connection,
+        "insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, PQTY, PRICE, "
+        "ORDERSRC, ORDERSTATE, TYPE_PAYMENT, ID_DRIVER, CRUSRID, CRTIME, STSCD) "
+        "with recursive n (i) as (select 0 from rdb$database union all "
+        "select i + 1 from n where i < 99) "
+        "select 9000000 + a.i * 100 + b.i, 'H-' || (a.i * 100 + b.i), "
+        "dateadd(a.i * 100 + b.i day to date '1990-01-01'), c.ID, c.PINCD, mod(b.i, 7) + 1, 0, "
+        "mod(a.i, 5), 100 + mod(b.i, 11), 1, 1, 1, c.IDDRIVER, 1, current_timestamp, 1 "
+        "from n a cross join n b cross join TB_CLIENTS c where a.i < 50 and c.ID = :p_id");
+    insert.setParameter("p_id", clientId);
+    insert.execute(write);
+    write.commit();
+}
+
+// Recomputes the selectivity of TB_ORDERS' indexes, as a database in use has it after its
+// routine maintenance (backup and restore): the demo data is loaded after the indexes were
+// made, which leaves them looking empty to the optimizer and gives the statement's
+// aggregates plans a real database would not have.
+void refreshOrderIndexStatistics(db::Connection& connection) {
+    std::vector<std::string> indexes;
+    {
+        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+        db::Query names(connection, read);
+        names.setSql(
+            "select trim(RDB$INDEX_NAME) as NM from RDB$INDICES "
+            "where RDB$RELATION_NAME = 'TB_ORDERS'");
+        names.open();
+        for (names.first(); !names.eof(); names.next()) {
+            indexes.push_back(names.field("NM").asString());
+        }
+        names.close();
+        read.commit();
+    }
+    db::Transaction write(connection, db::TransactionKind::SnapshotReadWrite);
+    for (const auto& index : indexes) {  // names from the system table, never from input
+        db::Statement(connection, "SET STATISTICS INDEX " + index).execute(write);
+    }
+    write.commit();
+}
+
+struct Ratio {
+    std::vector<double> subject, reference;
+    void print(const char* subjectName, const char* referenceName) const {
+        const double s = median(subject), r = median(reference);
+        fmt::print("  {:<44} {:9.1f} ms\n  {:<44} {:9.1f} ms\n  ratio {:.2f}x\n", subjectName, s,
+                   referenceName, r, s / r);
+    }
+};
+
+Ratio benchLongStatement(db::Connection& connection, int clientId, int rounds,
+                         const std::filesystem::path& folder) {
+    const auto templ =
+        std::filesystem::path(DROPLINE_SOURCE_DIR) / "files" / "aktsverka_template.xlsx";
+    const host::FormatSettings formats;
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Query statement(connection, read);
+    statement.setSql(kStatementSql);
+    statement.setParameter("p_beg", db::Date{year{1990} / 1 / 1});
+    statement.setParameter("p_end", db::Date{year{2003} / 12 / 31});
+    statement.setParameter("p_idclient", std::to_string(clientId));
+    statement.open();
+    const reports::QueryStatementRows rows(statement, formats);
+    fmt::print("statement of {} lines:\n", rows.lineCount());
+
+    Ratio ratio;
+    for (int round = 0; round <= rounds; ++round) {
+        const double filled = milliseconds([&] {
+            xls::Workbook book;
+            xls::readXlsx(templ, book);
+            reports::fillStatement(book, rows, "Составили настоящий акт");
+            xls::saveXls(book, folder / "statement.xls");
+        });
+        // The same lines as a plain table: only the line columns shown.
+        for (std::size_t i = 0; i < statement.fieldCount(); ++i) {
+            statement.field(i).setVisible(statement.field(i).name().starts_with("ROW_"));
+        }
+        const double plain = milliseconds([&] {
+            xls::Workbook book;
+            orders::sheets::QueryTableSource source(statement);
+            xls::writeTable(book.addSheet("Строки"), 0, 0, source);
+            xls::saveXls(book, folder / "table.xls");
+        });
+        if (round > 0) {  // the first round warms up
+            ratio.subject.push_back(filled);
+            ratio.reference.push_back(plain);
+        }
+    }
+    read.commit();
+    return ratio;
+}
+
+Ratio benchSaldoAkt(db::Connection& connection, int clientId, sys_days today, int rounds) {
+    // Both queries are kept and re-opened, as the report frame keeps its query.
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    const auto prepared = [&](const char* sql) {
+        auto query = std::make_unique<db::Query>(connection, read);
+        query->setSql(sql);
+        query->setParameter("p_beg", dayOf(today - days{365}));
+        query->setParameter("p_end", dayOf(today));
+        query->setParameter("p_idclient", clientId);
+        return query;
+    };
+    const auto statement = prepared(kStatementSql);
+    const auto orders = prepared(kOrdersSql);
+    const auto reopen = [](db::Query& query) {
+        return milliseconds([&] {
+            query.close();
+            query.open();
+        });
+    };
+    Ratio ratio;
+    for (int round = 0; round <= rounds; ++round) {
+        const double saldo = reopen(*statement);
+        const double bare = reopen(*orders);
+        if (round > 0) {
+            ratio.subject.push_back(saldo);
+            ratio.reference.push_back(bare);
+        }
+    }
+    fmt::print("SALDO_AKT over a year: {} lines; bare select: {} orders\n",
+               statement->recordCount(), orders->recordCount());
+    read.commit();
+    return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const auto size = demodata::sizeByName(argc > 2 ? argv[2] : "large");
+    if (!size) {
+        fmt::print(stderr, "usage: report_bench [rounds] [small|medium|large]\n");
+        return 2;
+    }
+    try {
+        bench::DemoDatabase database(*size, "report-bench");
+        const auto& data = database.data();
+        std::map<int, int> ordersOf;  // client index → orders
+        for (const auto& order : data.orders) {
+            ++ordersOf[order.clientIndex];
+        }
+        const auto busiest =
+            std::max_element(ordersOf.begin(), ordersOf.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        const int busiestId = data.clients.at(busiest->first).id;
+        const int longId = data.clients.front().id;
+        addLongHistory(database.connection(), longId);
+        refreshOrderIndexStatistics(database.connection());
+        // The attachment that made the database keeps SALDO_AKT compiled with the plans of
+        // its then empty tables; a server started on the database compiles it afresh.
+        database.reattach();
+        db::Connection& session = database.connection();
+
+        fmt::print("{} rounds after a warm-up, medians of wall time\n", rounds);
+        benchLongStatement(session, longId, rounds, database.folder())
+            .print("filled into the template and written", "plain table of the same lines");
+        benchSaldoAkt(session, busiestId, database.today(), rounds)
+            .print("SALDO_AKT, client with most orders", "bare select of its orders");
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "report_bench: {}\n", error.what());
+        return 1;
+    }
+    return 0;
+}
