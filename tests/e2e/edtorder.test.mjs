@@ -10,14 +10,18 @@ after(async () => { await browser?.close(); });
 
 const editor = (page) => page.locator('[data-name="frmedtorder"]');
 
-test('saving without a number or a client shows the callout at that field', async () => {
-  const page = await openLogin(browser.context);
+async function openNewOrder(page) {
   await signIn(page, 'admin', adminPassword);
   await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
+  await page.click('[data-name="UniSpeedButton1"]');
   await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
   await page.locator('[data-name="btn:Новый заказ"]').click();
   await editor(page).locator('.dl-window').waitFor();
+}
+
+test('saving without a number or a client shows the callout at that field', async () => {
+  const page = await openLogin(browser.context);
+  await openNewOrder(page);
 
   const number = page.locator('[data-name="undbdtORDERNUM"] input');
   assert.match(await number.inputValue(), /^\d{9}_\d{1,2}$/);
@@ -40,14 +44,6 @@ test('saving without a number or a client shows the callout at that field', asyn
   await page.close();
 });
 
-async function openNewOrder(page) {
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
-  await page.locator('[data-name="btn:Новый заказ"]').click();
-  await editor(page).locator('.dl-window').waitFor();
-}
 
 test('typing over a formatted price replaces it, and the sum follows on leaving a field',
      async () => {
