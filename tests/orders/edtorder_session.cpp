@@ -11,7 +11,7 @@ namespace json = boost::json;
 SessionFixture::SessionFixture()
     : test([this](web::Session& session) {
           auto module = std::make_unique<host::TUniMainModule>(
-              host::SessionServices{pool_.get(), &frames_, {}});
+              host::SessionServices{pool_.get(), &frames_, {}, {}});
           module->UserId = 1;
           module->RoleId = 1;
           session.setData(std::move(module));
