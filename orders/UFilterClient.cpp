@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "dataview/grid_column.h"
+#include "db/win1251.h"
 #include "host/main_module.h"
 #include "orders/page_turning.h"
 #include "web/session.h"
@@ -69,6 +70,8 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setSelectOnFocus(true);
+    undtSearch.setChangeDelay(300);
+    undtSearch.setMaxLength(300);  // GET_CLIENTS takes the search as varchar(300)
     undtSearch.onChange = [this] { undtSearchChange(); };
 
     qryClients.setSql("select * from  GET_CLIENTS(:P_SEARCHEDIT,:P_MONTH)");
@@ -100,7 +103,7 @@ void TfrmSeachClient::undtSearchChange() {
     if (blank(text)) {
         return;  // the list stays empty
     }
-    qryClients.setParameter("P_SEARCHEDIT", text);
+    qryClients.setParameter("P_SEARCHEDIT", db::searchableInWin1251(text));
     qryClients.setParameter("P_MONTH", 0);
     qryClients.open();
 }

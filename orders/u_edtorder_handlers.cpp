@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "dataview/editor_dialog.h"
+#include "dataview/storable_text.h"
 #include "db/error.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
@@ -147,7 +148,7 @@ bool Tfrmedtorder::requiredFilled() {
 }
 
 void Tfrmedtorder::UniThemeButton1Click() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     const auto editRow = [this] {

@@ -30,6 +30,9 @@ protected:
     TextEdit(Component& parent, std::string type);
     boost::json::value accept(const boost::json::value& input) const override;
     boost::json::value fromField(const boost::json::value& fieldValue) const override;
+    // A bound box also takes no more characters than its field holds (known once the
+    // dataset is open).
+    void refresh() override;
 };
 
 // A multi-line text box.

@@ -4,6 +4,8 @@ import { element } from './dom.js';
 import {
   fieldShell, fieldTrigger, reportValue, setInputText, trackTyping, updateField,
 } from './field.js';
+import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
+import { formatIsoDate, parseDateText } from './date_text.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
 function textRenderer(tag) {
@@ -118,16 +120,8 @@ export const numberedit = {
   },
 };
 
-// "dd.MM.yyyy" → flatpickr's "d.m.Y".
-export function flatpickrFormat(format) {
-  return String(format || 'dd.MM.yyyy').replace('dd', 'd').replace('MM', 'm').replace('yyyy', 'Y');
-}
-
-function isoDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
-
+// A date box: its value is "yyyy-mm-dd" or null. A typed text is sent once it is a real
+// date; the calendar button picks one.
 export const dateedit = {
   create(node, view) {
     const el = fieldShell();
@@ -137,33 +131,22 @@ export const dateedit = {
     el.dlInput = input;
     el.dlSlot.append(input, button);
     trackTyping(input, node);
-    if (window.flatpickr) {
-      const ru = window.flatpickr.l10ns?.ru ?? {};
-      el.dlPicker = window.flatpickr(input, {
-        locale: { ...ru, firstDayOfWeek: 1 },
-        dateFormat: flatpickrFormat(node.props.format),
-        allowInput: true,
-        clickOpens: true,
-        onChange: (dates) => {
-          const value = dates.length ? isoDate(dates[0]) : null;
-          node.props.value = value;
-          view.setValue(node.id, value);
-        },
-      });
-      button.addEventListener('click', () => {
-        if (!input.disabled && !input.readOnly) el.dlPicker.toggle();
-      });
-    }
+    reportValue(input, node, view, () => parseDateText(input.value));
+    checkTypedDates(input, node, view, () => {});
+    el.dlPicker = attachCalendar(input, button, () => node.props.value, (iso) => {
+      input.classList.remove('dl-invalid');
+      input.value = formatIsoDate(iso, node.props.format);
+      node.props.value = iso;
+      view.setValue(node.id, iso);
+      view.commitValue(node.id);
+    });
     return el;
   },
   update(entry, changed) {
-    const { el } = entry;
+    const { el, node } = entry;
     updateField(el, el.dlInput, changed);
-    if ('format' in changed) el.dlPicker?.set('dateFormat', flatpickrFormat(changed.format));
-    if ('value' in changed) {
-      if (document.activeElement === el.dlInput && el.dlInput.dlTyped) return;
-      if (el.dlPicker) el.dlPicker.setDate(changed.value ?? null, false, 'Y-m-d');
-      else el.dlInput.value = changed.value ?? '';
+    if ('value' in changed || 'format' in changed) {
+      showDate(el.dlInput, node.props.value, node.props.format);
     }
   },
   focus(entry) {
