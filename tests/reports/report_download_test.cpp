@@ -195,8 +195,10 @@ TEST_F(ReportDownload, TwoDownloadsInOneSecondReplaceTheFile) {
     const auto cache = screen.test().session().cacheFolder();
     for (int attempt = 0; attempt < 3 && (first.empty() || first != second); ++attempt) {
         // A retry starts from an empty cache folder, so only this attempt's files count below.
-        for (const auto& entry : std::filesystem::directory_iterator(cache)) {
-            std::filesystem::remove(entry.path());
+        if (std::filesystem::exists(cache)) {
+            for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+                std::filesystem::remove(entry.path());
+            }
         }
         first = screen.downloaded(screen.clickDownload());
         lastDay = std::to_string(21 + attempt);
