@@ -153,8 +153,8 @@ TEST_F(EditorDialogTest, OtherDatabaseErrorsShowTheDatabaseMessage) {
         closedWith.reset();
         auto& editor = openNew();
         editor.onFailure = policy;
-        input(editor.fieldId, 73);
-        inputText(editor.fieldName, std::string(120, 'x'));  // longer than the column
+        input(editor.fieldId, 99999999999LL);  // beyond the column's integer range
+        inputText(editor.fieldName, "Район");
         const auto error = only(save(editor), "error");
         EXPECT_NE(std::string(error.at("message").as_string()).find("truncation"),
                   std::string::npos)
