@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, field, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { adminPassword, field, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -24,6 +24,7 @@ const listRows = (page) => page.locator('[data-name="grdUsers"]:visible .tabulat
 async function addRegion(page, id, name) {
   await page.locator('[data-name="btnAddRole"]:visible').click();
   await dialog(page, 'frmedtRegion').waitFor();
+  await idle(page);
   // The ID box has the focus; Enter moves on to the name.
   await page.keyboard.type(String(id));
   await page.keyboard.press('Enter');
