@@ -25,12 +25,12 @@ async function addRegion(page, id, name) {
   await page.locator('[data-name="btnAddRole"]:visible').click();
   await dialog(page, 'frmedtRegion').waitFor();
   await idle(page);
-  // The ID box has the focus; Enter moves on to the name.
-  await page.keyboard.type(String(id));
-  await page.keyboard.press('Enter');
-  await page.keyboard.type(name);
+  const editor = page.locator('[data-name="frmedtRegion"]');
+  await editor.locator(field('undbdtID')).fill(String(id));
+  await editor.locator(field('undbdtNAME')).fill(name);
   await page.locator('[data-name="frmedtRegion"] [data-name="UniThemeButton1"]').click();
   await dialog(page, 'frmedtRegion').waitFor({ state: 'detached' });
+  await idle(page);
   await listRows(page).filter({ hasText: name }).waitFor();
 }
 

@@ -70,7 +70,7 @@ test('menu in module order; modules open, re-activate, close and reopen', async 
 
   // Every module of the menu has its screen now (an unregistered one is a server-side test).
   await menuItems(page).filter({ hasText: 'Отчеты' }).click();
-  await page.locator('[data-name="Tframe_report"]').waitFor();
+  await page.locator('.dl-tab-header.dl-active', { hasText: 'Отчеты' }).waitFor();
   assert.equal(await tabHeaders(page).count(), 3);
   await page.close();
 });
