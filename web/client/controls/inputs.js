@@ -70,6 +70,22 @@ function selectNumber(input) {
   }, 0);
 }
 
+// A click that gives the box the focus ends with a mouseup that would put the caret back
+// inside the selected number; that one mouseup keeps the selection instead.
+function keepSelectionOnFocusingClick(input) {
+  input.addEventListener('mousedown', () => {
+    input.dlFocusingClick = document.activeElement !== input;
+  });
+  input.addEventListener('mouseup', (event) => {
+    if (!input.dlFocusingClick) return;
+    input.dlFocusingClick = false;
+    if (!input.dlTyped) {
+      event.preventDefault();
+      input.select();
+    }
+  });
+}
+
 export const numberedit = {
   create(node, view) {
     const el = fieldShell();
@@ -79,6 +95,7 @@ export const numberedit = {
     el.dlInput = input;
     el.dlSlot.append(input);
     trackTyping(input, node);
+    keepSelectionOnFocusingClick(input);
     reportValue(input, node, view, () => {
       const number = parseNumber(input.value, numberOptions(node.props));
       input.classList.toggle('dl-invalid', number === undefined);
