@@ -34,6 +34,13 @@ std::string QueryDataSource::fieldText(std::string_view field) const {
     return found != nullptr && hasRecord() ? found->displayText() : std::string();
 }
 
+std::size_t QueryDataSource::fieldMaxLength(std::string_view field) const {
+    const db::Field* found = query_.findField(field);
+    const bool text = found != nullptr && (found->type() == db::FieldType::Text ||
+                                           found->type() == db::FieldType::FixedText);
+    return text ? found->size() : 0;
+}
+
 void QueryDataSource::setFieldValue(std::string_view field, const json::value& value) {
     db::Field& target = query_.field(field);
     if (!editing()) {

@@ -1,5 +1,7 @@
 #include "host/app.h"
 
+#include "admin/register_frames.h"
+#include "clients/register_frames.h"
 #include "host/error_text.h"
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
@@ -17,7 +19,9 @@ Application::Application(const Config& config)
           static_cast<std::size_t>(config.database.poolSize))) {
     shell::registerFrames(frames_);
     orders::registerFrames(frames_);
+    clients::registerFrames(frames_);
     reports::registerFrames(frames_);
+    admin::registerFrames(frames_);
 }
 
 Application::~Application() = default;

@@ -3,37 +3,40 @@
 #include <strings.h>
 
 #include "dataview/blank_text.h"
-#include "dataview/grid_columns.h"
+#include "dataview/grid_column.h"
 #include "dataview/page_turning.h"
+#include "db/win1251.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
 namespace {
 
+using dataview::gridColumn;
+
 constexpr std::size_t kPageSize = 50;
 
 std::vector<web::DataGridColumn> clientColumns() {
-    auto address = dataview::gridColumn("ADDR", " АДРЕС", 160);
+    auto address = gridColumn("ADDR", " АДРЕС", 160);
     address.tooltip = true;
     address.multiline = true;
     std::vector<web::DataGridColumn> columns{
-        dataview::gridColumn("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
-        dataview::gridColumn("TPCD", "ТИП<BR>КЛИЕНТА", 130),
-        dataview::gridColumn("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        dataview::gridColumn("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
-        dataview::gridColumn("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
-        dataview::gridColumn("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
-        dataview::gridColumn("SHNM", " ТОВАР", 100),
-        dataview::gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
+        gridColumn("NM", "НАИМЕНОВАНИЕ <BR>КЛИЕНТА", 200),
+        gridColumn("TPCD", "ТИП<BR>КЛИЕНТА", 130),
+        gridColumn("DAYDIF", "КОЛ-ВО ПРОШ. ДНЕЙ", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        gridColumn("LASTDQTY", " ДОСТАВЛЕНО", 100, "ПОСЛЕДНЫЙ ЗАКАЗ"),
+        gridColumn("RGDT", " ДАТА <BR>РЕГИСТРАЦИЯ", 100),
+        gridColumn("PINCD", "НОМЕР <BR> ДОГОВОРА", 90),
+        gridColumn("SHNM", " ТОВАР", 100),
+        gridColumn("PHONE", " КОНТАКТЫ (ТЕЛ)", 120),
         address,
-        dataview::gridColumn("RGNM", " РАЙОН", 150),
-        dataview::gridColumn("DRVNM", " ВОДИТЕЛЬ", 120),
-        dataview::gridColumn("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
-        dataview::gridColumn("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
-        dataview::gridColumn("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
-        dataview::gridColumn("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
-        dataview::gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
-        dataview::gridColumn("STSNM", " СОСТОЯНИЯ", 100)};
+        gridColumn("RGNM", " РАЙОН", 150),
+        gridColumn("DRVNM", " ВОДИТЕЛЬ", 120),
+        gridColumn("QTY", "БУТЫЛИ", 100, "БУТЫЛИ"),
+        gridColumn("LSTDQTY", " ФАКТ", 100, "БУТЫЛИ"),
+        gridColumn("BAL", " ОСТАТОК", 100, "БУТЫЛИ"),
+        gridColumn("LSTRQTY", " ВОЗВРАТ", 100, "БУТЫЛИ"),
+        gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 100, "БУТЫЛИ"),
+        gridColumn("STSNM", " СОСТОЯНИЯ", 100)};
     for (std::size_t i = 0; i < 6; ++i) {
         columns[i].frozen = true;
     }
@@ -64,6 +67,8 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setSelectOnFocus(true);
+    undtSearch.setChangeDelay(300);
+    undtSearch.setMaxLength(300);  // GET_CLIENTS takes the search as varchar(300)
     undtSearch.onChange = [this] { undtSearchChange(); };
 
     qryClients.setSql("select * from  GET_CLIENTS(:P_SEARCHEDIT,:P_MONTH)");
@@ -95,7 +100,7 @@ void TfrmSeachClient::undtSearchChange() {
     if (dataview::isBlank(text)) {
         return;  // the list stays empty
     }
-    qryClients.setParameter("P_SEARCHEDIT", text);
+    qryClients.setParameter("P_SEARCHEDIT", db::searchableInWin1251(text));
     qryClients.setParameter("P_MONTH", 0);
     qryClients.open();
 }

@@ -2,6 +2,8 @@
 // saving.
 #include "dataview/blank_text.h"
 #include "dataview/clock.h"
+#include "dataview/editor_dialog.h"
+#include "dataview/storable_text.h"
 #include "db/error.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
@@ -9,20 +11,6 @@
 #include "web/session.h"
 
 namespace orders {
-namespace {
-
-web::MessageBox duplicateOrderAlert() {
-    web::MessageBox box;
-    box.title = "Проверте";
-    box.message = "Этот клиент имеет заказ на данный день!!!";
-    box.icon = "fa fa-bug";
-    box.style = "danger";
-    box.okCaption = "Ok";
-    box.width = 420;
-    return box;
-}
-
-}  // namespace
 
 void Tfrmedtorder::prepareNewOrder() {
     setCaption("НОВЫЙ ЗАКАЗ");
@@ -127,7 +115,7 @@ bool Tfrmedtorder::requiredFilled() {
 }
 
 void Tfrmedtorder::UniThemeButton1Click() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     const auto editRow = [this] {
@@ -154,7 +142,8 @@ void Tfrmedtorder::writeOrder() {
         // The protocol rolled back and kept the row's changes pending: the user can
         // correct the input and save again.
         if (error.isUniqueViolation()) {
-            session().messageBox(duplicateOrderAlert());
+            session().messageBox(
+                dataview::duplicateKeyAlert("Этот клиент имеет заказ на данный день!!!"));
             return;
         }
         throw;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dataview/clock.h"
-#include "dataview/grid_columns.h"
+#include "dataview/grid_column.h"
 #include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
@@ -12,6 +12,8 @@
 #include "web/session.h"
 
 namespace {
+
+using dataview::gridColumn;
 
 struct FieldLabel {
     const char* field;
@@ -50,8 +52,6 @@ constexpr FieldLabel kFields[] = {
     {"RGDT", nullptr},
     {"TPCD", nullptr},
 };
-
-using dataview::gridColumn;
 
 std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
                                                const web::DropDown& paymentBox) {
@@ -128,6 +128,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
+    undtSearch.setMaxLength(200);  // the statement reads the search as varchar(200)
     undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddClick(); };
     btnEdit.onClick = [this] { btnEditClick(); };

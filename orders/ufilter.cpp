@@ -4,6 +4,7 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/dialog_layout.h"
+#include "db/win1251.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -83,7 +84,7 @@ std::vector<std::string> TfrmFilter::cbbClientRemoteQuery(const std::string& typ
     }
     qryFilter.close();
     qryFilter.setSql(kSuggestionsSql);
-    qryFilter.setParameter("p_searchedit", "%" + text + "%");
+    qryFilter.setParameter("p_searchedit", "%" + db::searchableInWin1251(text) + "%");
     readFilter([&] {
         qryFilter.open();
         for (qryFilter.first(); !qryFilter.eof(); qryFilter.next()) {

@@ -52,6 +52,8 @@ public:
     virtual boost::json::value fieldValue(std::string_view field) const = 0;
     // The current row's display text of `field`.
     virtual std::string fieldText(std::string_view field) const = 0;
+    // The longest text `field` holds, in characters; 0 when it has no such limit.
+    virtual std::size_t fieldMaxLength(std::string_view /*field*/) const { return 0; }
     // Writes user input into the current row, starting an edit when the row is browsed.
     virtual void setFieldValue(std::string_view field, const boost::json::value& value) = 0;
 

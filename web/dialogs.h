@@ -46,6 +46,8 @@ struct MessageBox {
 struct CalloutLook {
     std::string arrow = "top";      // "top": below the control; "left": at its right side
     std::string style = "warning";  // "warning", "info"
+    int offsetX = 0;                // pixels moved right of where the arrow puts it
+    int offsetY = 0;                // pixels moved down
 };
 
 // What turns a message box into a choice box.

@@ -300,7 +300,8 @@ void Session::callout(const Component& target, const std::string& text, const Ca
              {"id", target.id()},
              {"message", text},
              {"arrow", look.arrow},
-             {"style", look.style}});
+             {"style", look.style},
+             {"offset", json::array{look.offsetX, look.offsetY}}});
 }
 
 void Session::focus(const Component& target) {

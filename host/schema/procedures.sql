@@ -28,7 +28,7 @@ returns (
     RGNM varchar(200), SHNM varchar(200), QTY integer, LSTDQTY integer, BAL integer,
     LSTRQTY integer, BALTARA integer, LSTORDDT date, IDLIMIT integer, DAYDIF integer,
     IDDRIVER integer, IDREGION integer, IDGOOD integer, LASTDQTY integer,
-    RGDT_VARCHAR varchar(200), CRTIME timestamp, EDTIME timestamp, CRUSRNM varchar(100),
+    RGDT_VARCHAR varchar(200), CRTIME timestamp, CRUSRNM varchar(100), EDTIME timestamp,
     EDUSRNM varchar(100), STSNM varchar(50))
 as
 declare search varchar(300);

@@ -5,6 +5,7 @@
 #include "dataview/clock.h"
 #include "dataview/date_text.h"
 #include "dataview/export_file.h"
+#include "dataview/safe_file_name.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST(ExportFile, NamesFromDataNeverLeaveTheFolder) {
     };
     const Case cases[] = {
         {"Акт сверки", "Акт сверки"},
-        {"../../etc/passwd", "___.._etc_passwd"},
-        {"..", "__"},
+        {"../../etc/passwd", "_.__._etc_passwd"},
+        {"..", "_."},
         {".hidden", "_hidden"},
         {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
         {"line\nbreak\x7f", "line_break_"},

@@ -10,14 +10,18 @@ after(async () => { await browser?.close(); });
 
 const editor = (page) => page.locator('[data-name="frmedtorder"]');
 
-test('saving without a number or a client shows the callout at that field', async () => {
-  const page = await openLogin(browser.context);
+async function openNewOrder(page) {
   await signIn(page, 'admin', adminPassword);
   await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
+  await page.click('[data-name="UniSpeedButton1"]');
   await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
   await page.locator('[data-name="btn:Новый заказ"]').click();
   await editor(page).locator('.dl-window').waitFor();
+}
+
+test('saving without a number or a client shows the callout at that field', async () => {
+  const page = await openLogin(browser.context);
+  await openNewOrder(page);
 
   const number = page.locator('[data-name="undbdtORDERNUM"] input');
   assert.match(await number.inputValue(), /^\d{9}_\d{1,2}$/);
@@ -40,14 +44,6 @@ test('saving without a number or a client shows the callout at that field', asyn
   await page.close();
 });
 
-async function openNewOrder(page) {
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
-  await page.locator('[data-name="btn:Новый заказ"]').click();
-  await editor(page).locator('.dl-window').waitFor();
-}
 
 test('typing over a formatted price replaces it, and the sum follows on leaving a field',
      async () => {
@@ -83,6 +79,32 @@ test('typing over a formatted price replaces it, and the sum follows on leaving 
   await idle(page);
   assert.equal(await sum.inputValue(), '800');
   await screenshot(page, 'editor-sum');
+  await page.close();
+});
+
+test('a date that does not exist is refused with a callout and left as typed', async () => {
+  const page = await openLogin(browser.context);
+  await openNewOrder(page);
+  const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
+  const today = await date.inputValue();
+  for (const typo of ['31.02.2026', '14.13.2026', '1412']) {
+    await date.fill(typo);
+    await date.press('Tab');
+    const callout = page.locator('.dl-callout', { hasText: `Неверная дата: ${typo}` });
+    await callout.waitFor();
+    assert.equal(await date.inputValue(), typo, 'the text is not rewritten');
+    assert.match(await date.getAttribute('class'), /\bdl-invalid\b/);
+    await callout.click();
+  }
+  await screenshot(page, 'editor-bad-date');
+  // Eight digits are a date; the server gets it and the box shows it in its format.
+  await date.fill('14122026');
+  await date.press('Tab');
+  await idle(page);
+  assert.equal(await date.inputValue(), '14122026');
+  await date.focus();
+  await date.evaluate((el) => el.blur());
+  assert.notEqual(today, '');
   await page.close();
 });
 

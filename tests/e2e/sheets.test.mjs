@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { adminPassword, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
 
 // The seeded order book (tests/e2e/run.sh): drivers in name order with the clients of their
 // sheets, region by region in name order and, within a region, by order date.
@@ -191,7 +191,7 @@ test('Escape closes the choice box and nothing is downloaded', async () => {
 
   await page.keyboard.press('Escape');
   await choiceBox(page).waitFor({ state: 'detached' });
-  await page.waitForTimeout(1000);
+  await idle(page);  // the answer went to the server and its reply is drawn
   assert.equal(downloaded, false);
   assert.equal(await waitMask(page).isVisible(), false);
   // The register still answers: the box opens again.

@@ -68,13 +68,10 @@ test('menu in module order; modules open, re-activate, close and reopen', async 
   await page.locator('[data-name="Tframe_kassa"]').waitFor();
   assert.equal(await tabHeaders(page).count(), 2);
 
-  // A module whose screen is not registered: an error, and no tab.
+  // Every module of the menu has its screen now (an unregistered one is a server-side test).
   await menuItems(page).filter({ hasText: 'Отчеты' }).click();
-  const error = page.locator('.dl-dialog');
-  await error.waitFor();
-  assert.match(await error.innerText(), /Tframe_report/);
-  await error.locator('button').click();
-  assert.equal(await tabHeaders(page).count(), 2);
+  await page.locator('.dl-tab-header.dl-active', { hasText: 'Отчеты' }).waitFor();
+  assert.equal(await tabHeaders(page).count(), 3);
   await page.close();
 });
 

@@ -174,6 +174,37 @@ TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
     EXPECT_TRUE(row.at("EDTIME").isNull());
 }
 
+TEST_F(EditorTest, TextTheDatabaseCannotHoldIsRefusedAtItsFieldAndNothingIsWritten) {
+    auto& editor = openNew();
+    pick(editor, 2, "Д-002", 1);
+    for (const char* outside : {"🙂", "Ł"}) {
+        input(editor.undbmREMARK, json::string(std::string("Позвонить ") + outside + " заранее"));
+        const auto ops = click(editor.UniThemeButton1);
+        const auto callout = only(ops, "callout");
+        EXPECT_EQ(callout.at("id"), json::value(editor.undbmREMARK.id()));
+        EXPECT_EQ(callout.at("message"),
+                  json::value(std::string("Недопустимый символ: ") + outside));
+        EXPECT_EQ(only(ops, "focus").at("id"), json::value(editor.undbmREMARK.id()));
+        EXPECT_EQ(orderCount(), 8u);
+        EXPECT_FALSE(closedWith);
+    }
+    input(editor.undbmREMARK, "Позвонить заранее");
+    click(editor.UniThemeButton1);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(storedOrder(module().LastSavedId).at("REMARK"), db::Value("Позвонить заранее"));
+}
+
+TEST_F(EditorTest, TextBoxesTakeNoMoreThanTheirFieldsHold) {
+    auto& editor = openNew();
+    EXPECT_EQ(editor.undbmREMARK.properties().at("maxLength"), json::value(150));
+    EXPECT_EQ(editor.undbdtORDERNUM.properties().at("maxLength"), json::value(20));
+    // A longer text (a browser that ignored the limit) is refused, the field keeps its value.
+    const auto ops = test.send(editor.undbmREMARK, "value", {{"value", std::string(151, 'x')}});
+    EXPECT_EQ(only(ops, "error").at("message"),
+              json::value("the text is longer than the box takes"));
+    EXPECT_EQ(editor.undbmREMARK.text(), "");
+}
+
 TEST_F(EditorTest, ASecondOrderOfTheClientThatDayIsRefusedAndCanBeRetried) {
     auto& editor = openNew();
     pick(editor, 1, "Д-001", 1);
@@ -223,20 +254,20 @@ TEST_F(EditorTest, MovingAnOrderOntoAnotherOrderOfTheClientKeepsTheStoredOrder) 
 TEST_F(EditorTest, AnyOtherDatabaseErrorIsShownWithItsMessageAndTheInputKept) {
     auto& editor = openNew();
     pick(editor, 2, "Д-002", 1);
-    const std::string tooLong(30, '9');  // the column holds 20 characters
-    inputText(editor.undbdtORDERNUM, tooLong);
+    const json::value tooBig = 10000000000LL;  // the column is a 32-bit integer
+    input(editor.undbnmbrdtDQTY, tooBig);
     const auto error = only(click(editor.UniThemeButton1), "error");
-    EXPECT_NE(std::string(error.at("message").as_string()).find("truncation"), std::string::npos)
+    EXPECT_NE(std::string(error.at("message").as_string()).find("overflow"), std::string::npos)
         << error.at("message");
     EXPECT_TRUE(web::TestSession::opsOf(click(editor.undbdtORDERNUM), "message").empty());
     EXPECT_FALSE(closedWith);
-    EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value(tooLong));
+    EXPECT_EQ(editor.undbnmbrdtDQTY.value(), tooBig);
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "ООО «Альфа»");
 
-    input(editor.undbdtORDERNUM, "N-1");
+    input(editor.undbnmbrdtDQTY, 2);
     click(editor.UniThemeButton1);
     EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(storedOrder(module().LastSavedId).at("ORDERNUM"), db::Value("N-1"));
+    EXPECT_EQ(storedOrder(module().LastSavedId).at("DQTY"), db::Value(2));
 }
 
 TEST_F(EditorTest, AClientRegisteredAfterTheEditorOpenedCanBePickedAndSaved) {

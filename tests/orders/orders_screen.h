@@ -9,6 +9,7 @@
 #include "host/main_module.h"
 #include "orders/u_orders.h"
 #include "tests/schema/test_database.h"
+#include "tests/support/grid_texts.h"
 #include "web/test_session.h"
 
 namespace orders_test {
@@ -41,9 +42,7 @@ private:
     std::unique_ptr<web::TestSession> test_;
 };
 
-// The texts of a column in the page the grid shows.
-std::vector<std::string> pageColumn(const web::DataGrid& grid, std::size_t column);
-// The text of a summary cell.
-std::string summaryText(const web::DataGrid& grid, std::size_t column);
+using grid_test::pageColumn;
+using grid_test::summaryText;
 
 }  // namespace orders_test

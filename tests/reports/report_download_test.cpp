@@ -192,7 +192,14 @@ TEST_F(ReportDownload, TwoDownloadsInOneSecondReplaceTheFile) {
     std::filesystem::path second;
     std::string lastDay;
     // Retried when the clock's second turns between the two downloads.
+    const auto cache = screen.test().session().cacheFolder();
     for (int attempt = 0; attempt < 3 && (first.empty() || first != second); ++attempt) {
+        // A retry starts from an empty cache folder, so only this attempt's files count below.
+        if (std::filesystem::exists(cache)) {
+            for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+                std::filesystem::remove(entry.path());
+            }
+        }
         first = screen.downloaded(screen.clickDownload());
         lastDay = std::to_string(21 + attempt);
         screen.addOrder(60 + attempt, 5, "2025-02-" + lastDay, 1, 0, 100);
@@ -209,8 +216,7 @@ TEST_F(ReportDownload, TwoDownloadsInOneSecondReplaceTheFile) {
     EXPECT_EQ(cellValue(sheet, lastLine, 0), json::value(lastDay + ".02.2025"))
         << "the later statement";
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(screen.test().session().cacheFolder())) {
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(cache)) {
         ++files;
     }
     EXPECT_EQ(files, 1u);

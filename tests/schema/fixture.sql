@@ -22,12 +22,14 @@ insert into TB_DRIVER (ID, NM, PHONE, CARNUM, CRUSRID, CRTIME, STSCD)
 values (1, 'Петров Иван Сергеевич', '+7 (900) 111-22-33', 'А123ВС 77', 1, current_timestamp, 1);
 insert into TB_DRIVER (ID, NM, PHONE, CARNUM, CRUSRID, CRTIME, STSCD)
 values (2, 'Сидоров Олег Павлович', '+7 (900) 444-55-66', 'К777МР 150', 1, current_timestamp, 1);
+set generator GEN_TB_DRIVER_ID to 2;
 insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (1, 1);
 insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (2, 1);
 insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (3, 2);
 
 insert into TB_GOODS (ID, NM, SHNM, PRICE, QTY, CRUSRID, CRTIME, STSCD)
 values (1, 'Вода питьевая 19 л', 'Вода 19 л', 150, 1, 1, current_timestamp, 1);
+set generator GEN_TB_GOODS_ID to 1;
 
 insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD)
 values (1, 'Смирнова Ольга Петровна', 1, '2024-03-01', 'Д-001', '+7 (912) 000-00-01', 1, 1, 1, 1, 'ул. Ленина, д. 5, кв. 12', 100, 1, current_timestamp, 1);

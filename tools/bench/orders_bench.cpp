@@ -6,44 +6,21 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <functional>
 #include <iostream>
 
 #include "db/pool.h"
-#include "db/statement.h"
-#include "db/transaction.h"
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
 #include "orders/u_orders.h"
 #include "tools/bench/demo_database.h"
+#include "tools/bench/query_timing.h"
 #include "tools/demodata/demo_data.h"
 #include "web/test_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The list statement fetched without the register: the reference of each step.
-double bareFetch(db::Connection& connection, const db::Query& list) {
-    return millisecondsOf([&] {
-        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
-        db::Statement statement(connection, list.sql());
-        for (const auto& name : list.parameterNames()) {
-            statement.setParameter(name, list.parameter(name));
-        }
-        auto cursor = statement.openCursor(read);
-        std::vector<db::Value> row;
-        while (cursor.fetch(row)) {
-        }
-        read.commit();
-    });
-}
+using bench::bareFetch;
+using bench::millisecondsOf;
 
 std::size_t bytesOf(const boost::json::array& ops) {
     return boost::json::serialize(ops).size();

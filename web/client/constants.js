@@ -50,6 +50,8 @@ export const EVENT = Object.freeze({
   ACTION: 'action',
   DIALOG: 'dialog',
   HEARTBEAT: 'heartbeat',
+  COLLAPSE: 'collapse',
+  EXPAND: 'expand',
   TRIGGER: 'trigger',
   QUERY: 'query',
   AJAX: 'ajax',

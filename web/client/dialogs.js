@@ -167,13 +167,14 @@ function showCallout(op, view) {
   const callout = element('div', `dl-callout dl-callout-${op.style ?? 'warning'}`, op.message);
   document.body.append(callout);
   const rect = target.getBoundingClientRect();
+  const [dx, dy] = op.offset ?? [0, 0];
   if (op.arrow === 'left') {
     callout.classList.add('dl-callout-arrow-left');
-    callout.style.left = `${rect.right + 10}px`;
-    callout.style.top = `${rect.top}px`;
+    callout.style.left = `${rect.right + 10 + dx}px`;
+    callout.style.top = `${rect.top + dy}px`;
   } else {
-    callout.style.left = `${rect.left}px`;
-    callout.style.top = `${rect.bottom + 8}px`;
+    callout.style.left = `${rect.left + dx}px`;
+    callout.style.top = `${rect.bottom + 8 + dy}px`;
   }
   const close = () => callout.remove();
   callout.addEventListener('click', close);

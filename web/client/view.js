@@ -81,6 +81,10 @@ export class DomView {
     this.connection.setValue(id, value);
   }
 
+  forgetValue(id) {
+    this.connection.values.delete(id);
+  }
+
   commitValue(id) {
     this.connection.commitValue(id);
   }

@@ -1,5 +1,7 @@
 #include "web/controls/basic.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 Label::Label(Component& parent, std::string text) : Component(parent, "label") {
@@ -32,6 +34,19 @@ Container::Container(Component& parent, std::string layout) : Component(parent, 
 
 Panel::Panel(Component& parent, std::string layout) : Component(parent, "panel") {
     setLayout(std::move(layout));
+}
+
+void Panel::handleEvent(std::string_view name, const boost::json::object& params) {
+    const bool collapse = name == wire::event::Collapse;
+    if (!collapse && name != wire::event::Expand) {
+        Component::handleEvent(name, params);
+        return;
+    }
+    store("collapsed", collapse);
+    const auto& handler = collapse ? onCollapse : onExpand;
+    if (handler) {
+        handler();
+    }
 }
 
 }  // namespace web

@@ -15,6 +15,8 @@ public:
     std::string text() const { return Component::text("text"); }
     // "left", "center" or "right".
     void setAlign(std::string align) { set("align", std::move(align)); }
+    // A red bold asterisk after the text: the caption of a field that must be filled.
+    void setRequiredMark(bool on) { set("requiredMark", on); }
 };
 
 // A picture from a URL of the server.
@@ -57,8 +59,16 @@ public:
     void setTitle(std::string title) { set("title", std::move(title)); }
     // Text shown in the body when the panel holds no controls.
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
+    // A collapsible panel folds to its title bar when the user clicks the title.
     void setCollapsible(bool on) { set("collapsible", on); }
+    // A collapsed panel shows only its title bar (at the side, for a panel of a side region).
+    void setCollapsed(bool on) { set("collapsed", on); }
+    bool collapsed() const { return flag("collapsed", false); }
     void setBodyPadding(int pixels) { set("bodyPadding", pixels); }
+    // The user collapsed or expanded the panel (the browser already shows it so).
+    std::function<void()> onCollapse;
+    std::function<void()> onExpand;
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
 };
 
 }  // namespace web

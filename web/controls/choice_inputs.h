@@ -15,6 +15,8 @@ public:
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
     bool checked() const;
     void setChecked(bool on) { setValue(on); }
+    // false: the Tab key skips the box.
+    void setTabStop(bool on) { set("tabStop", on); }
     std::string displayText() const override;
 
 protected:

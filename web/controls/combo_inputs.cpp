@@ -1,5 +1,7 @@
 #include "web/controls/combo_inputs.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 namespace json = boost::json;
@@ -45,6 +47,37 @@ std::optional<std::size_t> LookupComboBox::rowOfKey(const json::value& key) cons
 std::string LookupComboBox::displayText() const {
     const auto row = rowOfKey(value());
     return row ? list_->rowText(*row, listField_) : std::string();
+}
+
+std::optional<std::size_t> LookupComboBox::pickedRow() const {
+    if (picked_ && list_ != nullptr && *picked_ < list_->rowCount() &&
+        sameKey(list_->rowValue(*picked_, keyField_), value())) {
+        return picked_;
+    }
+    return rowOfKey(value());
+}
+
+void LookupComboBox::handleEvent(std::string_view name, const json::object& params) {
+    const auto before = pickedRow();
+    picked_.reset();
+    if (name == wire::event::Value) {
+        // The browser names the picked row too; it counts only if it holds the picked key.
+        if (const auto* row = params.if_contains("row");
+            row != nullptr && row->is_int64() && row->as_int64() >= 0) {
+            picked_ = static_cast<std::size_t>(row->as_int64());
+        }
+    }
+    const auto* key = params.if_contains("value");
+    // Another row of the same key leaves the value as it is, yet it is a new choice.
+    const bool otherRowOfSameKey =
+        picked_ && before && *picked_ != *before && key != nullptr && sameKey(*key, value());
+    InputControl::handleEvent(name, params);
+    if (otherRowOfSameKey && pickedRow() == picked_ && !readOnly() && enabled() && onChange) {
+        onChange();
+    }
+    if (const auto row = pickedRow()) {
+        set("row", static_cast<std::int64_t>(*row));
+    }
 }
 
 json::value LookupComboBox::accept(const json::value& input) const {

@@ -21,6 +21,11 @@ public:
     void setShowTrigger(bool on);
     // The list field of the row whose key equals the value; "" when there is none.
     std::string displayText() const override;
+    // The list row the value stands for: the row the user picked (a list may hold one key
+    // in several rows), else the first row with the value's key.
+    std::optional<std::size_t> pickedRow() const;
+
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
 
 protected:
     boost::json::value accept(const boost::json::value& input) const override;
@@ -34,6 +39,7 @@ private:
     std::string keyField_;
     std::string listField_;
     DataSource::Subscription listSubscription_;
+    std::optional<std::size_t> picked_;
 };
 
 // A box the user types in, with suggestions asked from the server as the user types (the

@@ -8,7 +8,8 @@
 
 namespace web {
 
-// An entry of a menu: caption, icon class and an optional click handler.
+// An entry of a menu: caption, icon class and an optional click handler. The caption "-"
+// makes the entry a separator line that cannot be picked.
 struct MenuItem {
     std::string caption;
     std::string icon;
@@ -39,7 +40,7 @@ public:
 };
 
 // A button that drops down a PopupMenu. The menu is aligned with its top-right corner to
-// the button's bottom-right corner, kept inside the page, and given the button's width.
+// the button's bottom-right corner, kept inside the page, and at least as wide as the button.
 class MenuButton : public Component {
 public:
     MenuButton(Component& parent, PopupMenu& menu);

@@ -2,12 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <regex>
+
+#include "web/session.h"
+#include "web/wire.h"
 
 namespace web {
 
 namespace json = boost::json;
+
+namespace {
+
+// Characters (code points) of UTF-8 text: every byte but the continuation bytes.
+std::size_t characterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+}  // namespace
 
 TextEdit::TextEdit(Component& parent) : TextEdit(parent, "textedit") {}
 
@@ -27,6 +43,10 @@ json::value TextEdit::accept(const json::value& input) const {
     if (!input.is_string()) {
         throw Error("a text box takes text");
     }
+    const auto limit = number("maxLength", 0);
+    if (limit > 0 && characterCount(input.get_string()) > static_cast<std::size_t>(limit)) {
+        throw Error("the text is longer than the box takes");
+    }
     return input;
 }
 
@@ -38,6 +58,17 @@ json::value TextEdit::fromField(const json::value& fieldValue) const {
         return fieldValue;
     }
     return json::string(json::serialize(fieldValue));
+}
+
+void TextEdit::refresh() {
+    InputControl::refresh();
+    if (dataSource() == nullptr) {
+        return;
+    }
+    const std::size_t length = dataSource()->fieldMaxLength(dataField());
+    if (length > 0) {
+        setMaxLength(static_cast<int>(length));
+    }
 }
 
 Memo::Memo(Component& parent) : TextEdit(parent, "memo") {}
@@ -61,6 +92,23 @@ json::value NumberEdit::accept(const json::value& input) const {
     throw Error("a number box takes a number");
 }
 
+void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
+    const auto* raw = params.if_contains("value");
+    if (name != wire::event::Value || raw == nullptr || !raw->is_string()) {
+        InputControl::handleEvent(name, params);
+        return;
+    }
+    const std::string typed(raw->get_string());
+    const auto number = parseNumberText(typed, flag("allowDecimals", true));
+    if (!number) {
+        // Nothing is stored: neither 0 nor the last number typed before the mistake counts.
+        session().callout(*this, "Введите число: «" + typed + "» не число",
+                          CalloutLook{"left", "warning"});
+        return;
+    }
+    InputControl::handleEvent(name, json::object{{"value", *number}});
+}
+
 std::string NumberEdit::displayText() const {
     const auto& v = value();
     if (!v.is_number()) {
@@ -82,9 +130,18 @@ json::value DateEdit::accept(const json::value& input) const {
     if (input.is_null() || (input.is_string() && input.get_string().empty())) {
         return nullptr;
     }
-    static const std::regex iso(R"(\d{4}-\d{2}-\d{2})");
-    if (!input.is_string() || !std::regex_match(input.get_string().c_str(), iso)) {
+    static const std::regex iso(R"((\d{4})-(\d{2})-(\d{2}))");
+    std::cmatch parts;
+    if (!input.is_string() || !std::regex_match(input.get_string().c_str(), parts, iso)) {
         throw Error("a date box takes a date as yyyy-mm-dd");
+    }
+    // Only a day the calendar has: 2026-02-31 is refused, not rolled over.
+    const std::chrono::year_month_day day{
+        std::chrono::year{std::stoi(parts[1].str())},
+        std::chrono::month{static_cast<unsigned>(std::stoi(parts[2].str()))},
+        std::chrono::day{static_cast<unsigned>(std::stoi(parts[3].str()))}};
+    if (!day.ok()) {
+        throw Error("a date box takes a date that exists");
     }
     return input;
 }
@@ -99,6 +156,25 @@ json::value DateEdit::fromField(const json::value& fieldValue) const {
 std::string DateEdit::displayText() const {
     const auto& v = value();
     return v.is_string() ? formatDateText(v.get_string(), format()) : std::string();
+}
+
+std::optional<double> parseNumberText(std::string_view text, bool allowDecimals) {
+    std::string compact;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\u00a0") {  // a no-break space groups digits too
+            ++i;
+        } else if (text[i] == ',') {
+            compact += '.';
+        } else if (text[i] != ' ' && text[i] != '\t') {
+            compact += text[i];
+        }
+    }
+    static const std::regex decimal(R"(-?\d*\.?\d+|-?\d+\.)");
+    static const std::regex whole(R"(-?\d+)");
+    if (!std::regex_match(compact, allowDecimals ? decimal : whole)) {
+        return std::nullopt;
+    }
+    return std::stod(compact);
 }
 
 std::string formatNumberText(double number, int decimals, const std::string& decimalSeparator,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "web/controls/input_control.h"
@@ -29,6 +30,9 @@ protected:
     TextEdit(Component& parent, std::string type);
     boost::json::value accept(const boost::json::value& input) const override;
     boost::json::value fromField(const boost::json::value& fieldValue) const override;
+    // A bound box also takes no more characters than its field holds (known once the
+    // dataset is open).
+    void refresh() override;
 };
 
 // A multi-line text box.
@@ -50,6 +54,9 @@ public:
     // false: only whole numbers can be typed.
     void setAllowDecimals(bool on) { set("allowDecimals", on); }
     std::string displayText() const override;
+    // The browser reports a number, or the text as typed when it is no number: such text is
+    // refused with a callout at the box, and the box keeps its value.
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
 
 protected:
     boost::json::value accept(const boost::json::value& input) const override;
@@ -74,6 +81,10 @@ protected:
     boost::json::value accept(const boost::json::value& input) const override;
     boost::json::value fromField(const boost::json::value& fieldValue) const override;
 };
+
+// Reads a number as typed: blanks and digit groups are ignored, ',' and '.' are decimal
+// points. nullopt for text that is no number (or has decimals when they are not allowed).
+std::optional<double> parseNumberText(std::string_view text, bool allowDecimals);
 
 // Formats a number as the number boxes show it: `decimals` digits (-1: as needed), the
 // decimal separator and digit groups.

@@ -3,10 +3,18 @@ import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
 export const label = {
-  create: () => element('div'),
+  create: () => {
+    const el = element('div');
+    el.dlText = element('span');
+    el.dlMark = element('span', 'dl-required-mark dl-hidden', '*');
+    el.append(el.dlText, el.dlMark);
+    return el;
+  },
   update(entry, changed) {
-    if ('text' in changed) entry.el.textContent = changed.text ?? '';
-    if ('align' in changed) entry.el.style.textAlign = changed.align;
+    const { el } = entry;
+    if ('text' in changed) el.dlText.textContent = changed.text ?? '';
+    if ('align' in changed) el.style.textAlign = changed.align;
+    if ('requiredMark' in changed) el.dlMark.classList.toggle('dl-hidden', !changed.requiredMark);
   },
 };
 
@@ -65,12 +73,25 @@ function containerRenderer(className) {
 export const container = containerRenderer('dl-box');
 export const frame = containerRenderer('dl-box');
 
+// A collapsible panel has a tool in its title bar; the browser collapses or expands it at
+// once and tells the server, which may answer (e.g. a callout at the collapsed bar).
+function toggleCollapsed(el, node, view) {
+  const collapsed = !el.classList.contains('dl-collapsed');
+  el.classList.toggle('dl-collapsed', collapsed);
+  view.send(node.id, collapsed ? EVENT.COLLAPSE : EVENT.EXPAND);
+}
+
 export const panel = {
-  create(node) {
+  create(node, view) {
     const el = element('div');
     el.dlHeader = element('div', 'dl-panel-header dl-hidden');
     el.dlTitle = element('span', 'dl-panel-title');
-    el.dlHeader.append(el.dlTitle);
+    el.dlTool = icon('fa fa-angles-left');
+    el.dlTool.classList.add('dl-panel-tool', 'dl-hidden');
+    el.dlHeader.append(el.dlTitle, el.dlTool);
+    el.dlHeader.addEventListener('click', () => {
+      if (node.props.collapsible) toggleCollapsed(el, node, view);
+    });
     el.dlBody = body('dl-panel-body', node.props.layout);
     el.dlCaption = element('div', 'dl-panel-caption');
     el.dlBody.append(el.dlCaption);
@@ -84,6 +105,10 @@ export const panel = {
       el.dlHeader.classList.toggle('dl-hidden', !changed.title);
     }
     if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
+    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
     if ('bodyPadding' in changed) el.dlBody.style.padding = `${changed.bodyPadding}px`;
+    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
   },
 };

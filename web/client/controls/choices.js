@@ -25,6 +25,7 @@ export const checkbox = {
     if ('value' in changed) el.dlInput.checked = changed.value === true;
     if ('enabled' in changed) el.dlInput.disabled = changed.enabled === false;
     if ('readOnly' in changed) el.dlInput.disabled = !!changed.readOnly;
+    if ('tabStop' in changed) el.dlInput.tabIndex = changed.tabStop === false ? -1 : 0;
   },
   focus(entry) {
     entry.el.dlInput.focus();

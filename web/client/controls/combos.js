@@ -14,8 +14,13 @@ export const lookupcombo = {
     el.dlSelect = element('select', 'dl-input dl-hidden');
     el.dlSlot.append(el.dlInput, el.dlSelect);
     el.dlSelect.addEventListener('change', () => {
-      const item = (node.props.items ?? [])[el.dlSelect.selectedIndex - 1];
-      view.send(node.id, EVENT.VALUE, { value: item ? item.key : null });
+      const row = el.dlSelect.selectedIndex - 1;
+      const item = (node.props.items ?? [])[row];
+      // The row tells apart entries that share a key (a region listed once per driver).
+      // Both are kept here too: the server does not echo what the browser already shows.
+      node.props.row = item ? row : null;
+      node.props.value = item ? item.key : null;
+      view.send(node.id, EVENT.VALUE, { value: item ? item.key : null, row: item ? row : null });
     });
     return el;
   },
@@ -31,7 +36,10 @@ export const lookupcombo = {
       el.dlSelect.replaceChildren(element('option', '', ''));
       for (const item of changed.items ?? []) el.dlSelect.append(element('option', '', item.text));
     }
-    const index = (node.props.items ?? []).findIndex((item) => item.key === node.props.value);
+    const items = node.props.items ?? [];
+    const picked = items[node.props.row];
+    const index = picked && picked.key === node.props.value
+      ? node.props.row : items.findIndex((item) => item.key === node.props.value);
     el.dlSelect.selectedIndex = index + 1;
     el.dlSelect.disabled = node.props.enabled === false;
   },

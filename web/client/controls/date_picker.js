@@ -1,7 +1,10 @@
-// Date fields and month calendars drawn with flatpickr (Russian, weeks from Monday). Dates
-// travel as "dd.mm.yyyy" text.
+// Date fields and month calendars (flatpickr, Russian, weeks from Monday). Dates travel as
+// "dd.mm.yyyy" text; a typed text is sent once it is a real date.
 import { EVENT } from '../constants.js';
+import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
+import { formatIsoDate, parseDateText } from './date_text.js';
 import { element } from './dom.js';
+import { fieldTrigger } from './field.js';
 
 const FORMAT = 'd.m.Y';
 
@@ -12,24 +15,47 @@ export const datepicker = {
     el.dlInput = element('input', 'dl-input');
     el.append(el.dlLabel, el.dlInput);
     const locale = window.flatpickr?.l10ns?.ru ?? {};
-    el.dlPicker = window.flatpickr(el.dlInput, {
-      dateFormat: FORMAT,
-      allowInput: !node.props.calendar,
-      inline: !!node.props.calendar,
-      locale: { ...locale, firstDayOfWeek: 1 },
-      onChange: (dates, text) => {
-        if (el.dlApplying) return;
+    if (node.props.calendar) {
+      // An always-open month calendar: nothing is typed.
+      el.dlPicker = window.flatpickr(el.dlInput, {
+        dateFormat: FORMAT,
+        inline: true,
+        locale: { ...locale, firstDayOfWeek: 1 },
+        onChange: (dates, text) => {
+          if (!el.dlApplying) view.send(node.id, EVENT.CHANGE, { value: text });
+        },
+      });
+      return el;
+    }
+    const input = el.dlInput;
+    const send = (iso) => {
+      const text = formatIsoDate(iso);
+      input.value = text;
+      if (text !== (node.props.value ?? '')) {
+        node.props.value = text;
         view.send(node.id, EVENT.CHANGE, { value: text });
-      },
-    });
+      }
+    };
+    checkTypedDates(input, node, view, send);
+    const button = fieldTrigger('fa fa-calendar');
+    el.append(button);
+    el.dlPicker = attachCalendar(input, button, () => parseDateText(node.props.value),
+                                 (iso) => {
+                                   input.classList.remove('dl-invalid');
+                                   send(iso);
+                                 });
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
     if ('value' in changed) {
-      el.dlApplying = true;
-      el.dlPicker.setDate(changed.value || null, false, FORMAT);
-      el.dlApplying = false;
+      if (entry.node.props.calendar) {
+        el.dlApplying = true;
+        el.dlPicker?.setDate(changed.value || null, false, FORMAT);
+        el.dlApplying = false;
+      } else {
+        showDate(el.dlInput, parseDateText(changed.value), 'dd.MM.yyyy');
+      }
     }
     if ('fieldLabel' in changed) {
       el.dlLabel.textContent = changed.fieldLabel ?? '';

@@ -57,7 +57,10 @@ export function reportValue(input, node, view, read) {
   };
   input.addEventListener('input', () => {
     const value = read();
-    if (value === undefined) return;
+    if (value === undefined) {
+      view.forgetValue(node.id);  // an earlier valid text is no longer what the box shows
+      return;
+    }
     view.setValue(node.id, value);
     if (node.props.changeDelay > 0) {
       cancelWait?.();

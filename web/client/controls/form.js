@@ -5,8 +5,8 @@ import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
 function fields(el) {
-  return [...el.querySelectorAll('input:not([type=hidden]), textarea')]
-    .filter((input) => !input.disabled && input.offsetParent !== null);
+  return [...el.querySelectorAll('input:not([type=hidden]), textarea, select')]
+    .filter((input) => !input.disabled && input.offsetParent !== null && input.tabIndex >= 0);
 }
 
 // Moving by Enter selects the field's text, so typing replaces it.

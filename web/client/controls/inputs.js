@@ -1,8 +1,11 @@
 // Renderers of the text-like input controls: text box, memo, number box, date box.
+import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import {
   fieldShell, fieldTrigger, reportValue, setInputText, trackTyping, updateField,
 } from './field.js';
+import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
+import { formatIsoDate, parseDateText } from './date_text.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
 function textRenderer(tag) {
@@ -67,6 +70,22 @@ function selectNumber(input) {
   }, 0);
 }
 
+// A click that gives the box the focus ends with a mouseup that would put the caret back
+// inside the selected number; that one mouseup keeps the selection instead.
+function keepSelectionOnFocusingClick(input) {
+  input.addEventListener('mousedown', () => {
+    input.dlFocusingClick = document.activeElement !== input;
+  });
+  input.addEventListener('mouseup', (event) => {
+    if (!input.dlFocusingClick) return;
+    input.dlFocusingClick = false;
+    if (!input.dlTyped) {
+      event.preventDefault();
+      input.select();
+    }
+  });
+}
+
 export const numberedit = {
   create(node, view) {
     const el = fieldShell();
@@ -76,6 +95,7 @@ export const numberedit = {
     el.dlInput = input;
     el.dlSlot.append(input);
     trackTyping(input, node);
+    keepSelectionOnFocusingClick(input);
     reportValue(input, node, view, () => {
       const number = parseNumber(input.value, numberOptions(node.props));
       input.classList.toggle('dl-invalid', number === undefined);
@@ -90,6 +110,11 @@ export const numberedit = {
       selectNumber(input);
     });
     input.addEventListener('blur', () => {
+      // Text that is no number goes to the server as typed, which refuses it with a callout;
+      // the box shows its number again.
+      if (input.classList.contains('dl-invalid')) {
+        view.send(node.id, EVENT.VALUE, { value: input.value });
+      }
       input.classList.remove('dl-invalid');
       showNumber(input, node);
     });
@@ -112,16 +137,8 @@ export const numberedit = {
   },
 };
 
-// "dd.MM.yyyy" → flatpickr's "d.m.Y".
-export function flatpickrFormat(format) {
-  return String(format || 'dd.MM.yyyy').replace('dd', 'd').replace('MM', 'm').replace('yyyy', 'Y');
-}
-
-function isoDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
-
+// A date box: its value is "yyyy-mm-dd" or null. A typed text is sent once it is a real
+// date; the calendar button picks one.
 export const dateedit = {
   create(node, view) {
     const el = fieldShell();
@@ -131,33 +148,22 @@ export const dateedit = {
     el.dlInput = input;
     el.dlSlot.append(input, button);
     trackTyping(input, node);
-    if (window.flatpickr) {
-      const ru = window.flatpickr.l10ns?.ru ?? {};
-      el.dlPicker = window.flatpickr(input, {
-        locale: { ...ru, firstDayOfWeek: 1 },
-        dateFormat: flatpickrFormat(node.props.format),
-        allowInput: true,
-        clickOpens: true,
-        onChange: (dates) => {
-          const value = dates.length ? isoDate(dates[0]) : null;
-          node.props.value = value;
-          view.setValue(node.id, value);
-        },
-      });
-      button.addEventListener('click', () => {
-        if (!input.disabled && !input.readOnly) el.dlPicker.toggle();
-      });
-    }
+    reportValue(input, node, view, () => parseDateText(input.value));
+    checkTypedDates(input, node, view, () => {});
+    el.dlPicker = attachCalendar(input, button, () => node.props.value, (iso) => {
+      input.classList.remove('dl-invalid');
+      input.value = formatIsoDate(iso, node.props.format);
+      node.props.value = iso;
+      view.setValue(node.id, iso);
+      view.commitValue(node.id);
+    });
     return el;
   },
   update(entry, changed) {
-    const { el } = entry;
+    const { el, node } = entry;
     updateField(el, el.dlInput, changed);
-    if ('format' in changed) el.dlPicker?.set('dateFormat', flatpickrFormat(changed.format));
-    if ('value' in changed) {
-      if (document.activeElement === el.dlInput && el.dlInput.dlTyped) return;
-      if (el.dlPicker) el.dlPicker.setDate(changed.value ?? null, false, 'Y-m-d');
-      else el.dlInput.value = changed.value ?? '';
+    if ('value' in changed || 'format' in changed) {
+      showDate(el.dlInput, node.props.value, node.props.format);
     }
   },
   focus(entry) {

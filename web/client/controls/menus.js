@@ -3,9 +3,16 @@
 import { EVENT } from '../constants.js';
 import { element, icon } from './dom.js';
 
+// An entry with this caption is drawn as a separator line and cannot be picked.
+const SEPARATOR = '-';
+
 function drawItems(list, items, itemClass, textClass, onPick) {
   list.replaceChildren();
   (items ?? []).forEach((item, index) => {
+    if (item.caption === SEPARATOR) {
+      list.append(element('div', 'dl-menu-separator'));
+      return;
+    }
     const row = element('div', itemClass);
     row.dataset.index = String(index);
     row.title = item.caption;
@@ -115,7 +122,8 @@ export const menubutton = {
       const wasOpen = openPopup === menu;
       closePopup();
       if (wasOpen) return;
-      menu.style.width = `${el.getBoundingClientRect().width}px`;
+      // At least as wide as the button; longer entries widen it.
+      menu.style.minWidth = `${el.getBoundingClientRect().width}px`;
       menu.classList.add('dl-open');
       align(menu, el, node.props.menuAlign);
       openPopup = menu;

@@ -4,7 +4,8 @@
 
 namespace dataview {
 
-// A column of a list screen's grid; the other settings are changed on the result.
+// A grid column of `field` under `title` ("<BR>" breaks the header), `width` pixels wide,
+// optionally under a group header.
 web::DataGridColumn gridColumn(const char* field, const char* title, int width,
                                const char* group = "");
 

@@ -1,0 +1,19 @@
+#include "admin/edit_stamp.h"
+
+#include "dataview/clock.h"
+#include "db/query.h"
+
+namespace admin {
+
+void stampNewRow(db::Query& query, std::int32_t userId) {
+    query.field("CRUSRID").setValue(userId);
+    query.field("CRTIME").setValue(dataview::now());
+    query.field("STSCD").setValue(1);
+}
+
+void stampEditedRow(db::Query& query, std::int32_t userId) {
+    query.field("EDUSRID").setValue(userId);
+    query.field("EDTIME").setValue(dataview::now());
+}
+
+}  // namespace admin

@@ -1,0 +1,40 @@
+#include "admin/u_regions.h"
+
+#include "admin/list_session.h"
+#include "admin/u_edtregion.h"
+
+namespace {
+
+using dataview::actionsColumn;
+using dataview::listColumn;
+
+dataview::ReferenceList regionsList() {
+    dataview::ReferenceList list;
+    list.pictureUrl = "dropline/files/region.png";
+    list.pictureWidth = 50;
+    list.addCaption = "Добавить район";
+    list.openSql =
+        "select * from v_regions\n"
+        "order by id";
+    list.searchSql =
+        "select *\n"
+        "  from v_regions\n"
+        " where lower(nm) like lower(:p_searchedit) or lower(stsnm) like lower(:p_searchedit) "
+        "order by id";
+    list.fullSql = "select * from v_regions order by id";
+    list.columns = {listColumn("ID", "ИД РАЙОН", 80), listColumn("NM", "НАИМЕНОВАНИЕ РАЙОН", 150),
+                    listColumn("STSNM", "СОСТОЯНИЕ", 64), actionsColumn()};
+    list.notHideable = {0, 2, 3, 4};
+    return list;
+}
+
+}  // namespace
+
+Tframe_regions::Tframe_regions(web::Component& owner)
+    : ReferenceListFrame(owner, admin::listSession(owner), regionsList()) {
+    setName("Tframe_regions");
+}
+
+void Tframe_regions::openEditor(std::optional<int> id) {
+    showEditor<TfrmedtRegion>(id);
+}

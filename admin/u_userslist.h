@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dataview/reference_list_frame.h"
+
+// The users register: who may sign in, with the role of each.
+class Tframe_users : public dataview::ReferenceListFrame {
+public:
+    explicit Tframe_users(web::Component& owner);
+
+private:
+    void openEditor(std::optional<int> id) override;
+};

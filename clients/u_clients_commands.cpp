@@ -1,0 +1,55 @@
+// The commands of the clients register: add and edit in the client editor, and the
+// downloads of the list and of one client's history.
+#include "clients/u_clients.h"
+#include "clients/u_clients_export.h"
+#include "clients/u_edtclient.h"
+#include "host/main_module.h"
+#include "web/session.h"
+
+void Tframe_customers::btnAddClick() {
+    openClientEditor(std::nullopt);
+}
+
+void Tframe_customers::undbgrdClientsDblClick() {
+    if (!qryClients.active() || qryClients.isEmpty()) {
+        return;
+    }
+    openClientEditor(qryClients.field("IDCLIENT").asInteger());
+}
+
+void Tframe_customers::undbgrdClientsColumnActionClick(int button) {
+    if (button == 1) {
+        undbgrdClientsDblClick();
+    } else if (button == 2) {
+        clients::downloadHistoryWorkbook(*this);
+    }
+}
+
+void Tframe_customers::btnExcelClick() {
+    session().withMask("Генерация отчета . . .",
+                       [this] { clients::downloadClientsWorkbook(*this); });
+}
+
+void Tframe_customers::openClientEditor(std::optional<int> id) {
+    auto& editor = session().form<clients::Tfrmedtclient>();
+    if (id) {
+        editor.prepareClient(*id);
+        editor.showBalances({qryClients.field("LSTDQTY").value(),
+                             qryClients.field("LSTORDDT").value(), qryClients.field("BAL").value(),
+                             qryClients.field("LSTRQTY").value(),
+                             qryClients.field("BALTARA").value()});
+    } else {
+        editor.prepareNewClient();
+    }
+    editor.showModal([this](web::ModalResult result) { afterClientEditor(result); });
+}
+
+void Tframe_customers::afterClientEditor(web::ModalResult result) {
+    if (result != web::ModalResult::Ok) {
+        return;
+    }
+    qryClients.refresh();
+    // The saved client may not pass the search or show-me filter in force: then the cursor
+    // stays where the refresh left it.
+    qryClients.locate("IDCLIENT", module_.LastSavedId);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "db/query.h"
+#include "dataview/query_data_source.h"
+#include "web/controls/basic.h"
+#include "web/controls/db_controls.h"
+#include "web/controls/form.h"
+
+namespace host {
+class TUniMainModule;
+}
+
+namespace clients {
+
+// The list values shown in the editor's side panel "ДОП. ДАННЫЕ" (not part of the row).
+struct ClientBalances {
+    db::Value delivered;     // ДОСТАВЛЕНО
+    db::Value lastDelivery;  // ДАТА ПОСЛЕДНЫЙ ДОСТАВКИ
+    db::Value balance;       // ОСТАТОК ПО ДОГОВОРУ
+    db::Value returned;      // ВОЗВРАТ ПУСТОЙ ТАРЫ
+    db::Value emptyBalance;  // ОСТАТОК ПУСТОЙ ТАРЫ
+};
+
+// The client editor: a modal dialog over one row of TB_CLIENTS held in cached updates.
+//
+// The clients register prepares it (a new client or an existing one), shows it modally and,
+// on OK, finds the saved client by LastSavedId. "Сохранить" checks the name, contract
+// number, region and address, writes the row in trWrite and closes with OK; a duplicate
+// contract number or another database failure keeps the dialog open with the input.
+// Picking a region also sets the client's driver: the driver serving the picked entry.
+class Tfrmedtclient : public web::Form {
+public:
+    explicit Tfrmedtclient(web::Session& session);
+    ~Tfrmedtclient() override;
+
+    // Picture of the dialog's window in the session's 16×16 list.
+    static constexpr int kIconIndex = 12;
+
+    // A new client: caption "НОВЫЙ КЛИЕНТ", an empty row query with one appended row (which
+    // gets its key and defaults). An existing client: caption "РЕДАКТИРОВАНИЕ КЛИЕНТА", its
+    // row in edit state with EDUSRID and EDTIME set.
+    void prepareNewClient();
+    void prepareClient(int id);
+    // Fills the side panel; NULL values stay empty.
+    void showBalances(const ClientBalances& balances);
+
+    host::TUniMainModule& module;
+    db::Query qryedtClients;
+    db::Query qryRefRegion;
+    db::Query qryRefTypeClient;
+    db::Query qryRefDeliver;
+    db::Query qryrefGoods;
+    dataview::QueryDataSource dsedtClients;
+    dataview::QueryDataSource dsRefRegion;
+    dataview::QueryDataSource dsRefTypeClient;
+    dataview::QueryDataSource dsRefDeliver;
+    dataview::QueryDataSource dsrefGoods;
+
+    web::Container& UniContainerPanel1;
+    web::Button& UniThemeButton1;
+    web::DBEdit& undbdtnm;
+    web::DBLookupComboBox& cbbTPCD;
+    web::DBEdit& undbdtPINCD;
+    web::DBDateEdit& undbdtmpckrRGDT;
+    web::DBEdit& undbdtSHNM;
+    web::DBLookupComboBox& cbbIDGOOD;
+    web::DBLookupComboBox& cbbTPDL;
+    web::DBLookupComboBox& cbbIDREGION;
+    web::DBMemo& undbmADDR;
+    web::DBLookupComboBox& cbbIDDRIVER;
+    web::DBCheckBox& undbchckbxSTSCD;
+    web::Panel& UniPanel2;
+    web::TextEdit& edtDelivered;
+    web::TextEdit& edtLastDelivery;
+    web::TextEdit& edtBalance;
+    web::TextEdit& edtReturned;
+    web::TextEdit& edtEmptyBalance;
+
+private:
+    void UniFormCreate();
+    void UniFormDestroy();
+    void qryedtClientsNewRecord(db::Query& query);
+    void cbbIDREGIONChange();
+    void UniThemeButton1Click();
+    // The first empty required field, reported with the callout; false when one is empty.
+    bool requiredFilled();
+    void writeClient();
+};
+
+}  // namespace clients

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataview/query_grid_source.h"
+#include "db/query.h"
+#include "web/controls/basic.h"
+#include "web/controls/data_grid.h"
+#include "web/controls/form.h"
+#include "web/controls/text_inputs.h"
+#include "web/session.h"
+
+namespace dataview {
+
+// What makes one reference register differ from another: its texts, statements and
+// columns. Everything else the registers share (ReferenceListFrame).
+struct ReferenceList {
+    const char* pictureUrl = "";  // the row picture, the same in every row
+    int pictureWidth = 48;
+    const char* font = "Roboto Cn";
+    const char* addName = "btnAddRole";
+    const char* addCaption = "";
+    const char* refreshName = "btnRoleRefresh";
+    const char* openSql = "";    // the statement the list opens with
+    const char* searchSql = "";  // matches :p_searchedit
+    const char* fullSql = "";    // the whole list by ID, for a blank search
+    // Columns after the picture column, the action column among them (actionsColumn()).
+    std::vector<web::DataGridColumn> columns;
+    // Positions, counted from 0 with the picture column, that the column menu cannot hide.
+    std::vector<std::size_t> notHideable;
+};
+
+// Where a register reads and where its editor leaves the saved row's id (a session field
+// that outlives the frame).
+struct ListSession {
+    db::Connection& connection;
+    db::Transaction& read;
+    const std::int32_t& savedId;
+};
+
+// A column of a reference list: field, title (leading blanks kept) and width.
+web::DataGridColumn listColumn(const char* field, const char* title, int width);
+// The same, showing the line breaks of its values.
+web::DataGridColumn multilineColumn(const char* field, const char* title, int width);
+// The same, hidden.
+web::DataGridColumn hiddenColumn(const char* field, const char* title, int width);
+// The column "ДЕЙСТВИЯ" with the one button "Редактировать" (id kEditAction).
+web::DataGridColumn actionsColumn();
+inline constexpr int kEditAction = 1;
+
+// A reference register: a header with the magnifier, the search box, the add button and
+// "Обновить", over a read-only grid of one view with a row picture and an edit action per
+// row. The add button and the edit action open the register's editor (openEditor); when it
+// closes with OK the list is read again and the cursor moves to the saved row.
+//
+// The list query reads through the session's read transaction. Its statement is the opening
+// one until the first search, then the one the last search chose; refreshing keeps it.
+class ReferenceListFrame : public web::Frame {
+public:
+    ~ReferenceListFrame() override;
+
+    db::Query& list() { return qryList; }
+    web::DataGrid& grid() { return grdUsers; }
+
+    // The editor's completion: after OK the list is read again with the statement in force
+    // and the cursor moves to the saved row, if the list shows it; otherwise nothing happens.
+    void editorClosed(web::ModalResult result);
+
+    // The same text in every register.
+    static constexpr const char* kEmptyText =
+        "Не найдено, чтобы добавить пользователя нажмите \"Добавить\"";
+
+protected:
+    ReferenceListFrame(web::Component& owner, const ListSession& where, ReferenceList declaration);
+
+    // Prepares and shows the editor for a new row (no id) or the row `id`; the editor's
+    // closing must end in editorClosed().
+    virtual void openEditor(std::optional<int> id) = 0;
+
+    // Shows the session's editor of class Editor, prepared by its prepareNew() or
+    // prepare(id) as the editor opening protocol asks.
+    template <typename Editor>
+    void showEditor(std::optional<int> id) {
+        auto& editor = session().template form<Editor>();
+        if (id) {
+            editor.prepare(*id);
+        } else {
+            editor.prepareNew();
+        }
+        editor.showEditor([this](web::ModalResult result) { editorClosed(result); });
+    }
+
+    web::Container& header;
+    web::Image& UniImage1;
+    web::TextEdit& undtSearch;
+    web::Button& btnAdd;
+    web::Button& btnRefresh;
+    db::Query qryList;
+    QueryGridSource listSource_;
+    web::DataGrid& grdUsers;
+
+private:
+    void UniFrameCreate();
+    void undtSearchChange();
+    void btnRoleRefreshClick();
+    void btnAddRoleClick();
+    void grdUsersColumnActionClick(int button);
+    std::string grdUsersFieldImageURL(const web::DataGridColumn& column) const;
+
+    ReferenceList declaration_;
+    const std::int32_t& savedId_;
+};
+
+}  // namespace dataview

@@ -1,0 +1,244 @@
+// The drivers, regions and goods editors driven through the session's event path.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "admin/u_edtdriver.h"
+#include "admin/u_edtitem.h"
+#include "admin/u_edtregion.h"
+#include "tests/orders/edtorder_session.h"
+
+namespace {
+
+namespace json = boost::json;
+
+class EditorsTest : public ::testing::Test, protected orders_test::SessionFixture {
+protected:
+    // Prepares the session's editor of class Editor as its list does and shows it.
+    template <typename Editor>
+    Editor& open(std::optional<int> id = std::nullopt) {
+        closedWith.reset();
+        auto& editor = test.session().form<Editor>();
+        if (id) {
+            editor.prepare(*id);
+        } else {
+            editor.prepareNew();
+        }
+        editor.showEditor([this](web::ModalResult result) { closedWith = result; });
+        test.send(editor, "ready");
+        return editor;
+    }
+    json::array save(dataview::EditorDialog& editor) { return click(editor.UniThemeButton1); }
+
+    // Fills the required fields one after another: before each is filled, saving reports
+    // exactly that field; with all filled the save goes through.
+    struct Required {
+        const web::InputControl& control;
+        json::value value;
+        const char* message;
+    };
+    void expectCalloutOrder(dataview::EditorDialog& editor, const std::vector<Required>& fields) {
+        for (const auto& field : fields) {
+            SCOPED_TRACE(field.message);
+            // A number box is blank when empty; a text box also when it holds only blanks.
+            input(field.control,
+                  field.value.is_number() ? json::value(nullptr) : json::value("   "));
+            const auto callout = only(save(editor), "callout");
+            EXPECT_EQ(callout.at("message"), json::value(field.message));
+            EXPECT_EQ(callout.at("id"), json::value(field.control.id()));
+            EXPECT_FALSE(closedWith);
+            input(field.control, field.value);
+        }
+        save(editor);
+        EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    }
+
+    std::vector<std::int64_t> regionsOf(int driver) {
+        std::vector<std::int64_t> ids;
+        for (const auto& row :
+             database.select("select IDREGION from TB_DRIVERSTR where IDDRIVER = :d order by 1",
+                             {{"d", driver}})) {
+            ids.push_back(row.at("IDREGION").toInt64());
+        }
+        return ids;
+    }
+    // A new driver with his card filled in, and a free region 4 "Южный" to attach.
+    TfrmedtDriver& openNewDriver() {
+        database.execute("insert into TB_REGION (ID, NM, STSCD) values (4, 'Южный', 1)");
+        auto& editor = open<TfrmedtDriver>();
+        inputText(editor.undbdtNM, "Кузьмин Пётр");
+        inputText(editor.undbdtCARNUM, "А001АА 77");
+        inputText(editor.undbdtPHONE, "+7 900 000-00-00");
+        return editor;
+    }
+    void pickRegion(TfrmedtDriver& editor, int region) {
+        click(editor.UniFSButton1);
+        input(editor.cbbRegion, region);
+    }
+
+    std::optional<web::ModalResult> closedWith;
+};
+
+TEST_F(EditorsTest, EachEditorReportsItsRequiredFieldsInOrder) {
+    {
+        auto& driver = open<TfrmedtDriver>();
+        expectCalloutOrder(
+            driver,
+            {{driver.undbdtNM, "Кузьмин Пётр", "Не заполнена Ф.И.О водителя"},
+             {driver.undbdtCARNUM, "А001АА 77", "Не заполнена ГОС. НОМЕР АВТО"},
+             {driver.undbdtPHONE, "+7 900 000-00-00", "Не заполнена телефон контакты водителя"}});
+    }
+    {
+        auto& region = open<TfrmedtRegion>();
+        expectCalloutOrder(region,
+                           {{region.undbdtID, 40, "Не заполнена ид района"},
+                            {region.undbdtNAME, "Южный", "Не заполнена наименование района"}});
+    }
+    {
+        auto& good = open<Tfrmedtitem>();
+        expectCalloutOrder(good, {{good.undbdtnm, "Вода 5 л", "Не заполнена название"}});
+    }
+}
+
+TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemoved) {
+    auto& editor = openNewDriver();
+    const auto id = editor.qryedtDriver.field("ID").asInteger();
+    pickRegion(editor, 4);
+    pickRegion(editor, 3);  // driver 2 serves it
+
+    const auto alert = only(save(editor), "message");
+    EXPECT_EQ(alert.at("title"), json::value("Проверте"));
+    EXPECT_EQ(alert.at("message"), json::value(TfrmedtDriver::kDuplicateRegion));
+    EXPECT_FALSE(closedWith);
+    EXPECT_TRUE(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).empty());
+
+    click(editor.UniFSButton2);
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(module().LastSavedId, id);
+    EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(regionsOf(2), (std::vector<std::int64_t>{3}));
+    const auto stored = database.select("select * from TB_DRIVER where ID = :id", {{"id", id}});
+    EXPECT_EQ(stored.at(0).at("CRUSRID").toInt64(), 1);
+    EXPECT_EQ(stored.at(0).at("STSCD").toInt64(), 1);
+    EXPECT_FALSE(stored.at(0).at("CRTIME").isNull());
+}
+
+TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
+    auto& editor = openNewDriver();
+    const auto id = editor.qryedtDriver.field("ID").asInteger();
+    click(editor.UniFSButton1);
+    pickRegion(editor, 4);
+    click(editor.UniFSButton1);
+    EXPECT_EQ(editor.qryRegionList.recordCount(), 2u);
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
+}
+
+TEST_F(EditorsTest, MinusWithoutAssignmentsIsRefusedAndChangesNothing) {
+    auto& editor = open<TfrmedtDriver>();
+    const auto error = only(click(editor.UniFSButton2), "error");
+    EXPECT_EQ(error.at("message"), json::value("Нет районов для удаления"));
+    EXPECT_TRUE(editor.qryRegionList.isEmpty());
+}
+
+TEST_F(EditorsTest, SavingAnUntouchedDriverStampsTheEditAndKeepsHisRegions) {
+    auto& editor = open<TfrmedtDriver>(1);
+    EXPECT_EQ(editor.UniDBGrid1.columnCount(), 1u);
+    EXPECT_EQ(editor.qryRegionList.field("look_regnm").asString(), "Центральный");
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    const auto stored = database.select("select EDUSRID, EDTIME from TB_DRIVER where ID = 1");
+    EXPECT_EQ(stored.at(0).at("EDUSRID").toInt64(), 1);
+    EXPECT_FALSE(stored.at(0).at("EDTIME").isNull());
+    EXPECT_EQ(regionsOf(1), (std::vector<std::int64_t>{1, 2}));
+
+    auto& again = open<TfrmedtDriver>(1);
+    again.qryRegionList.last();
+    click(again.UniFSButton2);
+    save(again);
+    EXPECT_EQ(regionsOf(1), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(EditorsTest, DuplicateRegionIdShowsTheDatabaseMessageAndDropsTheInput) {
+    auto& editor = open<TfrmedtRegion>();
+    input(editor.undbdtID, 2);
+    inputText(editor.undbdtNAME, "Дубль");
+    const auto error = only(save(editor), "error");
+    EXPECT_NE(std::string(error.at("message").as_string()).find("PK_TB_REGION"), std::string::npos)
+        << json::serialize(error);
+    EXPECT_FALSE(closedWith);
+    EXPECT_TRUE(editor.qryedtRegion.isEmpty());
+    EXPECT_EQ(database.select("select NM from TB_REGION where ID = 2").at(0).at("NM").toString(),
+              "Заречный");
+}
+
+TEST_F(EditorsTest, ChangingARegionIdCarriesItsDriverAndClientsAlongAndKeepsItsStamp) {
+    const auto before = database.select("select EDTIME, EDUSRID from TB_REGION where ID = 2").at(0);
+    auto& editor = open<TfrmedtRegion>(2);
+    input(editor.undbdtID, 20);
+    save(editor);
+    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(module().LastSavedId, 20);
+    const auto after = database.select("select EDTIME, EDUSRID from TB_REGION where ID = 20");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.at(0).at("EDTIME"), before.at("EDTIME"));
+    EXPECT_TRUE(after.at(0).at("EDUSRID").isNull());
+    EXPECT_EQ(regionsOf(1), (std::vector<std::int64_t>{1, 20}));
+    EXPECT_EQ(database.select("select IDREGION from TB_CLIENTS where ID = 2").at(0).at("IDREGION"),
+              db::Value(20));
+}
+
+TEST_F(EditorsTest, NewRegionAndNewGoodGetTheirDefaults) {
+    auto& region = open<TfrmedtRegion>();
+    input(region.undbdtID, 41);
+    inputText(region.undbdtNAME, "Южный");
+    save(region);
+    const auto storedRegion = database.select("select * from TB_REGION where ID = 41").at(0);
+    EXPECT_EQ(storedRegion.at("STSCD").toInt64(), 1);
+    EXPECT_EQ(storedRegion.at("CRUSRID").toInt64(), 1);
+    EXPECT_FALSE(storedRegion.at("EDTIME").isNull());
+
+    auto& good = open<Tfrmedtitem>();
+    const auto id = good.qryedtItems.field("ID").asInteger();
+    inputText(good.undbdtnm, "Вода 5 л");
+    input(good.undbnmbrdtPRICE, 99.5);
+    input(good.undbnmbrdtQTY, 2);
+    save(good);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    const auto storedGood = database.select("select * from TB_GOODS where ID = :id", {{"id", id}});
+    ASSERT_EQ(storedGood.size(), 1u);
+    EXPECT_DOUBLE_EQ(storedGood.at(0).at("PRICE").toDouble(), 99.5);
+    EXPECT_EQ(storedGood.at(0).at("QTY").toInt64(), 2);
+    EXPECT_EQ(storedGood.at(0).at("STSCD").toInt64(), 1);
+    EXPECT_TRUE(storedGood.at(0).at("SHNM").isNull() ||
+                storedGood.at(0).at("SHNM").toString().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A number typed with a decimal comma and digit groups is read as such; text that is no
+// number is refused at the box, and nothing (not 0) is stored for it.
+TEST_F(EditorsTest, NumberBoxesRefuseTextThatIsNoNumber) {
+    auto& good = open<Tfrmedtitem>();
+    inputText(good.undbdtnm, "Помпа");
+    inputText(good.undbnmbrdtPRICE, "2 500,5");
+    EXPECT_EQ(good.undbnmbrdtPRICE.displayText(), "2500,5");
+    for (const char* typo : {"12а", "1,2,3", "--5", "🙂"}) {
+        const auto callout = only(inputText(good.undbnmbrdtPRICE, typo), "callout");
+        EXPECT_EQ(callout.at("id"), json::value(good.undbnmbrdtPRICE.id()));
+        EXPECT_NE(std::string(callout.at("message").as_string()).find(typo), std::string::npos);
+    }
+    EXPECT_FALSE(only(inputText(good.undbnmbrdtQTY, "2,5"), "callout").empty());
+    EXPECT_TRUE(good.undbnmbrdtQTY.isNull());
+    save(good);
+    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    const auto stored = database.select("select PRICE, QTY from TB_GOODS where NM = 'Помпа'").at(0);
+    EXPECT_DOUBLE_EQ(stored.at("PRICE").toDouble(), 2500.5);
+    EXPECT_TRUE(stored.at("QTY").isNull());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The clients register in a real browser: search with its highlight, a new client through
+// the editor (with a refused duplicate contract first), and the clients workbook.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { adminPassword, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+
+let browser;
+let downloads;
+before(async () => {
+  browser = await openBrowser();
+  downloads = mkdtempSync(join(tmpdir(), 'dropline-downloads-'));
+});
+after(async () => {
+  await browser?.close();
+  if (downloads) rmSync(downloads, { recursive: true, force: true });
+});
+
+const grid = (page) => page.locator('[data-name="undbgrdClients"]');
+const clientRows = (page) => grid(page).locator('.tabulator-row');
+const history = (page) => page.locator('[data-name="gridorders"]');
+const editor = (page) => page.locator('[data-name="frmedtclient"]');
+const input = (page, name) => page.locator(`[data-name="${name}"] input`);
+const search = (page) => input(page, 'undtSearch');
+
+async function openClients() {
+  const page = await openLogin(browser.context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Клиенты' })
+    .click();
+  await clientRows(page).first().waitFor();
+  return page;
+}
+
+async function waitForRows(page, count) {
+  await page.waitForFunction(
+    (n) => document.querySelectorAll('[data-name="undbgrdClients"] .tabulator-row').length === n,
+    count);
+}
+
+function readWorkbook(path) {
+  const script = [
+    'import json, sys, xlrd',
+    'book = xlrd.open_workbook(sys.argv[1])',
+    'print(json.dumps([{"name": s.name, "rows": [s.row_values(r) for r in range(s.nrows)]}',
+    '                  for s in book.sheets()]))',
+  ].join('\n');
+  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
+}
+
+test('search highlights, a new client is saved after a duplicate contract, the list downloads',
+     async () => {
+  const page = await openClients();
+  assert.equal(await grid(page).locator('.dl-grid-caption').innerText(), 'Клиенты');
+  assert.match(await clientRows(page).first().innerText(), /ИП Сидоров/);  // newest first
+  await screenshot(page, 'clients');
+
+  await search(page).fill('ромаш');
+  await waitForRows(page, 1);
+  const mark = grid(page).locator('mark');
+  await mark.first().waitFor();
+  assert.equal((await mark.first().innerText()).toLowerCase(), 'ромаш');
+  assert.match(await history(page).innerText(), /E2E-002/);
+  await screenshot(page, 'clients-search');
+  await search(page).fill('');
+  await waitForRows(page, 3);
+
+  await page.locator('[data-name="btn:Добавить клиента"]').click();
+  await editor(page).locator('.dl-window').waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('[data-name]')
+    ?.dataset.name), 'undbdtnm');
+  await input(page, 'undbdtnm').fill('E2E Клиент');
+  await input(page, 'undbdtPINCD').fill('Д-001');
+  await page.locator('[data-name="cbbIDREGION"] select').selectOption({ label: 'Северный' });
+  await page.waitForFunction(
+    () => document.querySelector('[data-name="cbbIDDRIVER"] input')?.value === 'Борисов Иван');
+  await page.locator('[data-name="undbmADDR"] textarea').fill('ул. Новая, 1');
+  await page.locator('[data-name="UniThemeButton1"]').click();
+  const refusal = page.locator('.dl-dialog', { hasText: 'Такой номер договора уже есть в базе!!!' });
+  await refusal.waitFor();
+  await screenshot(page, 'clients-duplicate');
+  await page.keyboard.press('Escape');  // does not close the alert
+  assert.equal(await refusal.isVisible(), true);
+  await refusal.locator('button').click();
+  assert.equal(await input(page, 'undbdtnm').inputValue(), 'E2E Клиент');
+  await input(page, 'undbdtPINCD').fill('Д-E2E');
+  await page.locator('[data-name="UniThemeButton1"]').click();
+  await editor(page).waitFor({ state: 'detached' });
+
+  await waitForRows(page, 4);
+  const added = clientRows(page).filter({ hasText: 'E2E Клиент' });
+  assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);
+  await history(page).locator('.dl-grid-empty, .tabulator-placeholder', { hasText: 'Нет данных' })
+    .first().waitFor();
+  await screenshot(page, 'clients-added');
+
+  const [received] = await Promise.all([
+    page.waitForEvent('download'),
+    page.locator('[data-name="btn:Скачать в Excel"]').click(),
+  ]);
+  assert.match(received.suggestedFilename(), /^FCLientsReport\d{6}\.xls$/);
+  const path = join(downloads, received.suggestedFilename());
+  await received.saveAs(path);
+  const [sheet] = readWorkbook(path);
+  assert.equal(sheet.name, 'Клиенты');
+  assert.equal(sheet.rows[3][1], 'НАИМЕНОВАНИЕ КЛИЕНТА');
+  assert.equal(sheet.rows[4][1], 'E2E Клиент');
+  assert.equal(sheet.rows[8][0], 'Итого:');
+  await page.close();
+});
