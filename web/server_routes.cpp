@@ -20,10 +20,12 @@ constexpr std::string_view kBrowserCookie = "dropline_browser";
 constexpr std::string_view kSessionHeader = "X-Dropline-Session";
 constexpr auto kNdjson = "application/x-ndjson; charset=utf-8";
 
-// Browsers may run only our own files: no inline or evaluated script.
+// Browsers may run only our own files: no inline or evaluated script; forms post and
+// relative links resolve only to this server, whatever markup might slip into a page.
 constexpr auto kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'";
+    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; "
+    "form-action 'self'; base-uri 'none'";
 
 std::string browserIdOf(const HttpRequest& request) {
     const auto header = request[http::field::cookie];
@@ -80,6 +82,11 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     } else if (post && rest == "/end") {
         serveEnd(request, *responder);
     } else if (get && rest.starts_with("/files/")) {
+        // The folder also holds the report template and notes for the administrator.
+        if (!meantForBrowsers(rest.substr(7))) {
+            responder->send(textResponse(http::status::not_found, request.version(), "not found"));
+            return;
+        }
         serveFile(request, options_.filesFolder, rest.substr(7), *responder);
     } else if (get && rest.starts_with("/assets/")) {
         serveFile(request, options_.assetsFolder, rest.substr(8), *responder);
@@ -195,6 +202,7 @@ void Server::serveFile(const HttpRequest& request, const std::filesystem::path& 
         return;
     }
     response->set(http::field::cache_control, "no-cache");
+    response->set("Content-Security-Policy", kContentSecurityPolicy);
     response->set("X-Content-Type-Options", "nosniff");
     responder.sendFile(std::move(*response));
 }

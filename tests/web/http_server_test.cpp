@@ -46,6 +46,8 @@ protected:
         fs::create_directories(base / "assets");
         std::ofstream(base / "files" / "bg.jpg") << "jpeg";
         std::ofstream(base / "files" / "font.woff") << "woff";
+        std::ofstream(base / "files" / "README") << "notes";
+        std::ofstream(base / "files" / "template.xlsx") << "template";
         std::ofstream(base / "secret.toml") << "password";
         web::ServerOptions options;
         options.address = "127.0.0.1";
@@ -200,12 +202,23 @@ TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
     const Reply picture = request(http::verb::get, "/dropline/files/bg.jpg");
     EXPECT_EQ(picture.status, 200U);
     EXPECT_EQ(picture.message[http::field::content_type], "image/jpeg");
+    // A file of the folder could be opened as a page of its own: it carries the page's policy,
+    // which keeps forms and relative links of planted markup on this server.
+    for (const Reply& reply : {request(http::verb::get, "/dropline"), picture}) {
+        const std::string policy(reply.message["Content-Security-Policy"]);
+        for (const char* directive :
+             {"script-src 'self'", "form-action 'self'", "base-uri 'none'"}) {
+            EXPECT_NE(policy.find(directive), std::string::npos) << policy;
+        }
+    }
     EXPECT_EQ(
         request(http::verb::get, "/dropline/files/font.woff").message[http::field::content_type],
         "application/x-font-woff");
-    for (const char* path : {"/dropline/files/../secret.toml", "/dropline/files/%2e%2e/secret.toml",
-                             "/dropline/files/..%2fsecret.toml", "/dropline/files//etc/passwd",
-                             "/dropline/other", "/elsewhere"}) {
+    for (const char* path :
+         {"/dropline/files/../secret.toml", "/dropline/files/%2e%2e/secret.toml",
+          "/dropline/files/..%2fsecret.toml", "/dropline/files//etc/passwd", "/dropline/other",
+          "/elsewhere", "/dropline/files/README", "/dropline/files/template.xlsx",
+          "/dropline/files/template%2Exlsx", "/dropline/files/template.xlsx%00.png"}) {
         EXPECT_EQ(request(http::verb::get, path).status, 404U) << path;
     }
 }
@@ -216,13 +229,13 @@ TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest
     for (std::size_t i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>(i * 7 % 251);
     }
-    std::ofstream(base / "files" / "big.bin", std::ios::binary) << big;
+    std::ofstream(base / "files" / "big.png", std::ios::binary) << big;
 
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
     socket.connect({asio::ip::make_address("127.0.0.1"), server->port()});
     boost::beast::flat_buffer buffer;
-    for (const char* target : {"/dropline/files/big.bin", "/dropline/files/bg.jpg"}) {
+    for (const char* target : {"/dropline/files/big.png", "/dropline/files/bg.jpg"}) {
         http::request<http::empty_body> message{http::verb::get, target, 11};
         message.set(http::field::host, "127.0.0.1");
         http::write(socket, message);
@@ -232,7 +245,7 @@ TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest
         const auto& reply = parser.get();
         ASSERT_EQ(reply.result_int(), 200U) << target;
         EXPECT_TRUE(reply.keep_alive()) << target;
-        EXPECT_EQ(reply.body() == big, std::string_view(target).ends_with("big.bin")) << target;
+        EXPECT_EQ(reply.body() == big, std::string_view(target).ends_with("big.png")) << target;
     }
 }
 

@@ -173,7 +173,10 @@ function definitionOf(entry, column, view) {
     definition.hozAlign = 'center';
     definition.headerClick = undefined;
   }
-  if (column.tooltip) definition.tooltip = (event, cell) => String(cell.getValue() ?? '');
+  // The grid library inserts a string tooltip as markup; stored text goes in as text only.
+  if (column.tooltip) {
+    definition.tooltip = (event, cell) => element('div', 'dl-cell-tooltip', cell.getValue() ?? '');
+  }
   if (column.hideable) definition.headerMenu = columnMenu(entry, view);
   if (props.filterRow && column.filterEditor) {
     definition.headerFilter = headerFilterFor(column, view);
