@@ -153,7 +153,8 @@ public:
 
 private:
     void runEvent(const boost::json::object& event);
-    void reportFailure(const std::string& shown);
+    // Shows the first failed event of a request; later ones of the same request are counted.
+    void reportEventFailure(boost::json::object errorOp);
     void runSessionEvent(std::string_view name, const boost::json::object& params);
     void releasePendingForms();
     void command(boost::json::object op);
@@ -191,6 +192,9 @@ private:
     std::string pendingReply_;
     std::int64_t lastSeq_ = 0;
     std::string lastReply_;
+    bool lastReplyKept_ = true;
+    bool failureShown_ = false;
+    int failuresHidden_ = 0;
 
     std::filesystem::path cacheFolder_;
     mutable std::mutex downloadsMutex_;
