@@ -36,7 +36,12 @@ struct Pending {
 class Connection : public HttpResponder, public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler, HttpLimits limits)
-        : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits) {}
+        : remoteAddress_(addressOf(socket)),
+          stream_(std::move(socket)),
+          handler_(std::move(handler)),
+          limits_(limits) {}
+
+    std::string remoteAddress() const override { return remoteAddress_; }
 
     void start() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
@@ -169,6 +174,13 @@ private:
         stream_.socket().close(ignored);
     }
 
+    static std::string addressOf(const tcp::socket& socket) {
+        beast::error_code error;
+        const auto endpoint = socket.remote_endpoint(error);
+        return error ? std::string() : endpoint.address().to_string();
+    }
+
+    const std::string remoteAddress_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;

@@ -29,6 +29,8 @@ public:
     virtual void beginStream(http::response_header<> header) = 0;
     virtual void writeChunk(std::string data) = 0;
     virtual void endStream() = 0;
+    // The peer's IP address as text; empty when unknown.
+    virtual std::string remoteAddress() const { return {}; }
 };
 
 using HttpHandler = std::function<void(HttpRequest&&, std::shared_ptr<HttpResponder>)>;

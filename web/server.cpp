@@ -26,8 +26,10 @@ Server::Server(ServerOptions options)
     : options_(withHeartbeat(std::move(options))),
       workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
       sessions_(workers_.get_executor(),
-                SessionManager::Options{options_.urlPath, options_.cacheRoot, options_.idleTimeout,
-                                        options_.onSessionStart}),
+                SessionManager::Options{.urlPath = options_.urlPath,
+                                        .cacheRoot = options_.cacheRoot,
+                                        .idleTimeout = options_.idleTimeout,
+                                        .starter = options_.onSessionStart}),
       http_(
           io_,
           [this](HttpRequest&& request, std::shared_ptr<HttpResponder> responder) {

@@ -102,7 +102,7 @@ void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
     if (browserId.size() != 32) {
         browserId = randomToken();
     }
-    const auto entry = sessions_.create(browserId);
+    const auto entry = sessions_.create(browserId, responder.remoteAddress());
     auto response =
         textResponse(http::status::ok, request.version(),
                      renderPage(options_.page, options_.urlPath, entry->session->token()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,13 @@ public:
     const std::string& token() const { return options_.token; }
     const std::string& browserId() const { return options_.browserId; }
     const std::string& urlPath() const { return options_.urlPath; }
+    // The address the page was requested from; set once, before the session is shared.
+    const std::string& remoteAddress() const { return remoteAddress_; }
+    void setRemoteAddress(std::string address) { remoteAddress_ = std::move(address); }
+    // Whether a user has signed in on this page. Sessions nobody signed in to are few and
+    // the first to go when too many are opened.
+    bool signedIn() const { return signedIn_; }
+    void markSignedIn() { signedIn_ = true; }
 
     // Runs one request: events in order, then a final flush. A repeated `seq` is answered
     // from the previous reply without running anything; an older one is refused.
@@ -161,6 +169,7 @@ private:
     boost::json::array takeOperations();
 
     SessionOptions options_;
+    std::string remoteAddress_;
     std::function<void(Session&)> starter_;
     ErrorText errorText_;
     std::unique_ptr<SessionData> data_;
@@ -179,6 +188,7 @@ private:
     boost::json::array commands_;
     bool maskShown_ = false;
     bool ended_ = false;
+    std::atomic<bool> signedIn_{false};
 
     std::uint64_t nextDialogId_ = 0;
     // A message box waiting for its answer.
