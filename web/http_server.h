@@ -38,6 +38,9 @@ using HttpHandler = std::function<void(HttpRequest&&, std::shared_ptr<HttpRespon
 struct HttpLimits {
     std::uint64_t bodyLimit = 1024 * 1024;  // larger bodies get 413
     std::chrono::seconds readTimeout{30};
+    // Connections open at once; a new one past it is closed at once (each holds a file
+    // descriptor and buffers).
+    std::size_t maxConnections = 2000;
 };
 
 // Accepts connections and reads requests with Boost.Beast; one strand per connection.

@@ -61,7 +61,8 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     std::string_view target = request.target();
     target = target.substr(0, target.find('?'));
     const std::string& base = options_.urlPath;
-    const bool get = request.method() == http::verb::get;
+    // HEAD is answered like GET, without the body (the connection leaves it out).
+    const bool get = request.method() == http::verb::get || request.method() == http::verb::head;
     const bool post = request.method() == http::verb::post;
 
     if (get && (target == "/" || target.empty())) {
@@ -98,6 +99,14 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
 }
 
 void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
+    if (request.method() == http::verb::head) {
+        // A health check: the page is there; no session is made for it.
+        auto response =
+            textResponse(http::status::ok, request.version(), "", "text/html; charset=utf-8");
+        response.set("Content-Security-Policy", kContentSecurityPolicy);
+        responder.send(std::move(response));
+        return;
+    }
     std::string browserId = browserIdOf(request);
     if (browserId.size() != 32) {
         browserId = randomToken();
@@ -107,7 +116,10 @@ void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
         textResponse(http::status::ok, request.version(),
                      renderPage(options_.page, options_.urlPath, entry->session->token()),
                      "text/html; charset=utf-8");
-    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict",
+    // Lax: a link to the application from mail or a portal comes with the cookie, so it does
+    // not make a new browser of this one and end its other tabs. Requests that change
+    // anything carry the page's own token header, which no other site can.
+    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax",
                                                       kBrowserCookie, browserId, options_.urlPath));
     response.set("Content-Security-Policy", kContentSecurityPolicy);
     response.set("X-Content-Type-Options", "nosniff");
