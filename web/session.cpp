@@ -361,6 +361,9 @@ void Session::download(const std::filesystem::path& file, const std::string& fil
     const std::string token = randomToken();
     {
         std::lock_guard lock(downloadsMutex_);
+        // A file written again under the same name (two exports in one second) is no longer
+        // the file an older link offered: that link goes rather than serve the newer one.
+        std::erase_if(downloads_, [&](const auto& entry) { return entry.second.file == real; });
         downloads_[token] = Download{real, fileName};
     }
     command({{"op", "download"},

@@ -3,6 +3,8 @@
 // components, browser values, flushes, form instances and dialogs.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/page_control.h"
@@ -177,6 +179,28 @@ TEST_F(ProtocolTest, MessageBoxAnswersReachTheirCallbackOnce) {
     test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
     test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
     EXPECT_EQ(answers, std::vector<web::MessageResult>{web::MessageResult::Yes});
+}
+
+TEST_F(ProtocolTest, AFileWrittenAgainUnderItsNameWithdrawsTheOlderLink) {
+    test.open();
+    int exports = 0;
+    form().button.onClick = [&] {
+        const auto file = test.session().cacheFolder() / "E143015.xls";
+        std::ofstream(file) << "export " << ++exports;
+        test.session().download(file, "E143015.xls");
+    };
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 2; ++i) {
+        const auto downloads = TestSession::opsOf(test.send(form().button, "click"), "download");
+        ASSERT_EQ(downloads.size(), 1U);
+        const std::string url(downloads[0].at("url").as_string());
+        tokens.push_back(url.substr(url.rfind('/') + 1));
+    }
+    EXPECT_FALSE(test.session().findDownload(tokens[0]).has_value());
+    const auto latest = test.session().findDownload(tokens[1]);
+    ASSERT_TRUE(latest.has_value());
+    std::ifstream in(latest->file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "export 2");
 }
 
 TEST(SessionStart, AFailingStartShowsTheReasonAndEndsTheSession) {
