@@ -1,6 +1,7 @@
 #include "web/server.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -66,6 +67,10 @@ void Server::scheduleIdleCheck() {
             return;
         }
         sessions_.endIdle();
+        // Sessions end on their strands a moment later and free their memory to the
+        // allocator; after a spike (a flood of page loads) it goes back to the system at the
+        // next check instead of staying with the process.
+        ::malloc_trim(0);
         scheduleIdleCheck();
     });
 }

@@ -214,6 +214,8 @@ TEST_F(HttpServerTest, MalformedAndOversizeRequestsAreRefusedAndTheSessionLives)
                   .status,
               413U);
     EXPECT_EQ(api(page, json::object{{"seq", 1}, {"events", json::array{}}}).status, 200U);
+    // What the application runs with: event batches are small.
+    EXPECT_LE(web::HttpLimits{}.bodyLimit, 64U * 1024U);
 }
 
 TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
