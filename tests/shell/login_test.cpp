@@ -107,7 +107,7 @@ TEST_F(LoginTest, RepeatedFailuresHoldTheLoginBackButNotOthers) {
                                                      .freeFailuresPerAddress = 3,
                                                      .firstDelay = std::chrono::seconds(60)});
     signIns = &guard;
-    const std::string admin(schema_test::kAdminPassword);
+    const std::string admin(test_support::kAdminPassword);
     const auto toastOf = [](const json::array& ops) {
         const auto toasts = TestSession::opsOf(ops, "toast");
         return toasts.empty() ? std::string() : std::string(toasts[0].at("message").as_string());
