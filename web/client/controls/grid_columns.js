@@ -100,6 +100,23 @@ function actionFormatter(entry, column, view) {
   };
 }
 
+// A check box per row; one click ticks or clears it and reports the new state (the server
+// moves the cursor). A read-only grid draws the boxes disabled.
+function checkFormatter(entry, column, view) {
+  return (cell) => {
+    const box = element('input', 'dl-grid-check');
+    box.type = 'checkbox';
+    box.checked = cell.getValue() === true;
+    box.disabled = !!entry.node.props.readOnly || entry.node.props.enabled === false;
+    box.addEventListener('click', (event) => event.stopPropagation());
+    box.addEventListener('change', () => {
+      view.send(entry.node.id, EVENT.CHECK,
+                { column: column.key, row: cell.getData()._row, checked: box.checked });
+    });
+    return box;
+  };
+}
+
 function summaryFormatter(entry, key) {
   return (calcCell) => {
     const cell = entry.node.props.summary?.[key];
@@ -172,6 +189,10 @@ function definitionOf(entry, column, view) {
     definition.formatter = actionFormatter(entry, column, view);
     definition.hozAlign = 'center';
     definition.headerClick = undefined;
+  }
+  if (column.checkBox) {
+    definition.formatter = checkFormatter(entry, column, view);
+    definition.hozAlign = 'center';
   }
   if (column.tooltip) definition.tooltip = (event, cell) => String(cell.getValue() ?? '');
   if (column.hideable) definition.headerMenu = columnMenu(entry, view);
