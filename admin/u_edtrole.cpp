@@ -1,6 +1,8 @@
 #include "admin/u_edtrole.h"
 
 #include "admin/edit_stamp.h"
+#include "dataview/grid_column.h"
+#include "dataview/storable_text.h"
 #include "host/main_module.h"
 
 namespace {
@@ -41,21 +43,16 @@ constexpr const char* kUpdateRightSql =
     "WHERE\n"
     "  ID = :Old_ID";
 
+// The right's check box and the module's name; neither sorts nor hides.
 std::vector<web::DataGridColumn> rightColumns() {
-    web::DataGridColumn right;
-    right.field = "ACCESS_RIGHT";
-    right.title = " ";
-    right.width = 50;
-    right.checkBox = true;
-    right.sortable = false;
-    right.hideable = false;
-    web::DataGridColumn name;
-    name.field = "ROLE_NAME";
-    name.title = "ROLE_NAME";
-    name.width = 150;
-    name.sortable = false;
-    name.hideable = false;
-    return {right, name};
+    std::vector<web::DataGridColumn> columns{dataview::gridColumn("ACCESS_RIGHT", " ", 50),
+                                             dataview::gridColumn("ROLE_NAME", "ROLE_NAME", 150)};
+    columns[0].checkBox = true;
+    for (auto& column : columns) {
+        column.sortable = false;
+        column.hideable = false;
+    }
+    return columns;
 }
 
 }  // namespace
@@ -86,6 +83,7 @@ TfrmedtRole::TfrmedtRole(web::Session& session)
     grid.setHeight(kHeight - kGridTop);
     grid.setColumns(rightColumns());
     grid.setCursorMarked(false);
+    grid.setFitColumns(true);
     grid.setSource(&rightRows);
     grid.onCheck = [this](const web::DataGridColumn&, std::size_t, bool checked) {
         gridCheck(checked);
@@ -186,7 +184,7 @@ void TfrmedtRole::save() {
         close(web::ModalResult::Ok);
         return;
     }
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     finishEditing(qryedtRole);

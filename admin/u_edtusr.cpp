@@ -2,6 +2,7 @@
 
 #include "admin/edit_stamp.h"
 #include "dataview/required_fields.h"
+#include "dataview/storable_text.h"
 #include "host/main_module.h"
 #include "host/password.h"
 #include "web/session.h"
@@ -226,7 +227,7 @@ void TfrmEdtUsr::keepProtectedFields() {
 
 void TfrmEdtUsr::save() {
     checkOrder();
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     const std::string login = dataview::trimmedText(undbdtLOGIN.text());

@@ -68,13 +68,18 @@ TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
     EXPECT_EQ(menuOf(id), (std::vector<std::string>{"Заказы"}));
 }
 
-TEST_F(EdtRoleTest, BlankNameIsRefused) {
+TEST_F(EdtRoleTest, NameOfBlanksOrOfCharactersTheDatabaseCannotHoldIsRefused) {
     auto& editor = open<TfrmedtRole>();
-    inputText(editor.undbdtROLENAME, "   ");
-    const auto callout = only(save(editor), "callout");
-    EXPECT_EQ(callout.at("message"), json::value("Не заполнена тип пользователя"));
-    EXPECT_EQ(callout.at("id"), json::value(editor.undbdtROLENAME.id()));
-    EXPECT_FALSE(closedWith);
+    for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
+             {"   ", "Не заполнена тип пользователя"},
+             {"Диспетчеры 🚚", "Недопустимый символ: 🚚"}}) {
+        inputText(editor.undbdtROLENAME, name);
+        const auto callout = only(save(editor), "callout");
+        EXPECT_EQ(callout.at("message"), json::value(message));
+        EXPECT_EQ(callout.at("id"), json::value(editor.undbdtROLENAME.id()));
+        EXPECT_FALSE(closedWith);
+    }
+    EXPECT_EQ(editor.qryRoleList.recordCount(), 9u) << "the input is kept";
 }
 
 TEST_F(EdtRoleTest, RoleOneIsShownButNothingOfItIsWritten) {

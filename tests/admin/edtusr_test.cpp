@@ -181,7 +181,8 @@ TEST_F(EdtUsrTest, ProtectedUserKeepsStatusAndRoleWhateverTheBrowserSends) {
 TEST_F(EdtUsrTest, LoginAnotherUserHasIsRefused) {
     addIvan(host::hashPassword("пароль-5"));
     database.execute(
-        "insert into TB_USERS (ID, NM, STSCD, LOGIN, ROLE_ID) values (60, 'Оля', 1, 'Оператор', 3)");
+        "insert into TB_USERS (ID, NM, STSCD, LOGIN, ROLE_ID) values (60, 'Оля', 1, 'Оператор', "
+        "3)");
     for (const char* login : {"ivan", "  IVAN ", "оПЕРАТОР", "admin"}) {
         SCOPED_TRACE(login);
         auto& editor = openNewUser(login, "пароль-7");

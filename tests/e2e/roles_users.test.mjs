@@ -47,13 +47,18 @@ test('a user of a role granting only orders signs in to a menu of orders alone',
   const role = page.locator('[data-name="frmedtRole"]');
   await window(page, 'frmedtRole').waitFor();
   await idle(page);
+  // A character the database cannot hold is named at the box; nothing is lost.
   await role.locator(field('undbdtROLENAME')).fill('Диспетчеры 🚚');
+  await role.locator('[data-name="UniThemeButton1"]').click();
+  await page.locator('.dl-callout', { hasText: 'Недопустимый символ' }).waitFor();
+  await page.locator('.dl-callout').click();
+  await role.locator(field('undbdtROLENAME')).fill('Диспетчеры');
   const orders = role.locator('[data-name="grid"] .tabulator-row', { hasText: 'Заказы' });
   await orders.locator('input[type="checkbox"]').check();
   await idle(page);
   await screenshot(page, 'role-editor-1366');
   await saveDialog(page, 'frmedtRole');
-  const roleRow = listRows(page).filter({ hasText: 'Диспетчеры 🚚' });
+  const roleRow = listRows(page).filter({ hasText: 'Диспетчеры' });
   await roleRow.waitFor();
   assert.match(await roleRow.innerText(), /Заказы/);
 
@@ -82,7 +87,7 @@ test('a user of a role granting only orders signs in to a menu of orders alone',
   await user.locator(field('undbdtPHONENUMBER')).pressSequentially('79001234567');
   assert.equal(await user.locator(field('undbdtPHONENUMBER')).inputValue(), '+(79)-001-23-45');
   const choice = user.locator('[data-name="cbbROLE_ID"] select');
-  const label = await choice.locator('option', { hasText: 'Диспетчеры 🚚' }).innerText();
+  const label = await choice.locator('option', { hasText: 'Диспетчеры' }).innerText();
   await choice.selectOption({ label });
   await idle(page);
   await screenshot(page, 'user-editor-1366');

@@ -184,7 +184,7 @@ function definitionOf(entry, column, view) {
     } : undefined,
   };
   const isAction = column.actions?.length > 0;
-  setWidth(definition, entry, column, isAction || column.picture);
+  setWidth(definition, entry, column, isAction || column.picture || column.checkBox);
   if (isAction) {
     definition.formatter = actionFormatter(entry, column, view);
     definition.hozAlign = 'center';
