@@ -100,7 +100,7 @@ test('a user of a role granting only orders signs in to a menu of orders alone',
   await second.locator('[data-name="TMainForm"]').waitFor();
   await idle(second);
   const captions = await menuItems(second).evaluateAll((rows) => rows.map((r) => r.title));
-  assert.deepEqual(captions, ['Заказы']);
+  assert.deepEqual(captions, ['Заказы', 'Выход']);  // "Выход" is always there
   await screenshot(second, 'dispatcher-menu-1920');
   await second.close();
   await page.close();
