@@ -118,6 +118,7 @@ TEST_F(EdtUsrTest, StoredValuesThatAreNoPasswordAskForOne) {
         database.execute("delete from TB_USERS where ID = 50");
         addIvan(stored);
         auto& editor = open<TfrmEdtUsr>(50);
+        EXPECT_FALSE(mentions(opened, "legacy-1")) << "a legacy password is never shown";
         const auto ops = save(editor);
         if (kept) {
             EXPECT_EQ(closedWith, web::ModalResult::Ok);
