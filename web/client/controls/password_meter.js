@@ -15,7 +15,8 @@ export function attachMeter(slot, input) {
   const draw = () => {
     const score = input.value === '' ? 0 : passwordScore(input.value);
     cover.style.width = `${100 - score}%`;
-    verdict.textContent = passwordVerdict(input.value);
+    // An empty box says itself what it wants (its empty text); the verdict stays blank.
+    verdict.textContent = input.value === '' ? '' : passwordVerdict(input.value);
     meter.dataset.score = String(score);
   };
   input.addEventListener('input', draw);
