@@ -1,6 +1,6 @@
 #include "admin/u_edtrole.h"
 
-#include "admin/edit_stamp.h"
+#include "dataview/clock.h"
 #include "dataview/grid_column.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
@@ -122,12 +122,12 @@ void TfrmedtRole::prepareNew() {
     qryTempRoles.open();
     pointAt(qryRoleList, "select * from tbl_role_modules where ID = -1", std::nullopt);
     qryedtRole.append();
-    const auto now = admin::currentTime();
+    const auto stamp = dataview::now();
     qryRoleList.disableControls();
     for (qryTempRoles.first(); !qryTempRoles.eof(); qryTempRoles.next()) {
         qryRoleList.append();
         qryRoleList.field("FRAME_ID").setValue(qryTempRoles.field("ID").value());
-        qryRoleList.field("REC_DATETIME").setValue(now);
+        qryRoleList.field("REC_DATETIME").setValue(stamp);
         qryRoleList.field("ACCESS_RIGHT").setValue(false);
         qryRoleList.field("USER_ID").setValue(module.UserId);
         qryRoleList.post();
@@ -158,7 +158,7 @@ void TfrmedtRole::lock() {
 
 void TfrmedtRole::qryedtRoleNewRecord(db::Query& query) {
     query.field("USER_ID").setValue(module.UserId);
-    query.field("REC_DATETIME").setValue(admin::currentTime());
+    query.field("REC_DATETIME").setValue(dataview::now());
     query.field("A_STATUS").setValue(1);
     query.field("ROOT").setValue(0);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dataview/editor_dialog.h"
+#include "dataview/query_data_source.h"
 #include "dataview/query_grid_source.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
 #include "web/controls/data_grid.h"
 #include "web/controls/db_controls.h"
 
@@ -33,7 +33,7 @@ public:
     db::Query qryedtRole;
     db::Query qryRoleList;
     db::Query qryTempRoles;
-    host::QueryDataSource dsedtRole;
+    dataview::QueryDataSource dsedtRole;
     dataview::QueryGridSource rightRows;
 
     web::DBEdit& undbdtROLENAME;

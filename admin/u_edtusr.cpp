@@ -1,6 +1,7 @@
 #include "admin/u_edtusr.h"
 
 #include "admin/edit_stamp.h"
+#include "dataview/blank_text.h"
 #include "dataview/required_fields.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
@@ -230,7 +231,7 @@ void TfrmEdtUsr::save() {
     if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
-    const std::string login = dataview::trimmedText(undbdtLOGIN.text());
+    const std::string login = dataview::trimmed(undbdtLOGIN.text());
     if (loginTaken(login)) {
         session().messageBox(dataview::duplicateKeyAlert(kDuplicateLogin));
         return;
@@ -243,7 +244,7 @@ void TfrmEdtUsr::save() {
     if (qryEdtUsr.field("LOGIN").asString() != login) {
         qryEdtUsr.field("LOGIN").setValue(login);
     }
-    const std::string password = dataview::trimmedText(edtpassword.text());
+    const std::string password = dataview::trimmed(edtpassword.text());
     if (!password.empty()) {
         qryEdtUsr.field("PASSWORD").setValue(host::hashPassword(password));
     }

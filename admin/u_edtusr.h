@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "dataview/editor_dialog.h"
+#include "dataview/query_data_source.h"
 #include "dataview/text_list_source.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
 #include "web/controls/date_picker.h"
 #include "web/controls/db_controls.h"
 
@@ -37,8 +37,8 @@ public:
     db::Query qryEdtUsr;
     db::Query qryRole;
     db::Query qryLogins;  // other users' logins, for the duplicate check
-    host::QueryDataSource dsEdtUsr;
-    host::QueryDataSource dsRole;
+    dataview::QueryDataSource dsEdtUsr;
+    dataview::QueryDataSource dsRole;
     dataview::TextListSource genders;
 
     web::DBEdit& undbdtLOGIN;

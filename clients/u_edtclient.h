@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
@@ -50,11 +50,11 @@ public:
     db::Query qryRefTypeClient;
     db::Query qryRefDeliver;
     db::Query qryrefGoods;
-    host::QueryDataSource dsedtClients;
-    host::QueryDataSource dsRefRegion;
-    host::QueryDataSource dsRefTypeClient;
-    host::QueryDataSource dsRefDeliver;
-    host::QueryDataSource dsrefGoods;
+    dataview::QueryDataSource dsedtClients;
+    dataview::QueryDataSource dsRefRegion;
+    dataview::QueryDataSource dsRefTypeClient;
+    dataview::QueryDataSource dsRefDeliver;
+    dataview::QueryDataSource dsrefGoods;
 
     web::Container& UniContainerPanel1;
     web::Button& UniThemeButton1;

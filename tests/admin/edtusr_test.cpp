@@ -155,6 +155,9 @@ TEST_F(EdtUsrTest, ProtectedUserKeepsStatusAndRoleWhateverTheBrowserSends) {
     // Events no control offers, as a forged request would send them.
     input(editor.undbchckbxSTSCD, false);
     input(editor.cbbROLE_ID, 3);
+    // The framework refuses both: the box is hidden, the choice read-only.
+    EXPECT_EQ(editor.qryEdtUsr.field("STSCD").asInteger(), 1);
+    EXPECT_EQ(editor.qryEdtUsr.field("ROLE_ID").asInteger(), 1);
     inputText(editor.undbdtNM, "Главный администратор");
     // Even a value that reached the row is put back by the save.
     editor.qryEdtUsr.field("ROLE_ID").setValue(3);
