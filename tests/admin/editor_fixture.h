@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "dataview/editor_dialog.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 
 namespace admin_test {
 
 // A signed-in session that opens the registers' editors as their lists do.
-class EditorFixture : protected orders_test::SessionFixture {
+class EditorFixture : protected test_support::SessionFixture {
 protected:
     // Prepares the session's editor of class Editor as its list does and shows it.
     template <typename Editor>

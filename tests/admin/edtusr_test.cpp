@@ -20,7 +20,7 @@ protected:
             "values (50, 'Иван Петров', :p, 1, 0, 'Ivan', 3, 1, current_timestamp)",
             {{"p", password}});
     }
-    schema_test::Row user(int id) {
+    test_support::Row user(int id) {
         return database.select("select * from TB_USERS where ID = :id", {{"id", id}}).at(0);
     }
     // A new user with every required field filled.
