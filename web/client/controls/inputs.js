@@ -7,6 +7,22 @@ import {
 import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
 import { formatIsoDate, parseDateText } from './date_text.js';
 import { formatNumber, parseNumber } from './number_text.js';
+import { applyMask } from './input_mask.js';
+import { attachMeter } from './password_meter.js';
+
+// A masked box shapes the text as the user types; the caret goes to the end of it.
+function attachMask(input, node) {
+  input.addEventListener('input', () => {
+    const mask = node.props.inputMask;
+    if (!mask) return;
+    const shaped = applyMask(mask, input.value);
+    if (shaped !== input.value) input.value = shaped;
+  });
+}
+
+function inputType(props) {
+  return props.password ? 'password' : (props.inputType || 'text');
+}
 
 function textRenderer(tag) {
   return {
@@ -17,7 +33,10 @@ function textRenderer(tag) {
       el.dlInput = input;
       el.dlSlot.append(input);
       trackTyping(input, node);
+      // Shaped before it is reported, so the server receives the masked text.
+      if (tag === 'input') attachMask(input, node);
       reportValue(input, node, view, () => input.value);
+      if (tag === 'input' && node.props.strengthMeter) el.dlMeter = attachMeter(el.dlSlot, input);
       input.addEventListener('focus', () => {
         if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
       });
@@ -27,12 +46,18 @@ function textRenderer(tag) {
       const input = entry.el.dlInput;
       const { props } = entry.node;
       updateField(entry.el, input, changed);
-      if ('password' in changed && tag === 'input') input.type = changed.password ? 'password' : 'text';
+      if (('password' in changed || 'inputType' in changed) && tag === 'input') {
+        input.type = inputType(props);
+      }
+      if ('autocomplete' in changed) input.autocomplete = changed.autocomplete || 'off';
       if (('readOnlyUntilFocus' in changed || 'readOnly' in changed)
           && props.readOnlyUntilFocus && document.activeElement !== input) {
         input.readOnly = true;
       }
-      if ('value' in changed) setInputText(input, changed.value ?? '');
+      if ('value' in changed) {
+        setInputText(input, changed.value ?? '');
+        entry.el.dlMeter?.();
+      }
     },
     focus(entry) {
       entry.el.dlInput.focus();
