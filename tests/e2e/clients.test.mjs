@@ -58,7 +58,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
      async () => {
   const page = await openClients();
   assert.equal(await grid(page).locator('.dl-grid-caption').innerText(), 'Клиенты');
-  assert.match(await clientRows(page).first().innerText(), /ИП Сидоров/);  // newest first
+  assert.match(await clientRows(page).first().innerText(), /ООО Дальний/);  // newest first
   await screenshot(page, 'clients');
 
   await search(page).fill('ромаш');
@@ -69,7 +69,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.match(await history(page).innerText(), /E2E-002/);
   await screenshot(page, 'clients-search');
   await search(page).fill('');
-  await waitForRows(page, 3);
+  await waitForRows(page, 6);
 
   await page.locator('[data-name="btn:Добавить клиента"]').click();
   await editor(page).locator('.dl-window').waitFor();
@@ -93,7 +93,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   await page.locator('[data-name="UniThemeButton1"]').click();
   await editor(page).waitFor({ state: 'detached' });
 
-  await waitForRows(page, 4);
+  await waitForRows(page, 7);
   const added = clientRows(page).filter({ hasText: 'E2E Клиент' });
   assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);
   await history(page).locator('.dl-grid-empty, .tabulator-placeholder', { hasText: 'Нет данных' })

@@ -72,6 +72,7 @@ commit;
 SQL
 # A small order book inside the register's default range (yesterday and today): driver 1
 # serves two regions, driver 2 one; the drivers' names sort the other way round to their IDs.
+# Three more clients last ordered 40, 70 and 100 days ago, for the home screen's lists.
 isql-fb -b -q -ch UTF8 -user SYSDBA "$work/e2e.fdb" > /dev/null <<'SQL'
 insert into TB_GOODS (ID, NM, SHNM, PRICE, QTY, CRUSRID, CRTIME, STSCD) values (1, 'Вода питьевая 19 л', 'Вода 19л', 150, 0, 1, current_timestamp, 1);
 insert into TB_DRIVER (ID, NM, PHONE, CARNUM, CRUSRID, CRTIME, STSCD) values (1, 'Яковлев Олег', '+7 900 000-00-01', 'А001АА', 1, current_timestamp, 1);
@@ -89,10 +90,16 @@ insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSR
 insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (2, 'E2E-002', current_date, 1, 'Д-001', 3, 3, 1, current_timestamp, 1, 0, 3, 150, 1, 1, 1, 2);
 insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (3, 'E2E-003', current_date, 2, 'Д-002', 2, 0, 1, current_timestamp, 2, 0, 2, 150, 1, 1, 2, 3);
 insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (4, 'E2E-004', current_date, 3, 'Д-003', 5, 1, 1, current_timestamp, 1, 0, 5, 140, 1, 2, 3, 1);
+insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (4, 'Лапин Олег', 1, current_date - 400, 'Д-004', '+7 911 444-44-44', 1, 1, 1, 1, 'ул. Лесная, 4', 30, 1, current_timestamp, 1);
+insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (5, 'Сомова Ирина', 1, current_date - 400, 'Д-005', '+7 911 555-55-55', 1, 1, 2, 1, 'ул. Полевая, 7', 30, 1, current_timestamp, 1);
+insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (6, 'ООО Дальний', 2, current_date - 400, 'Д-006', '+7 911 666-66-66', 1, 2, 3, 1, 'ул. Дальняя, 9', 30, 1, current_timestamp, 1);
+insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (5, 'E2E-005', current_date - 40, 4, 'Д-004', 6, 2, 1, current_timestamp, 1, 1, 6, 150, 1, 1, 1, 1);
+insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (6, 'E2E-006', current_date - 70, 5, 'Д-005', 4, 4, 1, current_timestamp, 1, 1, 4, 150, 1, 1, 2, 1);
+insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (7, 'E2E-007', current_date - 100, 6, 'Д-006', 8, 1, 1, current_timestamp, 1, 1, 8, 150, 1, 2, 3, 1);
 set generator GEN_TB_GOODS_ID to 1;
 set generator GEN_TB_DRIVER_ID to 2;
-set generator GEN_TB_CLIENTS_ID to 3;
-set generator GEN_TB_ORDERS_ID to 4;
+set generator GEN_TB_CLIENTS_ID to 6;
+set generator GEN_TB_ORDERS_ID to 7;
 commit;
 SQL
 
