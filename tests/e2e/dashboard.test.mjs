@@ -35,7 +35,9 @@ test('the home screen lists whom to call, charts the fortnight and opens a clien
     await rows(page, 'grdMonth3').filter({ hasText: 'ООО Дальний' }).waitFor();
     await idle(page);
     assert.equal(await rows(page, 'grdMonth1').filter({ hasText: 'Сомова Ирина' }).count(), 0);
-    assert.match(await page.locator('.dl-panel-note').first().innerText(), /^Всего: \d+$/);
+    const counts = (await page.locator('.dl-panel-note').allInnerTexts()).filter(Boolean);
+    assert.equal(counts.length, 3);
+    for (const count of counts) assert.match(count, /^Всего: \d+$/);
 
     // Today's and yesterday's deliveries of the order book stand at the end of the chart.
     const values = await chartValues(page);
