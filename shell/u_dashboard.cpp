@@ -25,7 +25,7 @@ web::Panel& titledPanel(web::Panel& owner, const char* region, const char* title
 Tframe_dashboard::Tframe_dashboard(web::Component& parent)
     : web::Frame(parent),
       toolbar(add<web::Container>("columns")),
-      undtSearch(toolbar.add<web::TextEdit>()),
+      undtHomeSearch(toolbar.add<web::TextEdit>()),
       btnRefresh(dataview::toolButton(toolbar, "Обновить", "refresh", "information")),
       UniPanel1(add<web::Panel>("border")),
       UniPanel2(
@@ -40,12 +40,12 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
     setLayout("border");
     toolbar.setRegion("north");
     toolbar.setHeight(40);
-    undtSearch.setName("undtSearch");
-    undtSearch.setEmptyText("Поиск....");
-    undtSearch.setFont("", 16);
-    undtSearch.setMaxLength(300);  // GET_CLIENTS takes the search as varchar(300)
-    undtSearch.setChangeDelay(500);
-    undtSearch.onChange = [this] { undtSearchChange(); };
+    undtHomeSearch.setName("undtHomeSearch");
+    undtHomeSearch.setEmptyText("Поиск....");
+    undtHomeSearch.setFont("", 16);
+    undtHomeSearch.setMaxLength(300);  // GET_CLIENTS takes the search as varchar(300)
+    undtHomeSearch.setChangeDelay(500);
+    undtHomeSearch.onChange = [this] { undtHomeSearchChange(); };
     btnRefresh.onClick = [this] { btnRefreshClick(); };
 
     UniPanel1.setRegion("center");
@@ -76,7 +76,7 @@ void Tframe_dashboard::UniFrameReady() {
     session().withMask("Загрузка данных...", [this] { readAll(); });
 }
 
-void Tframe_dashboard::undtSearchChange() {
+void Tframe_dashboard::undtHomeSearchChange() {
     session().withMask("Загрузка данных...", [this] { readAll(); });
 }
 
@@ -86,7 +86,7 @@ void Tframe_dashboard::btnRefreshClick() {
 
 void Tframe_dashboard::readAll() {
     // The search goes to GET_CLIENTS as typed; a blank one lists everyone.
-    const std::string text = undtSearch.text();
+    const std::string text = undtHomeSearch.text();
     const db::Value search = dataview::isBlank(text) ? db::Value{} : db::Value{text};
     std::set<std::int64_t> longerLapse;
     for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {

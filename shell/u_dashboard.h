@@ -30,7 +30,7 @@ public:
     static constexpr int kChartDays = 14;
 
     web::Container& toolbar;
-    web::TextEdit& undtSearch;
+    web::TextEdit& undtHomeSearch;
     web::Button& btnRefresh;
     web::Panel& UniPanel1;
     web::Panel& UniPanel2;  // north: one month, with the chart
@@ -45,7 +45,7 @@ public:
 
 private:
     void UniFrameReady();
-    void undtSearchChange();
+    void undtHomeSearchChange();
     void btnRefreshClick();
     // Reads the three lists, longest lapse first, and the chart.
     void readAll();

@@ -111,6 +111,6 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.equal(sheet.name, 'Клиенты');
   assert.equal(sheet.rows[3][1], 'НАИМЕНОВАНИЕ КЛИЕНТА');
   assert.equal(sheet.rows[4][1], 'E2E Клиент');
-  assert.equal(sheet.rows[8][0], 'Итого:');
+  assert.equal(sheet.rows[11][0], 'Итого:');
   await page.close();
 });

@@ -49,7 +49,7 @@ test('the home screen lists whom to call, charts the fortnight and opens a clien
   }
 
   // The search marks its text in the lists and narrows them.
-  await page.locator('[data-name="undtSearch"] input').fill('дальн');
+  await page.locator('[data-name="undtHomeSearch"] input').fill('дальн');
   await rows(page, 'grdMonth1').first().waitFor({ state: 'detached' });
   const mark = page.locator('[data-name="grdMonth3"] mark').first();
   await mark.waitFor();

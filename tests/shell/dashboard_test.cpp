@@ -140,7 +140,7 @@ TEST_F(Dashboard, RefreshAndSearchReadTheListsAgain) {
     EXPECT_EQ(frame().UniPanel4.titleNote(), "Всего: 1");
 
     // A search keeps the split; the grids mark the text once drawn.
-    test->send(test->byName("undtSearch"), "value", {{"value", "Кузнецова"}});
+    test->send(test->byName("undtHomeSearch"), "value", {{"value", "Кузнецова"}});
     EXPECT_THAT(listed(1), IsEmpty());
     EXPECT_THAT(listed(2), ElementsAre(4));
     EXPECT_THAT(listed(3), IsEmpty());
@@ -149,7 +149,7 @@ TEST_F(Dashboard, RefreshAndSearchReadTheListsAgain) {
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].at("text").as_string(), "Кузнецова");
 
-    test->send(test->byName("undtSearch"), "value", {{"value", "  "}});
+    test->send(test->byName("undtHomeSearch"), "value", {{"value", "  "}});
     EXPECT_THAT(listed(1), ElementsAre(2));
 }
 
