@@ -4,6 +4,7 @@
 
 #include "dataview/required_fields.h"
 #include "dataview/tool_button.h"
+#include "db/win1251.h"
 #include "host/main_module.h"
 #include "orders/today.h"
 #include "shell/daily_deliveries.h"
@@ -85,9 +86,11 @@ void Tframe_dashboard::btnRefreshClick() {
 }
 
 void Tframe_dashboard::readAll() {
-    // The search goes to GET_CLIENTS as typed; a blank one lists everyone.
+    // The search goes to GET_CLIENTS as typed (a character the database cannot hold matches
+    // nothing); a blank one lists everyone.
     const std::string text = undtHomeSearch.text();
-    const db::Value search = dataview::isBlank(text) ? db::Value{} : db::Value{text};
+    const db::Value search =
+        dataview::isBlank(text) ? db::Value{} : db::Value{db::searchableInWin1251(text)};
     std::set<std::int64_t> longerLapse;
     for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {
         (*list)->highlight(dataview::isBlank(text) ? std::string{} : text);

@@ -149,6 +149,11 @@ TEST_F(Dashboard, RefreshAndSearchReadTheListsAgain) {
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].at("text").as_string(), "Кузнецова");
 
+    // Text the database cannot hold finds nobody instead of failing.
+    const auto emoji = test->send(test->byName("undtHomeSearch"), "value", {{"value", "Кузн💧"}});
+    EXPECT_THAT(TestSession::opsOf(emoji, "error"), IsEmpty());
+    EXPECT_THAT(listed(2), IsEmpty());
+
     test->send(test->byName("undtHomeSearch"), "value", {{"value", "  "}});
     EXPECT_THAT(listed(1), ElementsAre(2));
 }
