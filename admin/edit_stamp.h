@@ -10,9 +10,6 @@ class Query;
 
 namespace admin {
 
-// The server's current date and time, as the registers stamp their rows.
-db::Timestamp currentTime();
-
 // A new row of a register: created by `userId` now, active.
 void stampNewRow(db::Query& query, std::int32_t userId);
 // A row opened for editing: changed by `userId` now.

@@ -3,7 +3,7 @@
 #include "dataview/editor_dialog.h"
 #include "dataview/query_grid_source.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/data_grid.h"
 #include "web/controls/db_controls.h"
 
@@ -28,9 +28,9 @@ public:
     db::Query qryedtDriver;
     db::Query qryRegionList;
     db::Query qryrefRegions;
-    host::QueryDataSource dsedtDriver;
-    host::QueryDataSource dsRegionList;
-    host::QueryDataSource dsrefRegions;
+    dataview::QueryDataSource dsedtDriver;
+    dataview::QueryDataSource dsRegionList;
+    dataview::QueryDataSource dsrefRegions;
     dataview::QueryGridSource regionRows;
 
     web::Panel& UniPanel1;

@@ -2,7 +2,7 @@
 
 #include "dataview/editor_dialog.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/db_controls.h"
 
 namespace host {
@@ -21,7 +21,7 @@ public:
 
     host::TUniMainModule& module;
     db::Query qryedtItems;
-    host::QueryDataSource dsedtItems;
+    dataview::QueryDataSource dsedtItems;
 
     web::DBEdit& undbdtnm;
     web::DBEdit& undbdtSHNM;

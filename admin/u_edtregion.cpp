@@ -1,6 +1,7 @@
 #include "admin/u_edtregion.h"
 
 #include "admin/edit_stamp.h"
+#include "dataview/clock.h"
 #include "host/main_module.h"
 
 namespace {
@@ -66,7 +67,7 @@ void TfrmedtRegion::prepare(int id) {
 void TfrmedtRegion::qryedtRegionNewRecord(db::Query& query) {
     // Regions have no creation time of their own: EDTIME holds it.
     query.field("CRUSRID").setValue(module.UserId);
-    query.field("EDTIME").setValue(admin::currentTime());
+    query.field("EDTIME").setValue(dataview::now());
     query.field("STSCD").setValue(1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "dataview/editor_dialog.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/db_controls.h"
 
 namespace host {
@@ -23,7 +23,7 @@ public:
 
     host::TUniMainModule& module;
     db::Query qryedtRegion;
-    host::QueryDataSource dsedtRegion;
+    dataview::QueryDataSource dsedtRegion;
 
     web::DBNumberEdit& undbdtID;
     web::DBEdit& undbdtNAME;

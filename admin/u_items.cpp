@@ -39,7 +39,7 @@ dataview::ReferenceList goodsList() {
 
 // A settings field with its caption above it, filling the panel's width.
 template <typename Control>
-Control& settingsField(web::Panel& panel, host::QueryDataSource& source, const char* field,
+Control& settingsField(web::Panel& panel, dataview::QueryDataSource& source, const char* field,
                        const char* name, const char* caption, int top) {
     auto& label = panel.add<web::Label>(caption);
     label.setPosition(10, top);

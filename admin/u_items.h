@@ -3,7 +3,7 @@
 #include "dataview/reference_list_frame.h"
 #include "dataview/required_fields.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/db_controls.h"
 
 namespace host {
@@ -19,7 +19,7 @@ public:
 
     host::TUniMainModule& module;
     db::Query qrySettings;
-    host::QueryDataSource dsSettings;
+    dataview::QueryDataSource dsSettings;
     web::Panel& UniPanel2;
     web::DBEdit& undbdtCOMPANY_NM;
     web::DBEdit& undbdtADDRESS;

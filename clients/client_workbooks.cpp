@@ -1,8 +1,7 @@
 #include "clients/client_workbooks.h"
 
-#include "dataview/safe_file_name.h"
-#include "orders/sheets/export_file.h"
-#include "orders/sheets/query_table_source.h"
+#include "dataview/export_file.h"
+#include "dataview/query_table_source.h"
 #include "xls/table_writer.h"
 #include "xls/xls_writer.h"
 
@@ -16,10 +15,6 @@ constexpr int kTitleLastColumn = 9;  // J
 // The bottle columns J to N (positions among the exported columns): integer format, summed.
 constexpr int kFirstSummed = 9;
 constexpr int kLastSummed = 13;
-
-// Room in a file name for "hhmmss.xls" and the ".part" the workbook writer adds while it
-// writes.
-constexpr std::size_t kTimeAndExtension = 10 + 5;
 
 bool summed(int index) {
     return index >= kFirstSummed && index <= kLastSummed;
@@ -60,7 +55,7 @@ xls::TableStyles clientsStyles() {
 }
 
 void writeTable(xls::Sheet& sheet, db::Query& query) {
-    orders::sheets::QueryTableSource source(query);
+    dataview::QueryTableSource source(query);
     xls::writeTable(sheet, kTableRow, 0, source, clientsStyles());
     sheet.autoFitColumns();
     if (!query.isEmpty()) {
@@ -112,7 +107,7 @@ std::optional<std::filesystem::path> writeClientsWorkbook(db::Query& clients,
     }
     xls::Workbook book;
     buildClientsWorkbook(book, clients, title, reportTime);
-    const auto file = orders::sheets::exportFile(folder, "FCLientsReport");
+    const auto file = dataview::exportFile(folder, "FCLientsReport");
     xls::saveXls(book, file);
     return file;
 }
@@ -128,8 +123,7 @@ std::optional<std::filesystem::path> writeHistoryWorkbook(db::Query& history,
     xls::Workbook book;
     buildHistoryWorkbook(book, history, historyHeading(name, contract, today));
     const std::string prefix = "FHistory" + name + "-" + contract;
-    const auto file = orders::sheets::exportFile(
-        folder, dataview::safeFileName(prefix, dataview::kMaxFileNameBytes - kTimeAndExtension));
+    const auto file = dataview::exportFile(folder, prefix);
     xls::saveXls(book, file);
     return file;
 }

@@ -1,9 +1,8 @@
 #include "clients/u_clients_export.h"
 
-#include <ctime>
-
 #include "clients/client_workbooks.h"
 #include "clients/u_clients.h"
+#include "dataview/clock.h"
 #include "host/formats.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -11,13 +10,6 @@
 namespace clients {
 
 namespace {
-
-std::tm localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
 
 void send(web::Session& session, const std::optional<std::filesystem::path>& file) {
     if (file) {
@@ -30,7 +22,7 @@ void send(web::Session& session, const std::optional<std::filesystem::path>& fil
 void downloadClientsWorkbook(Tframe_customers& frame) {
     const auto& formats = host::TUniMainModule::of(frame).formats();
     const std::string reportTime =
-        host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", localNow(), formats);
+        host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", dataview::now(), formats);
     web::Session& session = frame.session();
     send(session, writeClientsWorkbook(frame.clients(), frame.grid().title(), reportTime,
                                        session.cacheFolder()));
@@ -42,7 +34,8 @@ void downloadHistoryWorkbook(Tframe_customers& frame) {
         return;
     }
     const auto& formats = host::TUniMainModule::of(frame).formats();
-    const std::string today = host::formatDateTime(formats.shortDateFormat, localNow(), formats);
+    const std::string today =
+        host::formatDateTime(formats.shortDateFormat, dataview::now(), formats);
     web::Session& session = frame.session();
     send(session,
          writeHistoryWorkbook(frame.history(), clients.field("NM").asString(),

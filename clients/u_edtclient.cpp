@@ -55,7 +55,7 @@ void caption(web::Component& parent, const std::string& text, int row, bool requ
 }
 
 template <typename Control>
-Control& field(web::Component& parent, host::QueryDataSource& source, const char* column,
+Control& field(web::Component& parent, dataview::QueryDataSource& source, const char* column,
                const char* name, const std::string& label, int row, bool required = false,
                int height = kRowHeight) {
     caption(parent, label, row, required);
@@ -67,9 +67,9 @@ Control& field(web::Component& parent, host::QueryDataSource& source, const char
     return control;
 }
 
-web::DBLookupComboBox& listBox(web::Component& parent, host::QueryDataSource& source,
+web::DBLookupComboBox& listBox(web::Component& parent, dataview::QueryDataSource& source,
                                const char* column, const char* name, const std::string& label,
-                               int row, host::QueryDataSource& list, const char* key,
+                               int row, dataview::QueryDataSource& list, const char* key,
                                const char* shown, bool required = false) {
     auto& box = field<web::DBLookupComboBox>(parent, source, column, name, label, row, required);
     box.setListSource(list, key, shown);

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "db/query.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
@@ -52,11 +52,11 @@ public:
     db::Query qryRefTypeClient;
     db::Query qryRefDeliver;
     db::Query qryrefGoods;
-    host::QueryDataSource dsedtClients;
-    host::QueryDataSource dsRefRegion;
-    host::QueryDataSource dsRefTypeClient;
-    host::QueryDataSource dsRefDeliver;
-    host::QueryDataSource dsrefGoods;
+    dataview::QueryDataSource dsedtClients;
+    dataview::QueryDataSource dsRefRegion;
+    dataview::QueryDataSource dsRefTypeClient;
+    dataview::QueryDataSource dsRefDeliver;
+    dataview::QueryDataSource dsrefGoods;
 
     web::Container& UniContainerPanel1;
     web::Button& UniThemeButton1;

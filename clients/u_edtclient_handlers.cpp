@@ -2,10 +2,9 @@
 // that follows the region, the side panel and saving.
 #include <fmt/format.h>
 
-#include <chrono>
-#include <ctime>
-
 #include "clients/u_edtclient.h"
+#include "dataview/blank_text.h"
+#include "dataview/clock.h"
 #include "dataview/editor_save.h"
 #include "db/display_format.h"
 #include "host/main_module.h"
@@ -13,31 +12,6 @@
 
 namespace clients {
 namespace {
-
-std::tm localNow() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
-
-db::Date serverToday() {
-    const std::tm local = localNow();
-    return db::Date{std::chrono::year{local.tm_year + 1900},
-                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
-
-db::Timestamp serverNow() {
-    const std::tm local = localNow();
-    return db::makeTimestamp(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                             static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min,
-                             local.tm_sec);
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 // A side panel value: dates as "dd/MM/yyyy", numbers with the decimal comma.
 std::string balanceText(const db::Value& value) {
@@ -69,7 +43,7 @@ void Tfrmedtclient::prepareClient(int id) {
     qryedtClients.open();
     qryedtClients.edit();
     qryedtClients.field("EDUSRID").setValue(module.UserId);
-    qryedtClients.field("EDTIME").setValue(serverNow());
+    qryedtClients.field("EDTIME").setValue(dataview::now());
 }
 
 void editListedClient(web::Session& session, db::Query& list,
@@ -101,11 +75,11 @@ void Tfrmedtclient::showBalances(const ClientBalances& balances) {
 
 void Tfrmedtclient::qryedtClientsNewRecord(db::Query& query) {
     query.field("CRUSRID").setValue(module.UserId);
-    query.field("CRTIME").setValue(serverNow());
+    query.field("CRTIME").setValue(dataview::now());
     query.field("STSCD").setValue(1);
     query.field("TPCD").setValue(1);
     query.field("TPDL").setValue(1);
-    query.field("RGDT").setValue(serverToday());
+    query.field("RGDT").setValue(dataview::today());
 }
 
 void Tfrmedtclient::cbbIDREGIONChange() {
@@ -129,7 +103,7 @@ bool Tfrmedtclient::requiredFilled() {
         {&cbbIDREGION, "Не заполнена район"},
         {&undbmADDR, "Не заполнена адрес клиента"}};
     for (const auto& [control, message] : required) {
-        if (blank(control->displayText())) {
+        if (dataview::isBlank(control->displayText())) {
             session().callout(*control, message, web::CalloutLook{"left", "info"});
             return false;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dataview/dialog_layout.h"
 #include "dataview/required_fields.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
@@ -64,14 +65,11 @@ protected:
     template <typename Control>
     Control& placed(Control& control, const char* name, int left, int top, int width,
                     int height = kFieldHeight) {
-        control.setName(name);
-        control.setPosition(left, top);
-        control.setWidth(width);
-        control.setHeight(height);
+        dataview::placed(control, name, left, top, width, height);
         control.setSelectOnFocus(true);
         return control;
     }
-    static constexpr int kFieldHeight = 28;
+    static constexpr int kFieldHeight = kRowHeight;
 
     // --- behaviour --------------------------------------------------------------------
     // Points an edited query at its rows as the list asks: cached updates on, `sql`, the

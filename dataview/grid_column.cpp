@@ -2,8 +2,7 @@
 
 namespace dataview {
 
-web::DataGridColumn gridColumn(const char* field, const char* title, int width,
-                               const char* group) {
+web::DataGridColumn gridColumn(const char* field, const char* title, int width, const char* group) {
     web::DataGridColumn result;
     result.field = field;
     result.title = title;

@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "dataview/blank_text.h"
 #include "web/controls/input_control.h"
 #include "web/dialogs.h"
 
 namespace dataview {
-
-// A text counts as empty when it holds nothing but blanks.
-bool isBlank(const std::string& text);
 
 // A required field of an editor: the control whose displayed text is checked and the
 // message the callout shows when it is empty.

@@ -32,7 +32,10 @@ std::string safeFileName(std::string_view text, std::size_t maxBytes) {
         }
         safe.resize(cut);
     }
-    return safe;
+    for (std::size_t i = 0; i < safe.size() && safe[i] == '.'; ++i) {
+        safe[i] = '_';
+    }
+    return safe.empty() ? "_" : safe;
 }
 
 }  // namespace dataview

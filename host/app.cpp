@@ -1,11 +1,8 @@
 #include "host/app.h"
 
-#include <memory>
-
 #include "admin/register_frames.h"
 #include "clients/register_frames.h"
-#include "db/connection.h"
-#include "db/pool.h"
+#include "host/error_text.h"
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
 #include "orders/register_frames.h"
@@ -13,47 +10,31 @@
 #include "shell/session_flow.h"
 
 namespace host {
-namespace {
 
-// Shared by every session; made before the server starts and released after it stopped.
-std::unique_ptr<db::ConnectionPool> pool;
-web::FrameRegistry frames;
-ScramblerKeys scrambler;  // from the configuration, read-only once sessions start
-std::filesystem::path filesFolder;
-
-}  // namespace
-
-web::FrameRegistry registeredFrames() {
-    web::FrameRegistry registry;
-    shell::registerFrames(registry);
-    orders::registerFrames(registry);
-    clients::registerFrames(registry);
-    reports::registerFrames(registry);
-    admin::registerFrames(registry);
-    frames = registry;
-    return registry;
+Application::Application(const Config& config)
+    : scrambler_(config.scrambler),
+      filesFolder_(config.filesFolder),
+      pool_(std::make_unique<db::ConnectionPool>(
+          schema::connectionSettings(config.database),
+          static_cast<std::size_t>(config.database.poolSize))) {
+    shell::registerFrames(frames_);
+    orders::registerFrames(frames_);
+    clients::registerFrames(frames_);
+    reports::registerFrames(frames_);
+    admin::registerFrames(frames_);
 }
 
-void prepareSessions(const Config& config) {
-    scrambler = config.scrambler;
-    filesFolder = config.filesFolder;
-    pool = std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
-                                                static_cast<std::size_t>(config.database.poolSize));
-}
+Application::~Application() = default;
 
-void startSession(web::Session& session) {
+void Application::startSession(web::Session& session) const {
     SessionServices services;
-    services.pool = pool.get();
-    services.frames = &frames;
-    services.scrambler = scrambler;
-    services.filesFolder = filesFolder;
+    services.pool = pool_.get();
+    services.frames = &frames_;
+    services.scrambler = scrambler_;
+    services.filesFolder = filesFolder_;
+    session.setErrorText(userErrorText);
     session.setData(std::make_unique<TUniMainModule>(services));
     shell::showLoginThenMain(session);
-}
-
-void finishSessions() {
-    pool.reset();
-    db::shutdownFirebird();
 }
 
 }  // namespace host

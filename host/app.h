@@ -1,20 +1,36 @@
 #pragma once
 
+#include <memory>
+
+#include "db/pool.h"
 #include "host/config.h"
 #include "web/frame_registry.h"
 #include "web/session.h"
 
 namespace host {
 
-// Wiring of the executable: which frames exist and how a session starts. Lives apart from
-// the host library because it names the screens.
-web::FrameRegistry registeredFrames();
+// The composition root of the executable: owns what sessions share (the database pool, the
+// frame registry, the password scrambler's keys, the files folder) and starts each new session with
+// them. Lives apart from the host library because it names the screens. Made before the server
+// starts and destroyed after every session has ended.
+class Application {
+public:
+    explicit Application(const Config& config);
+    ~Application();
 
-// Prepares what sessions share (the database pool) for `config`.
-void prepareSessions(const Config& config);
-// Builds a new session's first screen: the session module, then the login form.
-void startSession(web::Session& session);
-// Releases what prepareSessions made (after every session has ended).
-void finishSessions();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Builds a new session's first screen: the session module, then the login form.
+    void startSession(web::Session& session) const;
+
+    const web::FrameRegistry& frames() const { return frames_; }
+
+private:
+    web::FrameRegistry frames_;
+    ScramblerKeys scrambler_;
+    std::filesystem::path filesFolder_;
+    std::unique_ptr<db::ConnectionPool> pool_;
+};
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include <boost/asio/ip/address.hpp>
 #include <cstdlib>
 #include <set>
 
@@ -27,6 +28,16 @@ public:
             fail(key, fmt::format("must be {}", typeName<T>()));
         }
         return *value;
+    }
+
+    // A key that older files lack: `fallback` when it is absent.
+    template <typename T>
+    T getOr(const std::string& key, T fallback) {
+        if (root_.at_path(key).node() == nullptr) {
+            used_.insert(key);
+            return fallback;
+        }
+        return get<T>(key);
     }
 
     std::int64_t getInteger(const std::string& key, std::int64_t min, std::int64_t max) {
@@ -112,6 +123,12 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
     Config config;
     config.sourceFile = file;
 
+    config.httpAddress = reader.getOr<std::string>("http.address", config.httpAddress);
+    boost::system::error_code badAddress;
+    boost::asio::ip::make_address(config.httpAddress, badAddress);
+    if (badAddress) {
+        reader.fail("http.address", "must be a numeric address, e.g. \"127.0.0.1\" or \"0.0.0.0\"");
+    }
     config.httpPort = static_cast<std::uint16_t>(reader.getInteger("http.port", 1, 65535));
     config.urlPath = reader.get<std::string>("http.path");
     if (config.urlPath.size() < 2 || config.urlPath.front() != '/' ||

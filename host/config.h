@@ -39,6 +39,8 @@ struct DatabaseSettings {
 
 struct Config {
     std::filesystem::path sourceFile;
+    // The local address the server listens on; "0.0.0.0" is every IPv4 address.
+    std::string httpAddress = "0.0.0.0";
     std::uint16_t httpPort = 8078;
     std::string urlPath = "/dropline";
     DatabaseSettings database;
@@ -60,8 +62,9 @@ std::optional<std::string> processEnvironment(const std::string& name);
 // The environment variable that overrides database.password.
 inline constexpr const char* kDatabasePasswordVariable = "DROPLINE_DB_PASSWORD";
 
-// Loads and checks the whole file: every key of the sample is required, unknown keys are
-// refused, relative folders are taken from the folder of the file.
+// Loads and checks the whole file: every key of the sample is required (except those added
+// later, which files written before them may lack), unknown keys are refused, relative
+// folders are taken from the folder of the file.
 Config loadConfig(const std::filesystem::path& file,
                   const EnvironmentLookup& environment = processEnvironment);
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <string>
+
+#include "db/value.h"
 
 namespace host {
 
@@ -21,13 +22,11 @@ void setProcessFormats(const FormatSettings& settings);
 
 // Formats a local time with a pattern of dd, mm (month), yyyy, yy, hh, nn (minutes), ss
 // and literal characters; '/' stands for the date separator.
-std::string formatDateTime(const std::string& pattern, const std::tm& time,
+std::string formatDateTime(const std::string& pattern, db::Timestamp moment,
                            const FormatSettings& settings);
 // A date in the short date format ("dd.mm.yyyy").
-std::string formatDate(const std::chrono::year_month_day& date, const FormatSettings& settings);
+std::string formatDate(db::Date date, const FormatSettings& settings);
 // An amount with two decimals and the currency string placed by currencyFormat.
 std::string formatCurrency(double amount, const FormatSettings& settings);
-// The current local time of day as "hh:nn".
-std::string currentTimeText(const FormatSettings& settings);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "db/connection.h"
 #include "host/app.h"
 #include "host/config.h"
 #include "host/server_module.h"
@@ -52,11 +53,12 @@ fs::path executablePath() {
 
 int serve(const fs::path& configFile) {
     const host::Config config = host::loadConfig(configFile);
-    host::prepareSessions(config);
     int status = 0;
     {
-        host::Tservice_brimlowwater server(config, host::registeredFrames(), host::startSession,
-                                           executablePath().parent_path() / "assets");
+        const host::Application application(config);
+        host::Tservice_brimlowwater server(
+            config, [&application](web::Session& session) { application.startSession(session); },
+            executablePath().parent_path() / "assets");
         try {
             server.start();
         } catch (const host::ServerStartError& error) {
@@ -68,7 +70,8 @@ int serve(const fs::path& configFile) {
             spdlog::info("stopped");
         }
     }
-    host::finishSessions();
+    // Every attachment went back to the pool and the pool is gone: the client library may go.
+    db::shutdownFirebird();
     return status;
 }
 

@@ -2,28 +2,18 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "host/formats.h"
 #include "host/page_assets.h"
 
 namespace host {
-namespace {
 
-Tservice_brimlowwater* current = nullptr;
-
-}  // namespace
-
-Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, web::FrameRegistry frames,
-                                             SessionStarter starter,
+Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarter starter,
                                              std::filesystem::path assetsFolder)
-    : config_(config), frames_(std::move(frames)) {
+    : config_(config) {
     web::ServerOptions options;
-    // All local addresses; tests bind the loopback address only.
-    if (const char* address = std::getenv("DROPLINE_HTTP_ADDRESS"); address != nullptr) {
-        options.address = address;
-    }
+    options.address = config_.httpAddress;
     options.port = config_.httpPort;
     options.urlPath = config_.urlPath;
     options.filesFolder = config_.filesFolder;
@@ -38,21 +28,9 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, web::FrameReg
     options.onSessionStart = std::move(starter);
     server_ = std::make_unique<web::Server>(std::move(options));
     UniGUIServerModuleCreate();
-    current = this;
 }
 
-Tservice_brimlowwater::~Tservice_brimlowwater() {
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-Tservice_brimlowwater& Tservice_brimlowwater::instance() {
-    if (current == nullptr) {
-        throw std::logic_error("the server module does not exist");
-    }
-    return *current;
-}
+Tservice_brimlowwater::~Tservice_brimlowwater() = default;
 
 void Tservice_brimlowwater::UniGUIServerModuleBeforeInit(web::MimeTable& mime) {
     mime.addIfAbsent("ttf", "application/font");

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "host/config.h"
-#include "web/frame_registry.h"
 #include "web/mime_table.h"
 #include "web/server.h"
 
@@ -18,23 +17,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The server module: one per process, created when the service starts and destroyed when
-// it stops. It owns the HTTP server with its MIME table, page assets, frame registry and
-// the process-wide formats.
+// The server module: created when the service starts and destroyed when it stops. It owns
+// the HTTP server with its MIME table and page assets, and sets the process-wide formats.
 class Tservice_brimlowwater {
 public:
     // Builds a new session's first screen (the session module, then the login form).
     using SessionStarter = std::function<void(web::Session&)>;
 
-    Tservice_brimlowwater(const Config& config, web::FrameRegistry frames, SessionStarter starter,
+    Tservice_brimlowwater(const Config& config, SessionStarter starter,
                           std::filesystem::path assetsFolder);
     ~Tservice_brimlowwater();
 
     Tservice_brimlowwater(const Tservice_brimlowwater&) = delete;
     Tservice_brimlowwater& operator=(const Tservice_brimlowwater&) = delete;
-
-    // The process's server module; throws when none exists.
-    static Tservice_brimlowwater& instance();
 
     // Binds the port; throws ServerStartError with the server's text (e.g. port in use).
     void start();
@@ -44,7 +39,6 @@ public:
 
     const Config& config() const { return config_; }
     const std::filesystem::path& filesFolder() const { return config_.filesFolder; }
-    const web::FrameRegistry& frames() const { return frames_; }
     web::Server& server() { return *server_; }
 
     // Adds the font types to the file-type table where it has none for their extension.
@@ -54,7 +48,6 @@ public:
 
 private:
     Config config_;
-    web::FrameRegistry frames_;
     std::unique_ptr<web::Server> server_;
 };
 

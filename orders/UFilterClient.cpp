@@ -2,10 +2,11 @@
 
 #include <strings.h>
 
+#include "dataview/blank_text.h"
 #include "dataview/grid_column.h"
+#include "dataview/page_turning.h"
 #include "db/win1251.h"
 #include "host/main_module.h"
-#include "orders/page_turning.h"
 #include "web/session.h"
 
 namespace {
@@ -40,10 +41,6 @@ std::vector<web::DataGridColumn> clientColumns() {
         columns[i].frozen = true;
     }
     return columns;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ TfrmSeachClient::~TfrmSeachClient() {
 void TfrmSeachClient::undtSearchChange() {
     qryClients.close();
     const std::string text = undtSearch.text();
-    if (blank(text)) {
+    if (dataview::isBlank(text)) {
         return;  // the list stays empty
     }
     qryClients.setParameter("P_SEARCHEDIT", db::searchableInWin1251(text));
@@ -131,5 +128,5 @@ void TfrmSeachClient::undbgrdClientsDblClick() {
 }
 
 void TfrmSeachClient::undbgrdClientsKeyDown(const web::GridKey& key) {
-    orders::turnPageOnArrow(qryClients, kPageSize, key.code);
+    dataview::turnPageOnArrow(qryClients, kPageSize, key.code);
 }

@@ -1,8 +1,9 @@
 #include "orders/UfrmDateRange.h"
 
+#include "dataview/clock.h"
+#include "dataview/date_text.h"
 #include "orders/date_presets.h"
 #include "orders/range_text.h"
-#include "orders/today.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ TfrmDateRange::TfrmDateRange(web::Session& session)
 }
 
 void TfrmDateRange::setRange(db::Date first, db::Date last) {
-    begdate_.setDateText(orders::dateText(first));
-    enddate_.setDateText(orders::dateText(last));
-    begdatecalendar.setDateText(orders::dateText(first));
-    enddatecalendar.setDateText(orders::dateText(last));
+    begdate_.setDateText(dataview::dateText(first));
+    enddate_.setDateText(dataview::dateText(last));
+    begdatecalendar.setDateText(dataview::dateText(first));
+    enddatecalendar.setDateText(dataview::dateText(last));
 }
 
 db::Date TfrmDateRange::begdate() const {
@@ -72,7 +73,7 @@ db::Date TfrmDateRange::enddate() const {
 }
 
 void TfrmDateRange::btnDaterangeClick(int tag) {
-    const auto range = orders::presetRange(orders::today(), tag);
+    const auto range = orders::presetRange(dataview::today(), tag);
     if (range) {
         setRange(orders::dateOf(range->first), orders::dateOf(range->last));
     }

@@ -1,9 +1,9 @@
 #include "orders/range_text.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <stdexcept>
+
+#include "dataview/date_text.h"
 
 namespace orders {
 
@@ -33,13 +33,8 @@ db::Date parseDate(std::string_view text) {
 
 }  // namespace
 
-std::string dateText(db::Date day) {
-    return fmt::format("{:02}.{:02}.{:04}", static_cast<unsigned>(day.day()),
-                       static_cast<unsigned>(day.month()), static_cast<int>(day.year()));
-}
-
 std::string rangeText(db::Date first, db::Date last) {
-    return dateText(first) + "~" + dateText(last);
+    return dataview::dateText(first) + "~" + dataview::dateText(last);
 }
 
 db::Date rangeFirst(std::string_view text) {
@@ -54,7 +49,7 @@ db::Date rangeLast(std::string_view text) {
 }
 
 std::string ordersTitle(db::Date first, db::Date last) {
-    return "Заявки c " + dateText(first) + " по " + dateText(last);
+    return "Заявки c " + dataview::dateText(first) + " по " + dataview::dateText(last);
 }
 
 }  // namespace orders

@@ -15,9 +15,6 @@ std::string rangeText(db::Date first, db::Date last);
 db::Date rangeFirst(std::string_view text);
 db::Date rangeLast(std::string_view text);
 
-// "dd.mm.yyyy".
-std::string dateText(db::Date day);
-
 // The header title of the orders grid for a range: "Заявки c … по …" (a Latin "c").
 std::string ordersTitle(db::Date first, db::Date last);
 

@@ -1,16 +1,20 @@
 #include "orders/u_edtorder.h"
 
+#include "dataview/dialog_layout.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
 namespace orders {
 namespace {
 
+using dataview::bound;
+using dataview::caption;
+using dataview::placed;
+
 constexpr const char* kFont = "Roboto Cn";
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 120;
-constexpr int kRowHeight = 28;
-constexpr int kMarkOffset = 76;  // the asterisk after a required field's caption
+constexpr dataview::CaptionMark kRequired{.required = true};
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_ORDERS\n"
@@ -49,38 +53,7 @@ constexpr const char* kOrderNumberSql =
     " where dd.crusrid=:p_userid\n"
     "   and dd.orderdt=:p_ordrdt";
 
-web::Label& caption(web::Component& parent, const char* name, const char* text, int left, int top,
-                    bool requiredMark = false) {
-    auto& label = parent.add<web::Label>(text);
-    label.setName(name);
-    label.setPosition(left, top + 6);
-    if (requiredMark) {
-        // The bold red asterisk after the caption of a required field.
-        auto& mark = parent.add<web::Label>("*");
-        mark.setColor("#FF0000");
-        mark.setFont(kFont, 13, true);
-        mark.setPosition(left + kMarkOffset, top + 6);
-    }
-    return label;
-}
-
-template <typename Control>
-Control& placed(Control& control, const char* name, int left, int top, int width,
-                int height = kRowHeight) {
-    control.setName(name);
-    control.setPosition(left, top);
-    control.setWidth(width);
-    control.setHeight(height);
-    return control;
-}
-
-template <typename Control>
-Control& bound(web::Component& parent, host::QueryDataSource& source, const char* field,
-               const char* name, int left, int top, int width, int height = kRowHeight) {
-    return placed(parent.add<Control>(source, field), name, left, top, width, height);
-}
-
-web::DBNumberEdit& quantity(web::Component& parent, host::QueryDataSource& source,
+web::DBNumberEdit& quantity(web::Component& parent, dataview::QueryDataSource& source,
                             const char* field, const char* name, int left, int top) {
     auto& edit = bound<web::DBNumberEdit>(parent, source, field, name, left, top, 100);
     edit.setDecimalSeparator(",");
@@ -88,7 +61,7 @@ web::DBNumberEdit& quantity(web::Component& parent, host::QueryDataSource& sourc
     return edit;
 }
 
-web::DBRadioGroup& radioGroup(web::Component& parent, host::QueryDataSource& source,
+web::DBRadioGroup& radioGroup(web::Component& parent, dataview::QueryDataSource& source,
                               const char* field, const char* name, const char* title,
                               const std::vector<web::RadioItem>& items, int left, int top,
                               int width) {
@@ -113,13 +86,13 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
           placed(add<web::Container>("absolute"), "UniContainerPanel1", 0, 0, 634, 44)),
       UniThemeButton1(placed(UniContainerPanel1.add<web::Button>("Сохранить"), "UniThemeButton1", 8,
                              6, 130, 32)),
-      UniLabel1(caption(*this, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 56, true)),
+      UniLabel1(caption(*this, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 56, kRequired)),
       undbdtORDERNUM(bound<web::DBEdit>(*this, dsedtOrders, "ORDERNUM", "undbdtORDERNUM",
                                         kFieldLeft, 56, 200)),
       UniLabel5(caption(*this, "UniLabel5", "ОТ", 340, 56)),
       undbdtmpckrORDERDT(bound<web::DBDateEdit>(*this, dsedtOrders, "ORDERDT", "undbdtmpckrORDERDT",
                                                 370, 56, 150)),
-      UniLabel2(caption(*this, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 96, true)),
+      UniLabel2(caption(*this, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 96, kRequired)),
       cbbIDCLIENT(bound<web::DBLookupComboBox>(*this, dsedtOrders, "IDCLIENT", "cbbIDCLIENT",
                                                kFieldLeft, 96, 440)),
       UniSFButton1(placed(add<web::Button>(), "UniSFButton1", 566, 96, 32)),

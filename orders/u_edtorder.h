@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "dataview/query_data_source.h"
 #include "db/query.h"
-#include "host/query_data_source.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
@@ -54,8 +54,8 @@ public:
     db::Query qryedtOrders;
     db::Query qryRefClients;
     db::Query qryGetOrdrNum;
-    host::QueryDataSource dsedtOrders;
-    host::QueryDataSource dsRefClients;
+    dataview::QueryDataSource dsedtOrders;
+    dataview::QueryDataSource dsRefClients;
 
     web::Container& UniContainerPanel1;
     web::Button& UniThemeButton1;

@@ -1,7 +1,7 @@
 // The order editor's behaviour: defaults of a new order, the amount, the client pick and
 // saving.
-#include <ctime>
-
+#include "dataview/blank_text.h"
+#include "dataview/clock.h"
 #include "dataview/editor_dialog.h"
 #include "dataview/storable_text.h"
 #include "db/error.h"
@@ -11,39 +11,6 @@
 #include "web/session.h"
 
 namespace orders {
-namespace {
-
-std::tm localNow(std::chrono::system_clock::time_point moment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
-
-// The application server's date and time (orders are dated by the server's calendar).
-db::Date serverToday() {
-    const std::tm local = localNow(std::chrono::system_clock::now());
-    return db::Date{std::chrono::year{local.tm_year + 1900},
-                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
-
-db::Timestamp serverNow() {
-    const std::tm local = localNow(std::chrono::system_clock::now());
-    return db::makeTimestamp(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                             static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min,
-                             local.tm_sec);
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}  // namespace
 
 void Tfrmedtorder::prepareNewOrder() {
     setCaption("НОВЫЙ ЗАКАЗ");
@@ -74,7 +41,7 @@ void Tfrmedtorder::cleanUp(web::ModalResult result) {
 }
 
 void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
-    const db::Date today = serverToday();
+    const db::Date today = dataview::today();
     qryGetOrdrNum.setParameter("p_userid", module.UserId);
     qryGetOrdrNum.setParameter("p_ordrdt", today);
     qryGetOrdrNum.open();
@@ -134,13 +101,13 @@ bool Tfrmedtorder::requiredFilled() {
         session().callout(control, message, web::CalloutLook{"left", "info"});
         return false;
     };
-    if (trimmed(undbdtORDERNUM.displayText()).empty()) {
+    if (dataview::isBlank(undbdtORDERNUM.displayText())) {
         return missing(undbdtORDERNUM, "Не заполнена № ЗАКАЗА");
     }
-    if (trimmed(cbbIDCLIENT.displayText()).empty()) {
+    if (dataview::isBlank(cbbIDCLIENT.displayText())) {
         return missing(cbbIDCLIENT, "Не заполнена КЛИЕНТ");
     }
-    if (trimmed(undbdtmpckrORDERDT.displayText()).empty() ||
+    if (dataview::isBlank(undbdtmpckrORDERDT.displayText()) ||
         qryedtOrders.field("ORDERDT").isNull()) {
         return missing(undbdtmpckrORDERDT, "Не заполнена дата заказа");
     }
@@ -159,7 +126,7 @@ void Tfrmedtorder::UniThemeButton1Click() {
     if (editMode()) {
         editRow();
         qryedtOrders.field("EDUSRID").setValue(module.UserId);
-        qryedtOrders.field("EDTIME").setValue(serverNow());
+        qryedtOrders.field("EDTIME").setValue(dataview::now());
         qryedtOrders.post();
     }
     editRow();
@@ -179,7 +146,7 @@ void Tfrmedtorder::writeOrder() {
                 dataview::duplicateKeyAlert("Этот клиент имеет заказ на данный день!!!"));
             return;
         }
-        throw web::Error(error.message());
+        throw;
     }
     module.LastSavedId = qryedtOrders.field("ID").asInteger();
     close(web::ModalResult::Ok);

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "dataview/clock.h"
 #include "dataview/grid_column.h"
 #include "dataview/tool_button.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
-#include "orders/today.h"
 #include "orders/u_orders_export.h"
 #include "web/grid_layout.h"
 #include "web/session.h"
@@ -206,7 +206,7 @@ Tframe_orders::~Tframe_orders() {
 
 void Tframe_orders::UniFrameCreate() {
     // The saved layout arrives from the browser once the grid is drawn (loadGridLayout).
-    DefaultTo_ = orders::today();
+    DefaultTo_ = dataview::today();
     DefaultFrom_ = db::Date{std::chrono::sys_days{DefaultTo_} - std::chrono::days{1}};
     reopen(DefaultFrom_, DefaultTo_);
 }

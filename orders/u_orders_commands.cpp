@@ -1,5 +1,4 @@
 // The commands of the orders register that change orders: new, edit and delete.
-#include "db/error.h"
 #include "db/statement.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
@@ -73,12 +72,8 @@ void Tframe_orders::btnDelClick() {
 }
 
 void Tframe_orders::deleteOrder(int id) {
-    try {
-        auto& unisql = module_.setUnisql("delete from tb_orders where id=:p_id");
-        unisql.setParameter("p_id", id);
-        db::runWriteProtocol(module_.trWrite, {}, [&] { unisql.execute(module_.trWrite); });
-    } catch (const db::Error& error) {
-        throw web::Error(error.message());
-    }
+    auto& unisql = module_.setUnisql("delete from tb_orders where id=:p_id");
+    unisql.setParameter("p_id", id);
+    db::runWriteProtocol(module_.trWrite, {}, [&] { unisql.execute(module_.trWrite); });
     qryOrders.refresh();
 }

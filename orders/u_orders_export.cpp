@@ -1,7 +1,6 @@
 #include "orders/u_orders_export.h"
 
-#include <ctime>
-
+#include "dataview/clock.h"
 #include "host/formats.h"
 #include "host/main_module.h"
 #include "orders/range_text.h"
@@ -26,10 +25,7 @@ sheets::Selection selectionOf(Tframe_orders& frame) {
 }
 
 std::string reportTime(const host::FormatSettings& formats) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", local, formats);
+    return host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", dataview::now(), formats);
 }
 
 void send(web::Session& session, const std::filesystem::path& file) {

@@ -4,23 +4,16 @@
 
 #include <cmath>
 
+#include "dataview/blank_text.h"
+#include "dataview/page_turning.h"
 #include "db/display_format.h"
 #include "db/win1251.h"
-#include "orders/page_turning.h"
 #include "orders/range_text.h"
 #include "orders/u_orders.h"
 #include "web/http_util.h"
 #include "web/session.h"
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
@@ -54,7 +47,7 @@ void Tframe_orders::undtSearchChange() {
         qryOrders.setParameter("p_edtfrom", orders::rangeFirst(range));
         qryOrders.setParameter("p_edtedttoo", orders::rangeLast(range));
         // A blank search lists everything; otherwise the text is searched exactly as typed.
-        qryOrders.setParameter("p_searchedit", trimmed(search).empty()
+        qryOrders.setParameter("p_searchedit", dataview::isBlank(search)
                                                    ? db::Value{}
                                                    : db::Value{db::searchableInWin1251(search)});
         // A search drops the payment restriction, whatever the payment box shows.
@@ -157,5 +150,5 @@ std::string Tframe_orders::grdOrdersFieldImageURL(const web::DataGridColumn& col
 }
 
 void Tframe_orders::grdordersKeyDown(const web::GridKey& key) {
-    orders::turnPageOnArrow(qryOrders, grdorders.pageSize(), key.code);
+    dataview::turnPageOnArrow(qryOrders, grdorders.pageSize(), key.code);
 }

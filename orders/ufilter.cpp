@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "dataview/blank_text.h"
+#include "dataview/dialog_layout.h"
 #include "db/win1251.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -10,6 +12,9 @@ namespace orders {
 namespace {
 
 namespace json = boost::json;
+using dataview::caption;
+using dataview::placed;
+using dataview::trimmed;
 
 constexpr const char* kFont = "Roboto Cn";
 constexpr int kFilterIconIndex = 10;
@@ -21,30 +26,6 @@ constexpr const char* kSuggestionsSql =
     "   or lower(cast(PINCD as varchar(300))) like lower(:p_searchedit)";
 
 constexpr const char* kClientIdSql = "select id from tb_clients where (id = :p_id)";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-template <typename Control>
-Control& placed(Control& control, const char* name, int left, int top, int width, int height = 28) {
-    control.setName(name);
-    control.setPosition(left, top);
-    control.setWidth(width);
-    control.setHeight(height);
-    return control;
-}
-
-web::Label& caption(web::Form& form, const char* name, const char* text, int left, int top) {
-    auto& label = form.add<web::Label>(text);
-    label.setName(name);
-    label.setPosition(left, top + 6);
-    return label;
-}
 
 web::DateEdit& dateField(web::Form& form, const char* name, int left, int top) {
     auto& edit = placed(form.add<web::DateEdit>(), name, left, top, 140);

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "orders/sheets/export_file.h"
+#include "dataview/export_file.h"
 #include "xls/workbook.h"
 #include "xls/xls_writer.h"
 #include "xls/xlsx_reader.h"
@@ -90,7 +90,7 @@ std::filesystem::path writeStatement(const db::Query& query, const std::filesyst
     xls::Workbook book;
     xls::readXlsx(templ, book);
     fillStatement(book, QueryStatementRows(query, formats), remark);
-    const auto file = orders::sheets::exportFile(folder, "EAktsverka");
+    const auto file = dataview::exportFile(folder, "EAktsverka");
     xls::saveXls(book, file);
     return file;
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "dataview/clock.h"
 #include "dataview/tool_button.h"
 #include "host/main_module.h"
-#include "orders/today.h"
 #include "orders/ufilter.h"
 #include "web/session.h"
 
@@ -113,7 +113,7 @@ Tframe_report::~Tframe_report() {
 
 void Tframe_report::UniThemeButton1Click() {
     auto& dialog = session().form<orders::TfrmFilter>();
-    const std::string today = isoText(orders::today());
+    const std::string today = isoText(dataview::today());
     dialog.begdt.setValue(boost::json::string(today));
     dialog.enddt.setValue(boost::json::string(today));
     dialog.chkboxclient.setChecked(true);

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "dataview/blank_text.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -63,18 +64,6 @@ web::Image& fieldIcon(web::Form& form, const char* name, const char* iconClass, 
 }
 
 }  // namespace
-
-std::string trimBlanks(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
-        ++begin;
-    }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 TfrmLogin::TfrmLogin(web::Session& session)
     : web::Form(session),
@@ -145,7 +134,8 @@ void TfrmLogin::btnLoginClick() {
     session().flush();
     CheckResult result = CheckResult::Unknown;
     try {
-        result = checkCredentials(trimBlanks(undtLogin.text()), trimBlanks(undtpass.text()));
+        result = checkCredentials(dataview::trimmed(undtLogin.text()),
+                                  dataview::trimmed(undtpass.text()));
     } catch (...) {
         host::TUniMainModule::of(*this).qryUsers.close();
         session().hideMask();

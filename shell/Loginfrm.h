@@ -47,7 +47,4 @@ private:
 void upgradeLegacyPassword(host::TUniMainModule& module, std::int32_t userId,
                            const std::string& password);
 
-// Removes leading and trailing blanks (and other control characters).
-std::string trimBlanks(const std::string& text);
-
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "dataview/clock.h"
 #include "host/formats.h"
 #include "host/main_module.h"
 #include "web/frame_registry.h"
@@ -232,7 +233,8 @@ void TMainForm::tabClose(web::Tab& tab) {
 }
 
 void TMainForm::UniTimer1Timer() {
-    UniStatusBar1.setPanelText(0, host::currentTimeText(host::TUniMainModule::of(*this).formats()));
+    UniStatusBar1.setPanelText(0, host::formatDateTime("hh:nn", dataview::now(),
+                                                       host::TUniMainModule::of(*this).formats()));
 }
 
 void TMainForm::UniSpeedButton1Click() {

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "dataview/required_fields.h"
+#include "dataview/blank_text.h"
+#include "dataview/clock.h"
 #include "dataview/tool_button.h"
 #include "db/win1251.h"
 #include "host/main_module.h"
-#include "orders/today.h"
 #include "shell/daily_deliveries.h"
 #include "web/session.h"
 
@@ -102,7 +102,7 @@ void Tframe_dashboard::readAll() {
 
 void Tframe_dashboard::readChart() {
     const auto deliveries =
-        readDailyDeliveries(module_.con(), module_.trRead, orders::today(), kChartDays);
+        readDailyDeliveries(module_.con(), module_.trRead, dataview::today(), kChartDays);
     std::vector<std::string> labels;
     for (const auto& day : deliveries.days) {
         labels.push_back(fmt::format("{:02}.{:02}", static_cast<unsigned>(day.day()),

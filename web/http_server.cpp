@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 namespace web {
 namespace {
@@ -22,6 +23,13 @@ std::string serialize(const HttpResponse& response) {
     out << response;
     return std::move(out).str();
 }
+
+// One piece of a reply waiting for the socket: serialized bytes or a file response.
+struct Pending {
+    using Body = std::variant<std::string, std::shared_ptr<FileResponse>>;
+    Body body;
+    bool last;
+};
 
 // One TCP connection: reads a request, hands it to the handler, writes the queued answer,
 // and reads the next request only after the answer ended (no pipelining).
@@ -38,6 +46,12 @@ public:
         response.keep_alive(keepAlive_);
         response.prepare_payload();
         queue(serialize(response), true);
+    }
+
+    void sendFile(FileResponse response) override {
+        response.keep_alive(keepAlive_);
+        response.prepare_payload();
+        queue(std::make_shared<FileResponse>(std::move(response)), true);
     }
 
     void beginStream(http::response_header<> header) override {
@@ -96,11 +110,12 @@ private:
         }
     }
 
-    // Queues bytes for the socket; `last` marks the end of the current response.
-    void queue(std::string bytes, bool last) {
+    // Queues bytes or a file response for the socket; `last` marks the end of the current
+    // response.
+    void queue(Pending::Body body, bool last) {
         asio::post(stream_.get_executor(),
-                   [self = shared_from_this(), bytes = std::move(bytes), last]() mutable {
-                       self->outbox_.push_back({std::move(bytes), last});
+                   [self = shared_from_this(), body = std::move(body), last]() mutable {
+                       self->outbox_.push_back({std::move(body), last});
                        if (self->outbox_.size() == 1) {
                            self->writeNext();
                        }
@@ -109,10 +124,20 @@ private:
 
     void writeNext() {
         stream_.expires_after(limits_.readTimeout);
-        asio::async_write(stream_, asio::buffer(outbox_.front().bytes),
-                          [self = shared_from_this()](beast::error_code error, std::size_t) {
-                              self->onWrite(error);
-                          });
+        auto done = [self = shared_from_this()](beast::error_code error, std::size_t) {
+            self->onWrite(error);
+        };
+        auto& body = outbox_.front().body;
+        if (const auto* file = std::get_if<std::shared_ptr<FileResponse>>(&body)) {
+            // The serializer reads the file piece by piece while the socket takes it; the
+            // handler keeps the response (and its open file) alive until the end.
+            http::async_write(
+                stream_, **file,
+                [done = std::move(done), keep = *file](
+                    beast::error_code error, std::size_t written) { done(error, written); });
+        } else {
+            asio::async_write(stream_, asio::buffer(std::get<std::string>(body)), std::move(done));
+        }
     }
 
     void onWrite(beast::error_code error) {
@@ -143,11 +168,6 @@ private:
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
         stream_.socket().close(ignored);
     }
-
-    struct Pending {
-        std::string bytes;
-        bool last;
-    };
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;

@@ -13,6 +13,8 @@ namespace web {
 namespace http = boost::beast::http;
 using HttpRequest = http::request<http::string_body>;
 using HttpResponse = http::response<http::string_body>;
+// A response whose body is read from a file while it is written, never whole into memory.
+using FileResponse = http::response<http::file_body>;
 
 // Writes the answer to one request. Every method may be called from any thread; the
 // writes are queued on the connection's strand, one in flight at a time.
@@ -21,6 +23,8 @@ public:
     virtual ~HttpResponder() = default;
     // A complete response.
     virtual void send(HttpResponse response) = 0;
+    // A complete response with an open file as its body.
+    virtual void sendFile(FileResponse response) = 0;
     // A streamed response: the header now (chunked), then chunks, then the end.
     virtual void beginStream(http::response_header<> header) = 0;
     virtual void writeChunk(std::string data) = 0;

@@ -3,7 +3,7 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
-#include <fstream>
+#include <optional>
 
 #include "web/http_util.h"
 #include "web/random_token.h"
@@ -14,6 +14,7 @@ namespace web {
 namespace {
 
 namespace json = boost::json;
+namespace beast = boost::beast;
 
 constexpr std::string_view kBrowserCookie = "dropline_browser";
 constexpr std::string_view kSessionHeader = "X-Dropline-Session";
@@ -37,13 +38,19 @@ HttpResponse ndjsonResponse(http::status status, unsigned version, json::array o
     return textResponse(status, version, opsLine(std::move(ops)), kNdjson);
 }
 
-bool readFile(const std::filesystem::path& file, std::string& contents) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
+// An OK response whose body is `file`, opened for reading; nullopt when it cannot be opened.
+std::optional<FileResponse> fileResponse(const std::filesystem::path& file, unsigned version,
+                                         const std::string& contentType) {
+    beast::error_code error;
+    http::file_body::value_type body;
+    body.open(file.c_str(), beast::file_mode::scan, error);
+    if (error) {
+        return std::nullopt;
     }
-    contents.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
+    FileResponse response{std::piecewise_construct, std::make_tuple(std::move(body)),
+                          std::make_tuple(http::status::ok, version)};
+    response.set(http::field::content_type, contentType);
+    return response;
 }
 
 }  // namespace
@@ -141,13 +148,20 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
         const Session::Sink sink = [&responder](const std::string& line) {
             responder->writeChunk(line);
         };
+        // A fault outside any handler leaves the session in doubt: end it cleanly. The
+        // browser learns that much; the details go to the log only.
+        const auto endInDoubt = [&](std::string_view what) {
+            spdlog::error("session request failed: {}", what);
+            sink(opsLine(json::array{
+                json::object{{"op", "end"}, {"message", "Внутренняя ошибка сервера"}}}));
+            sessions_.endNow(entry->session->token());
+        };
         try {
             entry->session->handleRequest(seqNumber, list, sink);
         } catch (const std::exception& failure) {
-            // A fault outside any handler leaves the session in doubt: end it cleanly.
-            spdlog::error("session request failed: {}", failure.what());
-            sink(opsLine(json::array{json::object{{"op", "end"}, {"message", failure.what()}}}));
-            sessions_.endNow(entry->session->token());
+            endInDoubt(failure.what());
+        } catch (...) {
+            endInDoubt("unknown fault");
         }
         responder->endStream();
         entry->touch();
@@ -173,16 +187,16 @@ void Server::serveEnd(const HttpRequest& request, HttpResponder& responder) {
 void Server::serveFile(const HttpRequest& request, const std::filesystem::path& root,
                        std::string_view relative, HttpResponder& responder) {
     const auto file = resolveStaticFile(root, relative);
-    std::string contents;
-    if (!file || !readFile(*file, contents)) {
+    auto response = file ? fileResponse(*file, request.version(),
+                                        options_.mime.typeFor(file->filename().string()))
+                         : std::nullopt;
+    if (!response) {
         responder.send(textResponse(http::status::not_found, request.version(), "not found"));
         return;
     }
-    auto response = textResponse(http::status::ok, request.version(), std::move(contents),
-                                 options_.mime.typeFor(file->filename().string()));
-    response.set(http::field::cache_control, "no-cache");
-    response.set("X-Content-Type-Options", "nosniff");
-    responder.send(std::move(response));
+    response->set(http::field::cache_control, "no-cache");
+    response->set("X-Content-Type-Options", "nosniff");
+    responder.sendFile(std::move(*response));
 }
 
 void Server::serveDownload(const HttpRequest& request, std::string_view token,
@@ -190,15 +204,15 @@ void Server::serveDownload(const HttpRequest& request, std::string_view token,
     // The link is opened by the page itself, without the session header: the token is
     // looked up among the sessions of this browser only.
     const auto download = sessions_.findDownload(std::string(token), browserIdOf(request));
-    std::string contents;
-    if (!download || !readFile(download->file, contents)) {
+    auto response = download ? fileResponse(download->file, request.version(),
+                                            options_.mime.typeFor(download->fileName))
+                             : std::nullopt;
+    if (!response) {
         responder.send(textResponse(http::status::not_found, request.version(), "not found"));
         return;
     }
-    auto response = textResponse(http::status::ok, request.version(), std::move(contents),
-                                 options_.mime.typeFor(download->fileName));
-    response.set(http::field::content_disposition, attachmentDisposition(download->fileName));
-    responder.send(std::move(response));
+    response->set(http::field::content_disposition, attachmentDisposition(download->fileName));
+    responder.sendFile(std::move(*response));
 }
 
 }  // namespace web

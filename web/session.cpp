@@ -1,9 +1,11 @@
 #include "web/session.h"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 
+#include "web/event_gate.h"
 #include "web/random_token.h"
 
 namespace web {
@@ -18,6 +20,9 @@ public:
 };
 
 json::object emptyParams;
+
+// Shown for a fault that carries no message of its own (not a std::exception).
+constexpr const char* kUnknownFault = "Внутренняя ошибка сервера: действие не выполнено";
 
 }  // namespace
 
@@ -45,13 +50,20 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
     if (starter_) {
         auto start = std::move(starter_);
         starter_ = nullptr;
+        // Without its first screen the session cannot be used: say why and end it.
+        const auto endWith = [this](const std::string& message) {
+            commands_.clear();
+            command({{"op", "end"}, {"message", message}});
+            ended_ = true;
+        };
         try {
             start(*this);
         } catch (const std::exception& error) {
-            // Without its first screen the session cannot be used: say why and end it.
-            commands_.clear();
-            command({{"op", "end"}, {"message", error.what()}});
-            ended_ = true;
+            spdlog::error("starting a session failed: {}", error.what());
+            endWith(errorText_ ? errorText_(error) : error.what());
+        } catch (...) {
+            spdlog::error("starting a session failed: unknown fault");
+            endWith(kUnknownFault);
         }
     }
     for (const auto& event : events) {
@@ -72,9 +84,11 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
 }
 
 void Session::runEvent(const json::object& event) {
+    std::string target;
+    std::string name;
     try {
-        const std::string target = textParam(event, "target");
-        const std::string name = textParam(event, "name");
+        target = textParam(event, "target");
+        name = textParam(event, "name");
         const auto* params = event.if_contains("params");
         if (params != nullptr && !params->is_object()) {
             throw Error("event parameters must be an object");
@@ -88,15 +102,28 @@ void Session::runEvent(const json::object& event) {
         if (component == nullptr) {
             throw ObjectNotFound(fmt::format("component {} not found", target));
         }
+        if (const auto refusal = eventRefusal(*this, *component, name)) {
+            spdlog::warn("event '{}' for {} '{}' refused: {}", name, target, component->name(),
+                         *refusal);
+            return;
+        }
         component->handleEvent(name, values);
     } catch (const ObjectNotFound& error) {
         command({{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
     } catch (const std::exception& error) {
-        if (maskShown_) {
-            hideMask();
-        }
-        showError(error.what());
+        spdlog::error("event '{}' for {} failed: {}", name, target, error.what());
+        reportFailure(errorText_ ? errorText_(error) : error.what());
+    } catch (...) {
+        spdlog::error("event '{}' for {} failed: unknown fault", name, target);
+        reportFailure(kUnknownFault);
     }
+}
+
+void Session::reportFailure(const std::string& shown) {
+    if (maskShown_) {
+        hideMask();
+    }
+    showError(shown);
 }
 
 void Session::runSessionEvent(std::string_view name, const json::object& params) {
@@ -145,6 +172,38 @@ void Session::releasePendingForms() {
 Component* Session::find(const std::string& id) const {
     const auto found = components_.find(id);
     return found == components_.end() ? nullptr : found->second;
+}
+
+void Session::modalOpened(Component& form) {
+    std::erase(modals_, &form);
+    modals_.push_back(&form);
+}
+
+void Session::modalClosed(Component& form) {
+    std::erase(modals_, &form);
+}
+
+Component* Session::topModal() const {
+    // A modal form hidden without being closed no longer holds the page.
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+        if ((*it)->visible()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void Session::showInside(const Component& shown, const Component& host) {
+    shownInside_[shown.id()] = host.id();
+}
+
+const Component* Session::displayParent(const Component& component) const {
+    if (const auto host = shownInside_.find(component.id()); host != shownInside_.end()) {
+        if (const Component* found = find(host->second)) {
+            return found;
+        }
+    }
+    return component.parent();
 }
 
 Component* Session::findByName(std::string_view name) const {
@@ -355,7 +414,9 @@ std::string Session::attach(Component& component) {
 }
 
 void Session::detach(Component& component) {
+    std::erase(modals_, &component);
     const std::string& id = component.id();
+    shownInside_.erase(id);
     components_.erase(id);
     if (known_.erase(id) > 0) {
         removed_.push_back(id);
@@ -382,6 +443,8 @@ const std::filesystem::path& Session::cacheFolder() {
 void Session::shutdown() {
     formsToRelease_.clear();
     formInstances_.clear();
+    modals_.clear();
+    shownInside_.clear();
     while (!forms_.empty()) {
         forms_.pop_back();
     }

@@ -61,6 +61,10 @@ public:
     void handleRequest(std::int64_t seq, const boost::json::array& events, const Sink& sink);
     // Runs `start` once, before the first request's events (builds the first screen).
     void setStarter(std::function<void(Session&)> start) { starter_ = std::move(start); }
+    // What the user is told of a failure that escaped a handler; by default its what().
+    // The whole what() always goes to the server log.
+    using ErrorText = std::function<std::string(const std::exception&)>;
+    void setErrorText(ErrorText describe) { errorText_ = std::move(describe); }
 
     // --- screen tree -------------------------------------------------------------------
     // Creates a top-level form owned by the session.
@@ -87,6 +91,16 @@ public:
     Component* find(const std::string& id) const;
     // Finds a live component by its name property; null when there is none.
     Component* findByName(std::string_view name) const;
+    // Modal forms on the page, in the order they opened; events reach only the top one.
+    void modalOpened(Component& form);
+    void modalClosed(Component& form);
+    // The top-most open modal form; null when none is open.
+    Component* topModal() const;
+    // The browser draws `shown` inside `host` instead of inside its owner (e.g. a grid's
+    // filter editors, kept in a hidden holder, sit in the grid's header).
+    void showInside(const Component& shown, const Component& host);
+    // The component the browser draws `component` in: its host, else its owner.
+    const Component* displayParent(const Component& component) const;
 
     // --- session data ------------------------------------------------------------------
     void setData(std::unique_ptr<SessionData> data) { data_ = std::move(data); }
@@ -139,6 +153,7 @@ public:
 
 private:
     void runEvent(const boost::json::object& event);
+    void reportFailure(const std::string& shown);
     void runSessionEvent(std::string_view name, const boost::json::object& params);
     void releasePendingForms();
     void command(boost::json::object op);
@@ -146,10 +161,13 @@ private:
 
     SessionOptions options_;
     std::function<void(Session&)> starter_;
+    ErrorText errorText_;
     std::unique_ptr<SessionData> data_;
     std::vector<std::unique_ptr<Component>> forms_;
     std::vector<Component*> formsToRelease_;
     std::unordered_map<std::type_index, Component*> formInstances_;
+    std::vector<Component*> modals_;
+    std::unordered_map<std::string, std::string> shownInside_;  // id → host id
 
     std::uint64_t nextId_ = 0;
     std::unordered_map<std::string, Component*> components_;

@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <boost/asio/post.hpp>
-#include <thread>
 
 #include "web/random_token.h"
 
@@ -102,15 +101,23 @@ void SessionManager::endIdle() {
 }
 
 void SessionManager::retire(std::shared_ptr<SessionEntry> entry) {
-    ++retiring_;
+    {
+        std::lock_guard lock(retiringMutex_);
+        ++retiring_;
+    }
     // Queued behind any running request of the session, so its objects never die mid-event.
     boost::asio::post(entry->strand, [this, entry] {
         try {
             entry->session->shutdown();
         } catch (const std::exception& error) {
             spdlog::error("ending a session failed: {}", error.what());
+        } catch (...) {
+            spdlog::error("ending a session failed");
         }
-        --retiring_;
+        std::lock_guard lock(retiringMutex_);
+        if (--retiring_ == 0) {
+            retired_.notify_all();
+        }
     });
 }
 
@@ -123,9 +130,8 @@ void SessionManager::endAll() {
     for (auto& [token, entry] : all) {
         retire(std::move(entry));
     }
-    while (retiring_ > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::unique_lock lock(retiringMutex_);
+    retired_.wait(lock, [this] { return retiring_ == 0; });
 }
 
 std::optional<Download> SessionManager::findDownload(const std::string& token,

@@ -4,6 +4,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/strand.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -70,7 +71,10 @@ private:
     Options options_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<SessionEntry>> sessions_;
-    std::atomic<int> retiring_{0};
+    // Sessions whose shutdown is queued on their strand; endAll waits until none is left.
+    std::mutex retiringMutex_;
+    std::condition_variable retired_;
+    int retiring_ = 0;
 };
 
 std::int64_t steadyMilliseconds();

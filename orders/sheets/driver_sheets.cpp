@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "dataview/export_file.h"
 #include "db/query.h"
 #include "orders/sheets/driver_sheet_layout.h"
 #include "orders/sheets/driver_sheet_queries.h"
-#include "orders/sheets/export_file.h"
 #include "xls/xls_writer.h"
 
 namespace orders::sheets {
@@ -89,7 +89,7 @@ std::optional<std::filesystem::path> DriverSheets::write(const Selection& select
     if (build(book, selection, companyName, progress) == 0) {
         return std::nullopt;
     }
-    const auto file = exportFile(folder, "E");
+    const auto file = dataview::exportFile(folder, "E");
     xls::saveXls(book, file);
     return file;
 }

@@ -1,7 +1,7 @@
 #include "orders/sheets/orders_workbook.h"
 
-#include "orders/sheets/export_file.h"
-#include "orders/sheets/query_table_source.h"
+#include "dataview/export_file.h"
+#include "dataview/query_table_source.h"
 #include "xls/table_writer.h"
 #include "xls/xls_writer.h"
 
@@ -75,7 +75,7 @@ void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::stri
     page.fitWidth = 1;
     page.fitHeight = 1;
 
-    QueryTableSource source(orders);
+    dataview::QueryTableSource source(orders);
     xls::writeTable(sheet, kTableRow, 0, source, ordersStyles());
     sheet.autoFitColumns();
     if (!orders.isEmpty()) {
@@ -91,7 +91,7 @@ std::optional<std::filesystem::path> writeOrdersWorkbook(xls::Workbook& book, db
         return std::nullopt;
     }
     buildOrdersWorkbook(book, orders, title, reportTime);
-    const auto file = exportFile(folder, "FOrdersReport");
+    const auto file = dataview::exportFile(folder, "FOrdersReport");
     xls::saveXls(book, file);
     return file;
 }

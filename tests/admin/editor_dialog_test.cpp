@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/main_module.h"
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 #include "tests/orders/edtorder_session.h"
 #include "web/controls/db_controls.h"
 
@@ -35,7 +35,7 @@ public:
 
     host::TUniMainModule& module;
     db::Query qryedtSample;
-    host::QueryDataSource ds;
+    dataview::QueryDataSource ds;
     web::DBNumberEdit& fieldId;
     web::DBEdit& fieldName;
     OnFailure onFailure = OnFailure::KeepChanges;

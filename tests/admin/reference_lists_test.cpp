@@ -96,6 +96,7 @@ protected:
         addRow(50, "Тест ab");
         addRow(51, "Тестab");
         host_ = &test.session().addForm<web::Form>();
+        host_->show();  // events reach only controls on the page
         frame_ = &GetParam().open(*host_);
         // The page learns of the frame before the user can act on it.
         test.sendEvents(json::array{json::object{

@@ -13,6 +13,7 @@ class SettingsPanel : public ::testing::Test, protected orders_test::SessionFixt
 protected:
     Tframe_items& openFrame() {
         auto& host = test.session().addForm<web::Form>();
+        host.show();  // events reach only controls on the page
         auto& frame = host.add<Tframe_items>();
         test.sendEvents(json::array{json::object{
             {"target", "session"}, {"name", "heartbeat"}, {"params", json::object{}}}});

@@ -12,7 +12,9 @@ ClientsScreen::ClientsScreen()
         services.frames = &frames_;
         session.setData(std::make_unique<host::TUniMainModule>(services));
         session.data<host::TUniMainModule>().UserId = 1;
-        frame_ = &session.addForm<web::Form>().add<Tframe_customers>();
+        auto& host = session.addForm<web::Form>();
+        host.show();  // events reach only controls on the page
+        frame_ = &host.add<Tframe_customers>();
     });
     test_->open();
 }

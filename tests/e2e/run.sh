@@ -24,6 +24,7 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 password="E2e-$(date +%s)-pw"
 cat > "$work/dropline.toml" <<TOML
 [http]
+address = "127.0.0.1"
 port = $port
 path = "/dropline"
 [database]
@@ -104,7 +105,7 @@ set generator GEN_TB_ORDERS_ID to 7;
 commit;
 SQL
 
-DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$work/server.log" 2>&1 &
+"$build/dropline" "$work/dropline.toml" > "$work/server.log" 2>&1 &
 server=$!
 url="http://127.0.0.1:$port/dropline"
 for _ in $(seq 1 100); do
@@ -117,7 +118,7 @@ done
 
 status=0
 # A second server on the taken port fails with the system's text and a non-zero exit.
-if DROPLINE_HTTP_ADDRESS=127.0.0.1 "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
+if "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
    ! grep -q "Address already in use" "$work/second.log"; then
     echo "tests/e2e: a second server on a taken port did not fail as it should" >&2
     cat "$work/second.log" >&2

@@ -35,6 +35,7 @@ protected:
 TEST_F(ConfigTest, SampleGivesTheEmbeddedDefaults) {
     write(readSample());
     const host::Config config = load();
+    EXPECT_EQ(config.httpAddress, "0.0.0.0");
     EXPECT_EQ(config.httpPort, 8078);
     EXPECT_EQ(config.urlPath, "/dropline");
     EXPECT_FALSE(config.database.isRemote());
@@ -73,6 +74,7 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
     const Case cases[] = {
         {"port = 8078", "", "http.port"},
         {"port = 8078", "port = 70000", "http.port"},
+        {"address = \"0.0.0.0\"", "address = \"localhost; rm\"", "http.address"},
         {"port = 8078", "port = \"8078\"", "http.port"},
         {"path = \"/dropline\"", "path = \"dropline/\"", "http.path"},
         {"pool_size = 8", "pool_size = 0", "database.pool_size"},
@@ -94,6 +96,14 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
             EXPECT_NE(message.find(std::string("'") + c.key + "'"), std::string::npos) << message;
         }
     }
+}
+
+TEST_F(ConfigTest, ListenAddressIsReadAndOlderFilesWithoutItListenEverywhere) {
+    write(std::regex_replace(readSample(), std::regex("address = \"0.0.0.0\""),
+                             "address = \"127.0.0.1\""));
+    EXPECT_EQ(load().httpAddress, "127.0.0.1");
+    write(std::regex_replace(readSample(), std::regex("address = \"0.0.0.0\"[^\n]*\n"), ""));
+    EXPECT_EQ(load().httpAddress, "0.0.0.0");
 }
 
 TEST_F(ConfigTest, SyntaxErrorsNameTheLine) {

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "host/formats.h"
 #include "host/server_module.h"
@@ -34,18 +33,14 @@ TEST(ServerModule, AddsTheFontTypesOnlyWhereTheTableHasNone) {
 TEST(Formats, SessionsFormatDatesWithDotsAndAmountsWithoutCurrency) {
     host::Tservice_brimlowwater::UniGUIServerModuleCreate();
     const host::FormatSettings formats = host::processFormats();
-    using namespace std::chrono;
-    EXPECT_EQ(host::formatDate(year{2026} / March / 7, formats), "07.03.2026");
     EXPECT_EQ(host::formatCurrency(1234.5, formats), "1234.50");
     EXPECT_EQ(host::formatCurrency(-3, formats), "-3.00");
-    std::tm time{};
-    time.tm_hour = 9;
-    time.tm_min = 5;
-    time.tm_year = 126;
-    time.tm_mday = 1;
-    EXPECT_EQ(host::formatDateTime("hh:nn", time, formats), "09:05");
-    EXPECT_EQ(host::formatDateTime("dd/mm/yyyy", time, formats), "01.01.2026");
-    EXPECT_TRUE(std::regex_match(host::currentTimeText(formats), std::regex("\\d\\d:\\d\\d")));
+    const db::Timestamp moment = db::makeTimestamp(2026, 1, 1, 9, 5);
+    EXPECT_EQ(host::formatDateTime("hh:nn", moment, formats), "09:05");
+    EXPECT_EQ(host::formatDateTime("dd/mm/yyyy", moment, formats), "01.01.2026");
+    host::FormatSettings dashed = formats;
+    dashed.dateSeparator = '-';
+    EXPECT_EQ(host::formatDateTime("dd/mm/yyyy", moment, dashed), "01-01-2026");
 }
 
 class ServiceInstallTest : public ::testing::Test {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "dataview/clock.h"
 #include "orders/range_text.h"
-#include "orders/today.h"
 #include "tests/orders/orders_screen.h"
 #include "web/controls/date_picker.h"
 
@@ -11,15 +13,16 @@ using namespace std::chrono;
 
 class DateRangeDialog : public ::testing::Test {
 protected:
-    void TearDown() override { orders::setTodayForTesting(std::nullopt); }
     orders_test::OrdersScreen screen;
+    std::optional<dataview::FixedClock> clock;
 };
 
 TEST_F(DateRangeDialog, PresetAppliedKeepsTheSearchAndRewritesBoxAndTitle) {
     auto& frame = screen.openOrders();
     auto& test = screen.test();
     screen.test().type(test.byName("undtSearch"), "Смирнова");
-    orders::setTodayForTesting(db::Date{year{2024}, month{5}, day{15}});
+    test.send(test.byName("undtSearch"), "change", {{"value", "Смирнова"}});
+    clock.emplace(db::Date{year{2024}, month{5}, day{15}});
 
     test.send(test.byName("cbbDateRange"), "trigger", {{"button", 0}});
     EXPECT_EQ(test.byName<web::DatePicker>("begdate").dateText(),

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 
 namespace orders_test {
 
@@ -41,7 +41,7 @@ json::object SessionFixture::only(const json::array& ops, std::string_view kind)
 std::string SessionFixture::isoDate(int days) {
     const auto rows = database.select(
         "select current_date + cast(:days as integer) as d from rdb$database", {{"days", days}});
-    return std::string(host::toJson(rows.at(0).at("D")).as_string());
+    return std::string(dataview::toJson(rows.at(0).at("D")).as_string());
 }
 
 }  // namespace orders_test

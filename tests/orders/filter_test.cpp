@@ -31,6 +31,12 @@ protected:
         test.send(dialog, "ready");
         return dialog;
     }
+    // The dialog with its client box on screen (the box takes input only then).
+    TfrmFilter& showWithClientBox() {
+        auto& dialog = show();
+        input(dialog.chkboxclient, true);
+        return dialog;
+    }
 
     std::vector<std::string> suggest(TfrmFilter& dialog, const std::string& typed) {
         inputText(dialog.cbbClient, typed);
@@ -42,7 +48,7 @@ protected:
 };
 
 TEST_F(FilterTest, SuggestsClientsByNameOrContractInAnyCase) {
-    auto& dialog = show();
+    auto& dialog = showWithClientBox();
     EXPECT_THAT(
         suggest(dialog, "ива"),
         UnorderedElementsAre("6, Иванов Иван, Д-006", "7, ООО НИВА, Д-007", "8, Петров, дИвА-8"));
@@ -52,7 +58,7 @@ TEST_F(FilterTest, SuggestsClientsByNameOrContractInAnyCase) {
 }
 
 TEST_F(FilterTest, KeyValueIsTheIdTheTextStartsWith) {
-    auto& dialog = show();
+    auto& dialog = showWithClientBox();
     struct Case {
         const char* text;
         json::value key;

@@ -2,8 +2,9 @@
 
 #include <chrono>
 
+#include "dataview/clock.h"
+#include "dataview/date_text.h"
 #include "orders/range_text.h"
-#include "orders/today.h"
 #include "tests/orders/orders_screen.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr std::size_t kId = 1, kName = 3, kDqty = 9, kRqty = 10, kBadge = 12, kP
                       kSumma = 15;
 
 db::Date dayFromToday(int offset) {
-    return db::Date{std::chrono::sys_days{orders::today()} + std::chrono::days{offset}};
+    return db::Date{std::chrono::sys_days{dataview::today()} + std::chrono::days{offset}};
 }
 
 // Today: Альфа (Терминал, not delivered) and Кузнецова (Наличной, delivered);
@@ -50,8 +51,8 @@ TEST_F(OrdersFrame, OpensOnYesterdayAndTodayNewestFirstWithTotals) {
     auto& grid = frame().grid();
     EXPECT_EQ(ids(), (std::vector<std::string>{"103", "102", "101"}));
     EXPECT_EQ(frame().rangeText(), orders::rangeText(dayFromToday(-1), dayFromToday(0)));
-    EXPECT_EQ(grid.title(), "Заявки c " + orders::dateText(dayFromToday(-1)) + " по " +
-                                orders::dateText(dayFromToday(0)));
+    EXPECT_EQ(grid.title(), "Заявки c " + dataview::dateText(dayFromToday(-1)) + " по " +
+                                dataview::dateText(dayFromToday(0)));
     EXPECT_EQ(summaryText(grid, kName), "Итого:");
     EXPECT_EQ(summaryText(grid, kDqty), "8");
     EXPECT_EQ(summaryText(grid, kRqty), "3");

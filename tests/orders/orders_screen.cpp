@@ -12,6 +12,7 @@ OrdersScreen::OrdersScreen()
         services.frames = &frames_;
         session.setData(std::make_unique<host::TUniMainModule>(services));
         host_ = &session.addForm<web::Form>();
+        host_->show();
     });
     test_->open();
 }

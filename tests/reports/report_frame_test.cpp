@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "orders/today.h"
+#include "dataview/clock.h"
 #include "orders/ufilter.h"
 #include "reports/register_frames.h"
 #include "tests/reports/report_screen.h"
@@ -22,8 +22,7 @@ const char* const kClient5 = "5, Статов Акт, Д-005";
 
 class ReportFrame : public ::testing::Test {
 protected:
-    ReportFrame() { orders::setTodayForTesting(db::Date{std::chrono::year{2025} / 2 / 14}); }
-    ~ReportFrame() override { orders::setTodayForTesting(std::nullopt); }
+    const dataview::FixedClock clock{db::Date{std::chrono::year{2025} / 2 / 14}};
 
     ReportScreen screen;
 };

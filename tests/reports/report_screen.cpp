@@ -18,7 +18,9 @@ ReportScreen::ReportScreen(std::filesystem::path filesFolder)
         services.frames = &frames_;
         services.filesFolder = filesFolder;
         session.setData(std::make_unique<host::TUniMainModule>(services));
-        frame_ = &session.addForm<web::Form>().add<Tframe_report>();
+        auto& host = session.addForm<web::Form>();
+        host.show();  // events reach only controls on the page
+        frame_ = &host.add<Tframe_report>();
     });
     test_->open();
 }

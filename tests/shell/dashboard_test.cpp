@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "clients/u_edtclient.h"
-#include "orders/today.h"
+#include "dataview/clock.h"
 #include "shell/u_dashboard.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -16,15 +16,6 @@ using shell_test::ShellFixture;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using web::TestSession;
-
-// Today's date fixed for the chart, while it lives.
-class FixedToday {
-public:
-    explicit FixedToday(db::Date day) { orders::setTodayForTesting(day); }
-    ~FixedToday() { orders::setTodayForTesting(std::nullopt); }
-    FixedToday(const FixedToday&) = delete;
-    FixedToday& operator=(const FixedToday&) = delete;
-};
 
 class Dashboard : public ::testing::Test {
 protected:
@@ -113,7 +104,7 @@ TEST_F(Dashboard, ReadsNothingUntilShownThenSplitsClientsByTheirLongestLapse) {
 
 TEST_F(Dashboard, TheChartSumsTheBottlesOfEachOfTheLastFourteenDays) {
     using namespace std::chrono;
-    const FixedToday today{2025y / March / 20d};
+    const dataview::FixedClock today{db::Date{2025y / March / 20d}};
     addOrderOn(201, 1, "2025-03-06", 100);  // the day before the fortnight
     addOrderOn(202, 1, "2025-03-07", 4);
     addOrderOn(203, 2, "2025-03-07", 6);

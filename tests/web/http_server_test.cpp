@@ -210,6 +210,32 @@ TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
     }
 }
 
+TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest) {
+    // Larger than any socket buffer, so the file is written in many pieces.
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::ofstream(base / "files" / "big.bin", std::ios::binary) << big;
+
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    boost::beast::flat_buffer buffer;
+    for (const char* target : {"/dropline/files/big.bin", "/dropline/files/bg.jpg"}) {
+        http::request<http::empty_body> message{http::verb::get, target, 11};
+        message.set(http::field::host, "127.0.0.1");
+        http::write(socket, message);
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(10'000'000);
+        http::read(socket, buffer, parser);
+        const auto& reply = parser.get();
+        ASSERT_EQ(reply.result_int(), 200U) << target;
+        EXPECT_TRUE(reply.keep_alive()) << target;
+        EXPECT_EQ(reply.body() == big, std::string_view(target).ends_with("big.bin")) << target;
+    }
+}
+
 TEST_F(HttpServerTest, ReloadEndsThePreviousSessionOfTheSameBrowser) {
     const auto first = openPage();
     api(first, json::object{{"seq", 1}, {"events", json::array{}}});

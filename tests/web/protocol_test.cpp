@@ -170,7 +170,9 @@ TEST(SessionStart, AFailingStartShowsTheReasonAndEndsTheSession) {
 TEST(PageControl, ClosingTheActiveTabActivatesANeighbourAndReportsIt) {
     TestSession test([](web::Session& session) { session.addForm<web::Form>().show(); });
     test.open();
-    auto& pages = test.session().addForm<web::Form>().add<web::PageControl>();
+    auto& form = test.session().addForm<web::Form>();
+    form.show();  // events reach only controls on the page
+    auto& pages = form.add<web::PageControl>();
     auto& first = pages.addTab();
     auto& second = pages.addTab();
     pages.setActiveTab(&second);

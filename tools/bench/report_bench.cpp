@@ -22,11 +22,11 @@
 #include <memory>
 #include <vector>
 
+#include "dataview/query_table_source.h"
 #include "db/query.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/formats.h"
-#include "orders/sheets/query_table_source.h"
 #include "reports/statement_template.h"
 #include "reports/statement_workbook.h"
 #include "tools/bench/demo_database.h"
@@ -143,7 +143,7 @@ Ratio benchLongStatement(db::Connection& connection, int clientId, int rounds,
         }
         const double plain = milliseconds([&] {
             xls::Workbook book;
-            orders::sheets::QueryTableSource source(statement);
+            dataview::QueryTableSource source(statement);
             xls::writeTable(book.addSheet("Строки"), 0, 0, source);
             xls::saveXls(book, folder / "table.xls");
         });

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "dataview/export_file.h"
 #include "db/transaction.h"
 #include "orders/sheets/driver_sheet_queries.h"
 #include "orders/sheets/driver_sheets.h"
-#include "orders/sheets/export_file.h"
 #include "tools/bench/demo_database.h"
 #include "tools/bench/engine_pass.h"
 #include "tools/demodata/demo_data.h"
@@ -130,7 +130,7 @@ BuildRun runBuild(db::Connection& connection, const orders::sheets::Selection& s
     read.commit();
     run.build = building.elapsed();
     const Stopwatch writing;
-    const auto file = orders::sheets::exportFile(folder, "E");
+    const auto file = dataview::exportFile(folder, "E");
     xls::saveXls(book, file);
     run.write = writing.elapsed();
     run.sheets = book.sheetCount();

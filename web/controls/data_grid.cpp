@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "web/session.h"
 #include "web/wire.h"
 
 namespace web {
@@ -72,6 +73,11 @@ void DataGrid::setSource(GridSource* source) {
 
 void DataGrid::setColumns(std::vector<DataGridColumn> columns) {
     columns_ = std::move(columns);
+    for (const auto& column : columns_) {
+        if (column.filterEditor != nullptr) {
+            session().showInside(*column.filterEditor, *this);  // the header's filter row
+        }
+    }
     order_.resize(columns_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;

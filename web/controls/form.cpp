@@ -28,6 +28,11 @@ void Form::open(bool modal, std::function<void(ModalResult)> onClose) {
     onClose_ = std::move(onClose);
     set("modal", modal);
     setVisible(true);
+    if (modal) {
+        session().modalOpened(*this);
+    } else {
+        session().modalClosed(*this);
+    }
     if (onShow) {
         onShow();
     }
@@ -36,6 +41,7 @@ void Form::open(bool modal, std::function<void(ModalResult)> onClose) {
 void Form::close(ModalResult result) {
     modalResult_ = result;
     setVisible(false);
+    session().modalClosed(*this);
     session().releaseForm(*this);
     if (auto callback = std::move(onClose_)) {
         onClose_ = nullptr;

@@ -1,6 +1,6 @@
-#include "orders/page_turning.h"
+#include "dataview/page_turning.h"
 
-namespace orders {
+namespace dataview {
 
 namespace {
 constexpr int kKeyUp = 38;
@@ -19,4 +19,4 @@ void turnPageOnArrow(db::Query& query, std::size_t pageSize, int keyCode) {
     }
 }
 
-}  // namespace orders
+}  // namespace dataview

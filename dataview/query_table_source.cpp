@@ -1,8 +1,8 @@
-#include "orders/sheets/query_table_source.h"
+#include "dataview/query_table_source.h"
 
 #include <type_traits>
 
-namespace orders::sheets {
+namespace dataview {
 
 namespace {
 
@@ -103,4 +103,4 @@ xls::Value QueryTableSource::value(int column) const {
     return toCellValue(query_.value(row_, static_cast<std::size_t>(column)));
 }
 
-}  // namespace orders::sheets
+}  // namespace dataview

@@ -1,10 +1,10 @@
-#include "host/query_data_source.h"
+#include "dataview/query_data_source.h"
 
 #include <fmt/format.h>
 
 #include <stdexcept>
 
-namespace host {
+namespace dataview {
 
 namespace json = boost::json;
 
@@ -158,4 +158,4 @@ db::Value fromJson(const json::value& value, db::FieldType type) {
     throw std::invalid_argument("a control's value must be a single value");
 }
 
-}  // namespace host
+}  // namespace dataview

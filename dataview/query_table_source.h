@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "xls/table_source.h"
 
-namespace orders::sheets {
+namespace dataview {
 
 // An open query as the table writer reads it: its fields with their labels and visibility,
 // and its rows in the query's current order. Walks the rows by position, so the query's
@@ -35,4 +35,4 @@ private:
 // A database value as a workbook value (exact decimals become doubles).
 xls::Value toCellValue(const db::Value& value);
 
-}  // namespace orders::sheets
+}  // namespace dataview

@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "web/data_source.h"
 
-namespace host {
+namespace dataview {
 
 // The data source of web controls over a db::Query: the query's cursor row, its rows and
 // its changes. Declare it after the query it wraps so that it goes first.
@@ -43,4 +43,4 @@ boost::json::value toJson(const db::Value& value);
 // read from "yyyy-mm-dd", true/false become 1/0 for numeric fields.
 db::Value fromJson(const boost::json::value& value, db::FieldType type);
 
-}  // namespace host
+}  // namespace dataview

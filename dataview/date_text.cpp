@@ -1,0 +1,16 @@
+#include "dataview/date_text.h"
+
+#include "db/display_format.h"
+
+namespace dataview {
+
+// One pattern formatter serves fields, screens and file names alike.
+std::string dateText(db::Date day) {
+    return db::formatDateTime(day, "dd.mm.yyyy");
+}
+
+std::string momentText(db::Timestamp moment, std::string_view pattern) {
+    return db::formatDateTime(moment, pattern);
+}
+
+}  // namespace dataview

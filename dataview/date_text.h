@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/value.h"
+
+namespace dataview {
+
+// The date as screens show it: "dd.mm.yyyy".
+std::string dateText(db::Date day);
+
+// A moment in a pattern of "dd", "mm" (month), "yyyy", "yy", "hh", "nn" (minutes) and "ss";
+// other characters are copied, e.g. "dd.mm.yyyy hh:nn:ss".
+std::string momentText(db::Timestamp moment, std::string_view pattern);
+
+}  // namespace dataview
