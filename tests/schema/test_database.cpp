@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -41,6 +42,14 @@ std::filesystem::path templateDatabase() {
     for (const auto& script : host::schema::scripts()) {
         allScripts += script.text;
     }
+    // The fixture dates rows from the day it runs (current_date - 10, ...): a template built
+    // on an earlier day holds dates a day off, so each day builds its own.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    allScripts += day;
     const auto folder = std::filesystem::path(DROPLINE_BINARY_DIR) / "tests/schema";
     const auto file =
         folder / ("template-" + std::to_string(std::hash<std::string>{}(allScripts)) + ".fdb");
