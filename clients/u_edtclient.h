@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "db/query.h"
 #include "dataview/query_data_source.h"
+#include "db/query.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
