@@ -1,5 +1,6 @@
 // The clients register in a real browser: search with its highlight, a new client through
 // the editor (with a refused duplicate contract first), and the clients workbook.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -58,7 +59,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
      async () => {
   const page = await openClients();
   assert.equal(await grid(page).locator('.dl-grid-caption').innerText(), 'Клиенты');
-  assert.match(await clientRows(page).first().innerText(), /ООО Дальний/);  // newest first
+  assert.match(await clientRows(page).first().innerText(), /ИП Сидоров/);  // newest first
   await screenshot(page, 'clients');
 
   await search(page).fill('ромаш');
@@ -69,7 +70,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.match(await history(page).innerText(), /E2E-002/);
   await screenshot(page, 'clients-search');
   await search(page).fill('');
-  await waitForRows(page, 6);
+  await waitForRows(page, 3);
 
   await page.locator('[data-name="btn:Добавить клиента"]').click();
   await editor(page).locator('.dl-window').waitFor();
@@ -93,7 +94,7 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   await page.locator('[data-name="UniThemeButton1"]').click();
   await editor(page).waitFor({ state: 'detached' });
 
-  await waitForRows(page, 7);
+  await waitForRows(page, 4);
   const added = clientRows(page).filter({ hasText: 'E2E Клиент' });
   assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);
   await history(page).locator('.dl-grid-empty, .tabulator-placeholder', { hasText: 'Нет данных' })
@@ -111,6 +112,6 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.equal(sheet.name, 'Клиенты');
   assert.equal(sheet.rows[3][1], 'НАИМЕНОВАНИЕ КЛИЕНТА');
   assert.equal(sheet.rows[4][1], 'E2E Клиент');
-  assert.equal(sheet.rows[11][0], 'Итого:');
+  assert.equal(sheet.rows[8][0], 'Итого:');
   await page.close();
 });

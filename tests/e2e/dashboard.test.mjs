@@ -1,3 +1,4 @@
+// seeds: order_book lapsed_clients
 // The home screen in a real browser: after sign-in its three lists of lapsed clients are
 // filled, the fortnight's chart is drawn, and a double click opens the client editor.
 import { after, before, test } from 'node:test';

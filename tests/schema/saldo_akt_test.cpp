@@ -1,9 +1,9 @@
 // SALDO_AKT, the reconciliation statement, and the amount in words.
 #include <gtest/gtest.h>
 
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 using std::chrono::day;
@@ -124,4 +124,4 @@ TEST(AmountInWords, WritesRoublesAndKopecks) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "host/schema/create_database.h"
 #include "host/schema/scripts.h"
 
-namespace schema_test {
+namespace test_support {
 
 namespace {
 
@@ -42,14 +42,12 @@ std::filesystem::path templateDatabase() {
     for (const auto& script : host::schema::scripts()) {
         allScripts += script.text;
     }
-    // The fixture dates rows from the day it runs (current_date - 10, ...): a template built
-    // on an earlier day holds dates a day off, so each day builds its own.
+    // The fixture dates its rows from CURRENT_DATE, so a template made yesterday is stale.
+    // (The system's date, not the tests' fixed clock.)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-    allScripts += day;
+    allScripts += std::to_string(local.tm_year) + "-" + std::to_string(local.tm_yday);
     const auto folder = std::filesystem::path(DROPLINE_BINARY_DIR) / "tests/schema";
     const auto file =
         folder / ("template-" + std::to_string(std::hash<std::string>{}(allScripts)) + ".fdb");
@@ -145,4 +143,4 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace schema_test
+}  // namespace test_support
