@@ -92,6 +92,8 @@ start_server() {
     done
 }
 
+# A clean stop ends every open session before the database client goes, and says nothing
+# alarming: no error or warning from the stop signal on.
 stop_server() {
     kill -TERM "$server"
     if ! wait "$server"; then
@@ -101,6 +103,10 @@ stop_server() {
         return 1
     fi
     server=""
+    if sed -n '/signal 15 received/,$p' "$work/server.log" | grep -E '\[(error|warning|critical)\]' >&2; then
+        echo "tests/e2e: the stop logged the errors or warnings above" >&2
+        return 1
+    fi
 }
 
 status=0
