@@ -3,7 +3,7 @@
 // typed before it exactly once; a page whose session the server dropped says why and signs
 // in again; and the server stops cleanly with signed-in pages still open (run.sh reads its log).
 // seeds: order_book
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
@@ -13,6 +13,10 @@ import {
 let browser;
 before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
+// No page of one test stays to go silent in the next, whatever way the test ended.
+afterEach(async () => {
+  await Promise.all(browser.context.pages().map((page) => page.close()));
+});
 
 const tokenOf = (page) => page.getAttribute('meta[name="dropline-session"]', 'content');
 
@@ -26,6 +30,15 @@ function apiStatus(page, token) {
     });
     return response.status;
   }, [url, token]);
+}
+
+// Waits for the session `token` to be gone, far sooner than a signed-in page's time-out (20 s
+// here): the page's beacon ended it.
+async function sessionGone(witness, token) {
+  const started = Date.now();
+  while (await apiStatus(witness, token) !== 410) {
+    assert.ok(Date.now() - started < 5000, 'the session still answers');
+  }
 }
 
 async function signedInPage() {
@@ -43,12 +56,22 @@ test('closing a page ends its session at once', async () => {
   const token = await tokenOf(page);
   assert.notEqual(await apiStatus(witness, token), 410);
   await page.close();
-  // Far sooner than a signed-in page's time-out (20 s here): the page's beacon ended it.
-  const started = Date.now();
-  while (await apiStatus(witness, token) !== 410) {
-    assert.ok(Date.now() - started < 5000, 'the closed page\'s session still answers');
-  }
-  await witness.close();
+  await sessionGone(witness, token);
+});
+
+// Pages served no-store rarely enter the browser's back-forward cache, but one that does comes
+// back without its session: it says so rather than working on with a dead session.
+test('a page left and brought back from the history says its session has ended', async () => {
+  const page = await signedInPage();
+  const witness = await openLogin(browser.context);
+  const token = await tokenOf(page);
+  await page.evaluate(() => {
+    window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
+    window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true }));
+  });
+  assert.equal(await page.locator('.dl-ended h1').innerText(),
+               'Сеанс завершён: страница была закрыта');
+  await sessionGone(witness, token);
 });
 
 test('a network loss longer than the short time-out: the signed-in page resumes and saves ' +
@@ -93,7 +116,6 @@ test('a network loss longer than the short time-out: the signed-in page resumes 
   await screenshot(anonymous, 'session-expired');
   await end.locator('a', { hasText: 'Войти снова' }).click();
   await anonymous.locator(field('undtLogin')).waitFor();
-  await Promise.all([page.close(), anonymous.close()]);
 });
 
 test('"Выход" keeps its own words', async () => {
@@ -103,7 +125,6 @@ test('"Выход" keeps its own words', async () => {
   await end.waitFor();
   assert.deepEqual(await end.locator('h1, p, a').allInnerTexts(),
                    ['Сеанс завершён', 'Работа с системой завершена.', 'Войти снова']);
-  await page.close();
 });
 
 // The pages stay open when the browser goes: their beacons are held back, so the server still
