@@ -57,12 +57,12 @@ std::optional<FileResponse> fileResponse(const std::filesystem::path& file, unsi
 }
 
 // Whether a request that changes something comes from a page of this server: a browser
-// names the page's origin on every POST and tells whether it is the same site; a form or
-// beacon of another site is refused even though the browser sends our cookie with it.
+// tells whether the request is the page's own (Sec-Fetch-Site, which a proxy in front does not
+// disturb) or, if it is older, names the page's origin on every POST; a form or beacon of
+// another site is refused even though the browser sends our cookie with it.
 bool fromOwnPage(const HttpRequest& request) {
-    const auto fetchSite = request["Sec-Fetch-Site"];
-    if (!fetchSite.empty() && fetchSite != "same-origin") {
-        return false;
+    if (const auto fetchSite = request["Sec-Fetch-Site"]; !fetchSite.empty()) {
+        return fetchSite == "same-origin";
     }
     const std::string_view origin = request[http::field::origin];
     if (origin.empty()) {

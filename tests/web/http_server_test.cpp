@@ -370,6 +370,11 @@ TEST_F(HttpServerTest, AClosingPageEndsItsSessionOnlyFromItsOwnPage) {
         {"another site, by fetch metadata",
          {{"Cookie", page.first}, {"Origin", ownOrigin}, {"Sec-Fetch-Site", "cross-site"}},
          403},
+        {"another site, by fetch metadata behind a proxy",
+         {{"Cookie", page.first},
+          {"Origin", "http://evil.example"},
+          {"Sec-Fetch-Site", "same-site"}},
+         403},
         {"another browser", {{"Origin", ownOrigin}}, 204},
     };
     for (const Case& c : refused) {
@@ -377,9 +382,10 @@ TEST_F(HttpServerTest, AClosingPageEndsItsSessionOnlyFromItsOwnPage) {
         EXPECT_EQ(request(http::verb::post, "/dropline/end", body, c.headers).status, c.status);
         EXPECT_EQ(server->sessions().count(), 1U);
     }
+    // Behind a proxy that names itself as the host, the browser's word on the site counts.
     EXPECT_EQ(request(http::verb::post, "/dropline/end", body,
                       {{"Cookie", page.first},
-                       {"Origin", ownOrigin},
+                       {"Origin", "https://dropline.example"},
                        {"Sec-Fetch-Site", "same-origin"},
                        {"Content-Type", "text/plain;charset=UTF-8"}})
                   .status,
