@@ -57,7 +57,8 @@ xls::TableStyles ordersStyles() {
 
 }  // namespace
 
-void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::string& title,
+void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders,
+                         const std::vector<std::string>& fields, const std::string& title,
                          const std::string& reportTime) {
     book.clear();
     xls::Sheet& sheet = book.addSheet(title);
@@ -75,7 +76,7 @@ void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::stri
     page.fitWidth = 1;
     page.fitHeight = 1;
 
-    dataview::QueryTableSource source(orders);
+    dataview::QueryTableSource source(orders, fields);
     xls::writeTable(sheet, kTableRow, 0, source, ordersStyles());
     sheet.autoFitColumns();
     if (!orders.isEmpty()) {
@@ -84,13 +85,14 @@ void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::stri
 }
 
 std::optional<std::filesystem::path> writeOrdersWorkbook(xls::Workbook& book, db::Query& orders,
+                                                         const std::vector<std::string>& fields,
                                                          const std::string& title,
                                                          const std::string& reportTime,
                                                          const std::filesystem::path& folder) {
     if (orders.isEmpty()) {
         return std::nullopt;
     }
-    buildOrdersWorkbook(book, orders, title, reportTime);
+    buildOrdersWorkbook(book, orders, fields, title, reportTime);
     const auto file = dataview::exportFile(folder, "FOrdersReport");
     xls::saveXls(book, file);
     return file;
