@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "dataview/clock.h"
 #include "orders/u_edtorder.h"
 #include "tests/orders/edtorder_session.h"
 #include "web/session.h"
@@ -91,8 +92,8 @@ TEST_F(EditorTest, NewOrderProposesTheDefaultsAndTheUsersNextNumber) {
     EXPECT_EQ(editor.qryedtOrders.field("STSCD").asInteger(), 1);
     EXPECT_EQ(editor.qryedtOrders.field("CRUSRID").asInteger(), 1);
     EXPECT_EQ(editor.qryedtOrders.field("ORDERSTATE").asInteger(), 0);
-    for (const char* untouched : {"CRTIME", "EDUSRID", "EDTIME", "IDCLIENT", "PINCD", "ID_DRIVER",
-                                  "ID_GOODS", "ID_REGION", "IDLIMIT", "REMARK"}) {
+    for (const char* untouched : {"EDUSRID", "EDTIME", "IDCLIENT", "PINCD", "ID_DRIVER", "ID_GOODS",
+                                  "ID_REGION", "IDLIMIT", "REMARK"}) {
         EXPECT_TRUE(editor.qryedtOrders.field(untouched).isNull()) << untouched;
     }
 }
@@ -153,6 +154,8 @@ TEST_F(EditorTest, MissingValuesAreReportedOneAtATimeInTheFixedOrder) {
 }
 
 TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
+    const db::Timestamp made = std::chrono::floor<std::chrono::seconds>(dataview::now());
+    const dataview::FixedClock clock(made);
     auto& editor = openNew();
     pick(editor, 2, "Д-002", 1);
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "ООО «Альфа»");
@@ -170,6 +173,8 @@ TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
     EXPECT_EQ(row.at("ORDERSTATE"), db::Value(1));
     EXPECT_EQ(row.at("REMARK"), db::Value("Домофон не работает"));
     EXPECT_EQ(row.at("PRICE"), db::Value(150.0));
+    EXPECT_EQ(row.at("CRUSRID"), db::Value(1));
+    EXPECT_EQ(row.at("CRTIME"), db::Value(made));
     EXPECT_TRUE(row.at("EDUSRID").isNull());
     EXPECT_TRUE(row.at("EDTIME").isNull());
 }
