@@ -148,12 +148,13 @@ begin
     where o.IDCLIENT = :p_idclient and o.ORDERDT between :p_beg and :p_end
     into :closing;
 
-    beg_company_dt = maxvalue(opening, 0);
-    beg_company_kt = maxvalue(-opening, 0);
+    /* iif rather than maxvalue(-x, 0): a zero balance negated is -0, printed "-0,00". */
+    beg_company_dt = iif(opening > 0, opening, 0);
+    beg_company_kt = iif(opening < 0, -opening, 0);
     beg_cust_dt = beg_company_kt;
     beg_cust_kt = beg_company_dt;
-    end_company_dt = maxvalue(closing, 0);
-    end_company_kt = maxvalue(-closing, 0);
+    end_company_dt = iif(closing > 0, closing, 0);
+    end_company_kt = iif(closing < 0, -closing, 0);
     end_cust_dt = end_company_kt;
     end_cust_kt = end_company_dt;
     summapropis = amount_in_words(closing);
