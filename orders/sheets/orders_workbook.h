@@ -10,12 +10,11 @@
 
 namespace orders::sheets {
 
-// Fills `book` (emptied first) with the orders list: one sheet named `title`, the title
-// merged over A2:J2 with "(Дата отчета <reportTime>)", then from row 4 the `fields` of
-// `orders` (the register's shown columns, in its order) under their display labels, the rows
-// in the query's current order, with a white-on-blue title row and a gold total row summing
-// ФАКТ, ПУСТЫЕ and СУММА ОПЛАТЫ. Landscape, one page, columns fitted. The query's cursor is
-// left on its first row.
+// Fills `book` (emptied first) with the orders list: one register sheet named `title` (see
+// dataview::addRegisterSheet), then from row 4 the `fields` of `orders` (the register's
+// shown columns, in its order) under their display labels, the rows in the query's current
+// order, with a white-on-blue title row and a gold total row summing ФАКТ, ПУСТЫЕ and
+// СУММА ОПЛАТЫ. Columns fitted. The query's cursor is left on its first row.
 void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders,
                          const std::vector<std::string>& fields, const std::string& title,
                          const std::string& reportTime);

@@ -51,7 +51,10 @@ TEST_F(OrdersExportTest, ListsTheOrdersInTheListsSortOrderWithStylesAndTotals) {
     EXPECT_TRUE(built.pageSetup().landscape);
     EXPECT_TRUE(built.pageSetup().fitToPages);
     EXPECT_EQ(built.pageSetup().fitWidth, 1);
-    EXPECT_EQ(built.pageSetup().fitHeight, 1);
+    // As many pages tall as the rows need, each starting with the title and column labels.
+    EXPECT_EQ(built.pageSetup().fitHeight, 0);
+    EXPECT_EQ(built.pageSetup().repeatFirstRow, 1);
+    EXPECT_EQ(built.pageSetup().repeatLastRow, 3);
 
     const auto read = sheets_test::readBack(*file);
     const auto& sheet = sheets_test::sheetAt(read, 0);
