@@ -145,7 +145,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     UniComboBox1.setPlaceholder("по оплату...");
     UniComboBox1.setItems({"Наличной", "Терминал", "Перечесление", "Бонус", "Не указано"});
 
-    qryOrders.setSql(orders::kOrdersListSql);
+    qryOrders.setSql(orders::ordersListSql());
     qryOrders.setParameter("p_searchedit", db::Null{});
     qryOrders.setParameter("p_type_payment", "%%");
     qryOrders.setKeyFields("ID");

@@ -9,7 +9,8 @@ set term ^ ;
  *
  * P_SEARCHEDIT  NULL, empty or blank: all clients; otherwise (blanks around it ignored)
  *               the clients whose name, contract number, telephone, address, region name
- *               or driver name contains the text, without regard to case (Cyrillic too).
+ *               or driver name contains the text, without regard to case (Cyrillic too)
+ *               and with "е" and "ё" alike (both sides upper-cased, Ё read as Е).
  * P_MONTH       -1, -2, -3: only the clients with no order dated after the same day one,
  *               two or three months ago (clients who never ordered included); any other
  *               value or NULL: no restriction.
@@ -35,7 +36,7 @@ declare search varchar(300);
 declare cutoff date;
 declare status integer;
 begin
-    search = nullif(trim(p_searchedit), '');
+    search = replace(upper(nullif(trim(p_searchedit), '')), 'Ё', 'Е');
     if (p_month in (-1, -2, -3)) then
         cutoff = dateadd(p_month month to current_date);
 
@@ -51,12 +52,12 @@ begin
             left join TB_USERS cu on cu.ID = c.CRUSRID
             left join TB_USERS eu on eu.ID = c.EDUSRID
         where :search is null
-           or c.NM containing :search
-           or c.PINCD containing :search
-           or c.PHONE containing :search
-           or c.ADDR containing :search
-           or r.NM containing :search
-           or d.NM containing :search
+           or replace(upper(c.NM), 'Ё', 'Е') containing :search
+           or replace(upper(c.PINCD), 'Ё', 'Е') containing :search
+           or replace(upper(c.PHONE), 'Ё', 'Е') containing :search
+           or replace(upper(c.ADDR), 'Ё', 'Е') containing :search
+           or replace(upper(r.NM), 'Ё', 'Е') containing :search
+           or replace(upper(d.NM), 'Ё', 'Е') containing :search
         order by c.ID
         into :idclient, :nm, :tpcd, :rgdt, :pincd, :phone, :addr, :tpdl, :drvnm, :rgnm,
              :shnm, :qty, :iddriver, :idregion, :idgood, :crtime, :edtime,
