@@ -44,6 +44,8 @@ void offerOrdersDownloads(Tframe_orders& frame) {
     box.width = 380;
     web::ChoiceOptions choice;
     choice.closable = true;
+    choice.draggable = true;
+    choice.enterAnswers = true;
     choice.waitMask = "Ждем...";
     choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
                       {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};

@@ -54,6 +54,9 @@ TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
     EXPECT_EQ(box.at("icon").as_string(), "far fa-file-excel");
     EXPECT_EQ(box.at("width").as_int64(), 380);
     EXPECT_TRUE(box.at("closable").as_bool());
+    EXPECT_TRUE(box.at("escapeCloses").as_bool());
+    EXPECT_TRUE(box.at("draggable").as_bool());
+    EXPECT_TRUE(box.at("enterAnswers").as_bool());
     EXPECT_EQ(box.at("waitMask").as_string(), "Ждем...");
     const auto& buttons = box.at("buttons").as_array();
     ASSERT_EQ(buttons.size(), 2u);
