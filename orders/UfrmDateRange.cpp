@@ -30,7 +30,7 @@ TfrmDateRange::TfrmDateRange(web::Session& session)
       btnOk(add<web::Button>("Применить")) {
     setClientSize(704, 448);
     setLayout("absolute");
-    setClosable(true);
+    setTitleBar(false);
     presets_.setPosition(8, 8);
     presets_.setWidth(160);
     for (int tag = 0; tag < 9; ++tag) {

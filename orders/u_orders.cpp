@@ -128,6 +128,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
+    undtSearch.setClearButton(true);
     undtSearch.setMaxLength(200);  // the statement reads the search as varchar(200)
     undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddClick(); };

@@ -63,6 +63,7 @@ export const form = {
     if ('width' in changed) el.dlBody.style.width = `${changed.width}px`;
     if ('height' in changed) el.dlBody.style.height = `${changed.height}px`;
     if ('closable' in changed) el.dlClose.classList.toggle('dl-hidden', !changed.closable);
+    if ('titleBar' in changed) el.dlHeader.classList.toggle('dl-hidden', changed.titleBar === false);
     if ('mode' in changed) el.classList.toggle('dl-page', changed.mode === 'page');
     if ('modal' in changed) el.dlMask.classList.toggle('dl-hidden', !changed.modal);
     if ('visible' in changed && changed.visible && !entry.readySent) {

@@ -8,6 +8,22 @@ import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
 import { formatIsoDate, parseDateText } from './date_text.js';
 import { formatNumber, parseNumber } from './number_text.js';
 
+// A button at the box's right end that empties it and reports the empty text at once.
+function showClearButton(el, shown) {
+  if (shown && !el.dlClear) {
+    el.dlClear = fieldTrigger('fa fa-times', 'dl-clear-trigger');
+    el.dlClear.title = 'Очистить';
+    el.dlClear.addEventListener('click', () => {
+      el.dlInput.value = '';
+      el.dlInput.dispatchEvent(new Event('input'));
+      el.dlCommit();
+      el.dlInput.focus();
+    });
+    el.append(el.dlClear);
+  }
+  el.dlClear?.classList.toggle('dl-hidden', !shown);
+}
+
 function textRenderer(tag) {
   return {
     create(node, view) {
@@ -17,7 +33,7 @@ function textRenderer(tag) {
       el.dlInput = input;
       el.dlSlot.append(input);
       trackTyping(input, node);
-      reportValue(input, node, view, () => input.value);
+      el.dlCommit = reportValue(input, node, view, () => input.value);
       input.addEventListener('focus', () => {
         if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
       });
@@ -33,6 +49,7 @@ function textRenderer(tag) {
         input.readOnly = true;
       }
       if ('value' in changed) setInputText(input, changed.value ?? '');
+      if ('clearButton' in changed) showClearButton(entry.el, changed.clearButton);
     },
     focus(entry) {
       entry.el.dlInput.focus();
