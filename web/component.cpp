@@ -95,4 +95,16 @@ std::int64_t intParam(const boost::json::object& params, std::string_view key) {
     return value->get_int64();
 }
 
+Component* Component::findByName(std::string_view name) {
+    if (text("name") == name) {
+        return this;
+    }
+    for (const auto& child : children_) {
+        if (Component* found = child->findByName(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace web

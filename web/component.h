@@ -52,6 +52,9 @@ public:
     // The component's name (tests and browser tests find controls by it).
     void setName(std::string name) { set("name", std::move(name)); }
     std::string name() const { return text("name"); }
+    // This component or the first one it owns, depth first, named `name`; null when none is.
+    // Controls are named per form ("UniThemeButton1" is in every editor), so look inside one.
+    Component* findByName(std::string_view name);
 
     void setVisible(bool visible) { set("visible", visible); }
     bool visible() const { return flag("visible", true); }

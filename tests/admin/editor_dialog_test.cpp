@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "host/main_module.h"
 #include "dataview/query_data_source.h"
-#include "tests/orders/edtorder_session.h"
+#include "host/main_module.h"
+#include "tests/support/session_fixture.h"
 #include "web/controls/db_controls.h"
 
 namespace {
 
 namespace json = boost::json;
-using orders_test::SessionFixture;
+using test_support::SessionFixture;
 
 // The smallest editor: a region's ID and name, both required.
 class SampleEditor : public dataview::EditorDialog {

@@ -6,13 +6,13 @@
 #include "admin/u_edtdriver.h"
 #include "admin/u_edtitem.h"
 #include "admin/u_edtregion.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 
 namespace json = boost::json;
 
-class EditorsTest : public ::testing::Test, protected orders_test::SessionFixture {
+class EditorsTest : public ::testing::Test, protected test_support::SessionFixture {
 protected:
     // Prepares the session's editor of class Editor as its list does and shows it.
     template <typename Editor>

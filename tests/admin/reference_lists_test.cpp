@@ -9,7 +9,7 @@
 #include "admin/u_regions.h"
 #include "admin/u_rolelist.h"
 #include "admin/u_userslist.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 
@@ -90,13 +90,12 @@ const Register kRegisters[] = {
 };
 
 class ReferenceLists : public ::testing::TestWithParam<Register>,
-                       protected orders_test::SessionFixture {
+                       protected test_support::SessionFixture {
 protected:
     void SetUp() override {
         addRow(50, "Тест ab");
         addRow(51, "Тестab");
-        host_ = &test.session().addForm<web::Form>();
-        host_->show();  // events reach only controls on the page
+        host_ = &host();
         frame_ = &GetParam().open(*host_);
         // The page learns of the frame before the user can act on it.
         test.sendEvents(json::array{json::object{

@@ -3,27 +3,25 @@
 
 #include "admin/u_items.h"
 #include "db/pool.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 
 namespace json = boost::json;
 
-class SettingsPanel : public ::testing::Test, protected orders_test::SessionFixture {
+class SettingsPanel : public ::testing::Test, protected test_support::SessionFixture {
 protected:
     Tframe_items& openFrame() {
-        auto& host = test.session().addForm<web::Form>();
-        host.show();  // events reach only controls on the page
-        auto& frame = host.add<Tframe_items>();
+        auto& frame = host().add<Tframe_items>();
         test.sendEvents(json::array{json::object{
             {"target", "session"}, {"name", "heartbeat"}, {"params", json::object{}}}});
         return frame;
     }
     json::array collapse(Tframe_items& frame) { return test.send(frame.UniPanel2, "collapse"); }
     json::array expand(Tframe_items& frame) { return test.send(frame.UniPanel2, "expand"); }
-    schema_test::Row settings() {
+    test_support::Row settings() {
         const auto rows = database.select("select * from TBL_SETTING");
-        return rows.empty() ? schema_test::Row{} : rows.at(0);
+        return rows.empty() ? test_support::Row{} : rows.at(0);
     }
 };
 

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "clients/u_clients.h"
-#include "db/pool.h"
-#include "host/main_module.h"
-#include "tests/schema/test_database.h"
 #include "tests/support/grid_texts.h"
-#include "web/test_session.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/test_session.h"
 
 namespace clients_test {
 
@@ -20,11 +18,11 @@ public:
     ClientsScreen();
     ~ClientsScreen();
 
-    schema_test::TestDatabase& database() { return database_; }
-    web::TestSession& test() { return *test_; }
-    host::TUniMainModule& module() { return test_->session().data<host::TUniMainModule>(); }
+    test_support::TestDatabase& database() { return fixture_.database; }
+    web::TestSession& test() { return fixture_.test; }
+    host::TUniMainModule& module() { return fixture_.module(); }
     Tframe_customers& frame() { return *frame_; }
-    web::Component& named(std::string_view name) { return test_->byName(name); }
+    web::Component& named(std::string_view name) { return fixture_.test.byName(name); }
 
     // Types `text` into the search box and sends its change.
     boost::json::array search(const std::string& text);
@@ -37,18 +35,17 @@ public:
     // IDCLIENT of every listed client, in the list's order.
     std::vector<int> listedIds();
 
-    // Adds an order of `client` on today + `dayOffset`.
-    void addOrder(int id, int client, int dayOffset, int dqty, int rqty, int pqty, double price);
+    // Adds a delivered order of `client` on today + `dayOffset`.
+    void addOrder(int id, int client, int dayOffset, int dqty, int rqty, int pqty, double price) {
+        fixture_.addOrder(id, client, dayOffset, dqty, rqty, pqty, price);
+    }
 
 private:
-    schema_test::TestDatabase database_;
-    web::FrameRegistry frames_;
-    std::unique_ptr<db::ConnectionPool> pool_;
-    Tframe_customers* frame_ = nullptr;
-    std::unique_ptr<web::TestSession> test_;
+    Tframe_customers* frame_ = nullptr;  // before the fixture, which opens the frame
+    test_support::SessionFixture fixture_;
 };
 
-using grid_test::pageColumn;
-using grid_test::summaryText;
+using test_support::pageColumn;
+using test_support::summaryText;
 
 }  // namespace clients_test

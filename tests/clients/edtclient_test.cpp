@@ -45,7 +45,7 @@ protected:
         pickRegion(1);
         enter("undbmADDR", "ул. Новая, д. 1");
     }
-    std::vector<schema_test::Row> client(int id) {
+    std::vector<test_support::Row> client(int id) {
         return screen.database().select("select * from TB_CLIENTS where ID = :id", {{"id", id}});
     }
 

@@ -1,5 +1,6 @@
 // The clients register in a real browser: search with its highlight, a new client through
 // the editor (with a refused duplicate contract first), and the clients workbook.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

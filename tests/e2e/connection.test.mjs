@@ -1,4 +1,5 @@
 // A lost connection: the page says so, retries the same request and carries on.
+// seeds: modules
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 

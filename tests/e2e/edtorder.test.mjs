@@ -1,4 +1,5 @@
 // The order editor in a real browser: the checks point a callout at the missing value.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 

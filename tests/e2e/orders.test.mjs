@@ -1,4 +1,5 @@
 // The orders register in a real browser: the date range presets and the remembered layout.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 

@@ -1,6 +1,7 @@
 // The reference registers in a real browser: regions and a driver added through their
 // editors, the driver's regions listed one per line, and the business's settings saved by
 // collapsing their panel.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 

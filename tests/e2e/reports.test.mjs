@@ -1,5 +1,6 @@
 // The reconciliation statement in a real browser: a client and a period chosen in the
 // selection dialog, the statement lines listed, and the statement downloaded as .xls.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

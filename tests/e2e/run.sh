@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Browser tests. Builds nothing: starts build/asan/dropline (or build/release, or the build
-# folder in DROPLINE_BUILD) on a fresh embedded database, on a free loopback port, runs
-# tests/e2e/*.test.mjs with node's test runner in headless Chromium, and stops the server.
+# Browser tests. Builds nothing: for each of tests/e2e/*.test.mjs, starts build/asan/dropline
+# (or build/release, or the build folder in DROPLINE_BUILD) on a fresh embedded database with
+# the rows the file asks for, on a free loopback port, runs the file with node's test runner in
+# headless Chromium, and stops the server.
 # Sessions of gone pages end after 4 s here, so the idle rule is tested too. Arguments, when
 # given, name the test files to run instead of all of them.
 set -euo pipefail
@@ -63,68 +64,63 @@ trap cleanup EXIT
 
 "$build/dbinit" --config "$work/dropline.toml" --admin-password "$password" > "$work/dbinit.log" 2>&1 ||
     { cat "$work/dbinit.log" >&2; exit 1; }
-# Two more modules on screens of this shell, so tabs can be opened and closed.
-isql-fb -q -ch UTF8 -user SYSDBA "$work/e2e.fdb" > /dev/null <<'SQL'
-insert into TBL_MODULES (ID, MENU_NAME, FRAME_NAME, IMAGE_INDEX) values (10, 'Касса', 'Tframe_kassa', 21);
-insert into TBL_MODULES (ID, MENU_NAME, FRAME_NAME, IMAGE_INDEX) values (11, 'Пациенты', 'Tframe_patients', 29);
-insert into TBL_ROLE_MODULES (ROLE_ID, ACCESS_RIGHT, FRAME_ID, USER_ID, REC_DATETIME) values (1, true, 10, 1, current_timestamp);
-insert into TBL_ROLE_MODULES (ROLE_ID, ACCESS_RIGHT, FRAME_ID, USER_ID, REC_DATETIME) values (1, true, 11, 1, current_timestamp);
-commit;
-SQL
-# A small order book inside the register's default range (yesterday and today): driver 1
-# serves two regions, driver 2 one; the drivers' names sort the other way round to their IDs.
-isql-fb -b -q -ch UTF8 -user SYSDBA "$work/e2e.fdb" > /dev/null <<'SQL'
-insert into TB_GOODS (ID, NM, SHNM, PRICE, QTY, CRUSRID, CRTIME, STSCD) values (1, 'Вода питьевая 19 л', 'Вода 19л', 150, 0, 1, current_timestamp, 1);
-insert into TB_DRIVER (ID, NM, PHONE, CARNUM, CRUSRID, CRTIME, STSCD) values (1, 'Яковлев Олег', '+7 900 000-00-01', 'А001АА', 1, current_timestamp, 1);
-insert into TB_DRIVER (ID, NM, PHONE, CARNUM, CRUSRID, CRTIME, STSCD) values (2, 'Борисов Иван', '+7 900 000-00-02', 'В002ВВ', 1, current_timestamp, 1);
-insert into TB_REGION (ID, NM, CRUSRID, EDTIME, STSCD) values (1, 'Центр', 1, current_timestamp, 1);
-insert into TB_REGION (ID, NM, CRUSRID, EDTIME, STSCD) values (2, 'Заречье', 1, current_timestamp, 1);
-insert into TB_REGION (ID, NM, CRUSRID, EDTIME, STSCD) values (3, 'Северный', 1, current_timestamp, 1);
-insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (1, 1);
-insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (2, 1);
-insert into TB_DRIVERSTR (IDREGION, IDDRIVER) values (3, 2);
-insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (1, 'ООО Ромашка', 2, current_date, 'Д-001', '+7 911 111-11-11', 1, 1, 1, 1, 'ул. Ленина, 1', 40, 1, current_timestamp, 1);
-insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (2, 'Петрова Анна', 1, current_date, 'Д-002', '+7 911 222-22-22', 1, 1, 2, 1, 'ул. Речная, 5', 10, 1, current_timestamp, 1);
-insert into TB_CLIENTS (ID, NM, TPCD, RGDT, PINCD, PHONE, IDGOOD, IDDRIVER, IDREGION, TPDL, ADDR, QTY, CRUSRID, CRTIME, STSCD) values (3, 'ИП Сидоров', 3, current_date, 'Д-003', '+7 911 333-33-33', 1, 2, 3, 1, 'пр. Мира, 12', 20, 1, current_timestamp, 1);
-insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT, REMARK) values (1, 'E2E-001', current_date - 1, 1, 'Д-001', 4, 2, 1, current_timestamp, 1, 1, 4, 150, 1, 1, 1, 1, 'Позвонить за час');
-insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (2, 'E2E-002', current_date, 1, 'Д-001', 3, 3, 1, current_timestamp, 1, 0, 3, 150, 1, 1, 1, 2);
-insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (3, 'E2E-003', current_date, 2, 'Д-002', 2, 0, 1, current_timestamp, 2, 0, 2, 150, 1, 1, 2, 3);
-insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, CRUSRID, CRTIME, ORDERSRC, ORDERSTATE, PQTY, PRICE, ID_GOODS, ID_DRIVER, ID_REGION, TYPE_PAYMENT) values (4, 'E2E-004', current_date, 3, 'Д-003', 5, 1, 1, current_timestamp, 1, 0, 5, 140, 1, 2, 3, 1);
-set generator GEN_TB_GOODS_ID to 1;
-set generator GEN_TB_DRIVER_ID to 2;
-set generator GEN_TB_CLIENTS_ID to 3;
-set generator GEN_TB_ORDERS_ID to 4;
-commit;
-SQL
+cp "$work/e2e.fdb" "$work/base.fdb"
 
-"$build/dropline" "$work/dropline.toml" > "$work/server.log" 2>&1 &
-server=$!
+# Each test file names the data it needs in a line "// seeds: <name> ..." (files in
+# tests/e2e/seeds/) and runs against a fresh copy of the new database with just those rows.
+seed() {
+    cp "$work/base.fdb" "$work/e2e.fdb"
+    local names
+    names=$(sed -n 's|^// seeds: ||p' "$1" | head -n 1)
+    for name in $names; do
+        isql-fb -b -q -ch UTF8 -user SYSDBA "$work/e2e.fdb" < "tests/e2e/seeds/$name.sql" > /dev/null ||
+            { echo "tests/e2e: seed '$name' of $1 failed" >&2; return 1; }
+    done
+}
+
 url="http://127.0.0.1:$port/dropline"
-for _ in $(seq 1 100); do
-    if python3 -c "import urllib.request; urllib.request.urlopen('$url')" 2>/dev/null; then
-        break
+start_server() {
+    "$build/dropline" "$work/dropline.toml" > "$work/server.log" 2>&1 &
+    server=$!
+    for _ in $(seq 1 100); do
+        if python3 -c "import urllib.request; urllib.request.urlopen('$url')" 2>/dev/null; then
+            return 0
+        fi
+        kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; return 1; }
+        sleep 0.2
+    done
+}
+
+stop_server() {
+    kill -TERM "$server"
+    if ! wait "$server"; then
+        echo "tests/e2e: the server did not stop cleanly on SIGTERM" >&2
+        cat "$work/server.log" >&2
+        server=""
+        return 1
     fi
-    kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-    sleep 0.2
-done
+    server=""
+}
 
 status=0
-# A second server on the taken port fails with the system's text and a non-zero exit.
-if "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
-   ! grep -q "Address already in use" "$work/second.log"; then
-    echo "tests/e2e: a second server on a taken port did not fail as it should" >&2
-    cat "$work/second.log" >&2
-    status=1
-fi
-
-DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
-    DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 "${@:-tests/e2e/}" || status=$?
-
-kill -TERM "$server"
-if ! wait "$server"; then
-    echo "tests/e2e: the server did not stop cleanly on SIGTERM" >&2
-    cat "$work/server.log" >&2
-    status=1
-fi
-server=""
+files=("$@")
+[ ${#files[@]} -gt 0 ] || files=(tests/e2e/*.test.mjs)
+first=1
+for file in "${files[@]}"; do
+    seed "$file" || { status=1; continue; }
+    start_server || exit 1
+    if [ $first = 1 ]; then
+        first=0
+        # A second server on the taken port fails with the system's text and a non-zero exit.
+        if "$build/dropline" "$work/dropline.toml" > "$work/second.log" 2>&1 ||
+           ! grep -q "Address already in use" "$work/second.log"; then
+            echo "tests/e2e: a second server on a taken port did not fail as it should" >&2
+            cat "$work/second.log" >&2
+            status=1
+        fi
+    fi
+    DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
+        DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 "$file" || status=$?
+    stop_server || status=1
+done
 exit $status

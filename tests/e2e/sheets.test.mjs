@@ -1,5 +1,6 @@
 // "Скачать в Excel" of the orders register in a real browser: the choice box, the driver
 // delivery sheets and the orders workbook arrive as downloads, read back with xlrd.
+// seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -1,4 +1,5 @@
 // Sign-in, navigation and sign-out in a real browser.
+// seeds: modules
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 

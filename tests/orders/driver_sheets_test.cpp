@@ -51,7 +51,7 @@ class DriverSheetsTest : public testing::Test {
 protected:
     sheets_test::SheetsDatabase database;
     DriverSheets sheets{database.connection(), database.read()};
-    schema_test::TemporaryFolder folder;
+    test_support::TemporaryFolder folder;
 };
 
 TEST_F(DriverSheetsTest, OneSheetPerDriverWithATablePerRegionAndATotalRow) {

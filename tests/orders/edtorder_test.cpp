@@ -6,7 +6,7 @@
 
 #include "dataview/clock.h"
 #include "orders/u_edtorder.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 #include "web/session.h"
 
 namespace orders_test {
@@ -15,7 +15,7 @@ namespace {
 namespace json = boost::json;
 using orders::Tfrmedtorder;
 
-class EditorTest : public ::testing::Test, protected SessionFixture {
+class EditorTest : public ::testing::Test, protected test_support::SessionFixture {
 protected:
     Tfrmedtorder& openNew() {
         auto& editor = test.session().form<Tfrmedtorder>();
@@ -55,7 +55,7 @@ protected:
 
     std::size_t orderCount() { return database.select("select id from tb_orders").size(); }
 
-    schema_test::Row storedOrder(std::int64_t id) {
+    test_support::Row storedOrder(std::int64_t id) {
         return database.select("select * from tb_orders where id = :id", {{"id", id}}).at(0);
     }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/ufilter.h"
-#include "tests/orders/edtorder_session.h"
+#include "tests/support/session_fixture.h"
 #include "web/session.h"
 
 namespace orders_test {
@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-class FilterTest : public ::testing::Test, protected SessionFixture {
+class FilterTest : public ::testing::Test, protected test_support::SessionFixture {
 protected:
     FilterTest() {
         const char* insert =

@@ -30,7 +30,7 @@ protected:
 
     sheets_test::SheetsDatabase database;
     db::Query orders{database.connection(), database.read()};
-    schema_test::TemporaryFolder folder;
+    test_support::TemporaryFolder folder;
     xls::Workbook book;
 };
 

@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "db/pool.h"
-#include "host/main_module.h"
 #include "orders/u_orders.h"
-#include "tests/schema/test_database.h"
 #include "tests/support/grid_texts.h"
-#include "web/test_session.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/test_session.h"
 
 namespace orders_test {
 
@@ -21,9 +19,9 @@ public:
     OrdersScreen();
     ~OrdersScreen();
 
-    schema_test::TestDatabase& database() { return database_; }
-    web::TestSession& test() { return *test_; }
-    host::TUniMainModule& module() { return test_->session().data<host::TUniMainModule>(); }
+    test_support::TestDatabase& database() { return fixture_.database; }
+    web::TestSession& test() { return fixture_.test; }
+    host::TUniMainModule& module() { return fixture_.module(); }
     // Opens the orders frame (closing a previous one); the browser then reports the layout
     // cookie `layoutCookie`.
     Tframe_orders& openOrders(const std::string& layoutCookie = {});
@@ -31,18 +29,16 @@ public:
 
     // Adds an order of `client` on today + `dayOffset` (payment type, state 1 = delivered).
     void addOrder(int id, int client, int dayOffset, int dqty, int rqty, int pqty, double price,
-                  int payment, int state);
+                  int payment, int state) {
+        fixture_.addOrder(id, client, dayOffset, dqty, rqty, pqty, price, payment, state);
+    }
 
 private:
-    schema_test::TestDatabase database_;
-    web::FrameRegistry frames_;
-    std::unique_ptr<db::ConnectionPool> pool_;
-    web::Form* host_ = nullptr;
+    test_support::SessionFixture fixture_;
     Tframe_orders* frame_ = nullptr;
-    std::unique_ptr<web::TestSession> test_;
 };
 
-using grid_test::pageColumn;
-using grid_test::summaryText;
+using test_support::pageColumn;
+using test_support::summaryText;
 
 }  // namespace orders_test

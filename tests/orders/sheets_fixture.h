@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../schema/test_database.h"
+#include "tests/support/test_database.h"
 #include "db/transaction.h"
 
 namespace sheets_test {
@@ -16,7 +16,7 @@ namespace sheets_test {
 //   103    05-04   4 ИП Кузнецова (Северный, Сидоров)          6/0                 Наличной
 //   104    05-01   1 Смирнова (Центральный), driver Сидоров    1/0                 Бонус
 //   105    05-06   6 Без водителя (no region, no driver)       7/7                 Наличной
-class SheetsDatabase : public schema_test::TestDatabase {
+class SheetsDatabase : public test_support::TestDatabase {
 public:
     SheetsDatabase();
     db::Transaction& read() { return read_; }

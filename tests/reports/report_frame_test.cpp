@@ -7,7 +7,7 @@
 #include "orders/ufilter.h"
 #include "reports/register_frames.h"
 #include "tests/reports/report_screen.h"
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 #include "tests/xls/readers.h"
 
 namespace reports_test {
@@ -90,7 +90,7 @@ TEST_F(ReportFrame, APeriodWithoutADayIsRefusedAndTheListStays) {
 
 // The real template with one amount placeholder renamed, in a files folder of its own.
 TEST(ReportFrameTemplate, AWrongTemplateDownloadsNothingAndKeepsTheList) {
-    schema_test::TemporaryFolder files;
+    test_support::TemporaryFolder files;
     xls::testing::runCommand(
         "python3 - '" + std::string(DROPLINE_SOURCE_DIR) + "/files/aktsverka_template.xlsx' '" +
         (files.path() / "aktsverka_template.xlsx").string() +

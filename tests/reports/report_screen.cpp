@@ -4,34 +4,20 @@
 
 #include "orders/ufilter.h"
 #include "tests/xls/readers.h"
-#include "web/controls/form.h"
 
 namespace reports_test {
 
 namespace json = boost::json;
 
 ReportScreen::ReportScreen(std::filesystem::path filesFolder)
-    : pool_(std::make_unique<db::ConnectionPool>(database_.connection().settings(), 2)) {
-    test_ = std::make_unique<web::TestSession>([this, filesFolder](web::Session& session) {
-        host::SessionServices services;
-        services.pool = pool_.get();
-        services.frames = &frames_;
-        services.filesFolder = filesFolder;
-        session.setData(std::make_unique<host::TUniMainModule>(services));
-        auto& host = session.addForm<web::Form>();
-        host.show();  // events reach only controls on the page
-        frame_ = &host.add<Tframe_report>();
-    });
-    test_->open();
-}
+    : fixture_({.filesFolder = std::move(filesFolder),
+                .openScreen = [this](web::Form& host) { frame_ = &host.add<Tframe_report>(); }}) {}
 
-ReportScreen::~ReportScreen() {
-    test_.reset();
-}
+ReportScreen::~ReportScreen() = default;
 
 void ReportScreen::addOrder(int id, int client, const std::string& day, int delivered, int paid,
                             double price) {
-    database_.execute(
+    fixture_.database.execute(
         "insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, PINCD, DQTY, RQTY, PQTY, PRICE, "
         "ORDERSRC, ORDERSTATE, TYPE_PAYMENT, ID_DRIVER, CRUSRID, CRTIME, STSCD) "
         "select :id, 'R-' || :id, cast(:day as date), c.ID, c.PINCD, :dq, 0, :pq, :price, 1, 1, "
@@ -46,20 +32,21 @@ void ReportScreen::addOrder(int id, int client, const std::string& day, int deli
 
 json::array ReportScreen::select(const std::string& first, const std::string& last,
                                  const std::string& clientText) {
-    test_->send(test_->byName("btn:Выборка . . ."), "click");
-    auto& dialog = test_->session().form<orders::TfrmFilter>();
-    test_->send(dialog.begdt, "value", json::object{{"value", json::string(first)}});
-    test_->send(dialog.enddt, "value", json::object{{"value", json::string(last)}});
+    fixture_.test.send(fixture_.test.byName("btn:Выборка . . ."), "click");
+    auto& dialog = fixture_.test.session().form<orders::TfrmFilter>();
+    fixture_.test.send(dialog.begdt, "value", json::object{{"value", json::string(first)}});
+    fixture_.test.send(dialog.enddt, "value", json::object{{"value", json::string(last)}});
     if (clientText.empty()) {
-        test_->send(dialog.chkboxclient, "value", json::object{{"value", false}});
+        fixture_.test.send(dialog.chkboxclient, "value", json::object{{"value", false}});
     } else {
-        test_->send(dialog.cbbClient, "value", json::object{{"value", json::string(clientText)}});
+        fixture_.test.send(dialog.cbbClient, "value",
+                           json::object{{"value", json::string(clientText)}});
     }
-    return test_->send(dialog.UniSFButton2, "click");
+    return fixture_.test.send(dialog.UniSFButton2, "click");
 }
 
 json::array ReportScreen::clickDownload() {
-    return test_->send(test_->byName("btn:Скачать в Excel"), "click");
+    return fixture_.test.send(fixture_.test.byName("btn:Скачать в Excel"), "click");
 }
 
 std::filesystem::path ReportScreen::downloaded(const json::array& ops) {
@@ -69,7 +56,7 @@ std::filesystem::path ReportScreen::downloaded(const json::array& ops) {
         return {};
     }
     const std::string url(downloads[0].at("url").as_string());
-    const auto found = test_->session().findDownload(url.substr(url.rfind('/') + 1));
+    const auto found = fixture_.test.session().findDownload(url.substr(url.rfind('/') + 1));
     if (!found) {
         ADD_FAILURE() << "the download is not served";
         return {};

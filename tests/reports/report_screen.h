@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "db/pool.h"
-#include "host/main_module.h"
 #include "reports/u_reports.h"
-#include "tests/schema/test_database.h"
-#include "web/test_session.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/test_session.h"
 
 namespace reports_test {
 
@@ -22,8 +20,8 @@ public:
         std::filesystem::path filesFolder = std::filesystem::path(DROPLINE_SOURCE_DIR) / "files");
     ~ReportScreen();
 
-    schema_test::TestDatabase& database() { return database_; }
-    web::TestSession& test() { return *test_; }
+    test_support::TestDatabase& database() { return fixture_.database; }
+    web::TestSession& test() { return fixture_.test; }
     Tframe_report& frame() { return *frame_; }
 
     // Adds an order of `client` on the ISO date `day`: delivered and paid bottles at `price`.
@@ -41,11 +39,8 @@ public:
     std::vector<std::string> gridColumn(const std::string& field) const;
 
 private:
-    schema_test::TestDatabase database_;
-    web::FrameRegistry frames_;
-    std::unique_ptr<db::ConnectionPool> pool_;
-    std::unique_ptr<web::TestSession> test_;
-    Tframe_report* frame_ = nullptr;
+    Tframe_report* frame_ = nullptr;  // before the fixture, which opens the frame
+    test_support::SessionFixture fixture_;
 };
 
 // The rows of a workbook's first sheet as LibreOffice computes them (formulas recalculated),

@@ -10,9 +10,9 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/password.h"
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 // Reads the first user and the seed rows through any connection.
@@ -93,4 +93,4 @@ TEST(CreateDatabase, ServerDatabaseAnswersThroughTheServer) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

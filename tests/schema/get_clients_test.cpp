@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 const char* const kGetClients = "select * from GET_CLIENTS(:P_SEARCHEDIT, :P_MONTH)";
@@ -122,4 +122,4 @@ TEST(SheetDetail, CarriesTheClientsBalances) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

@@ -7,11 +7,11 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/schema/create_database.h"
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 #include "tools/dbinit/options.h"
 #include "tools/demodata/demo_writer.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -103,4 +103,4 @@ TEST(DemoData, IsWrittenIntoANewDatabase) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 using std::chrono::day;
@@ -130,4 +130,4 @@ TEST(AmountInWords, WritesRoublesAndKopecks) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

@@ -2,9 +2,9 @@
 // assigns itself.
 #include <gtest/gtest.h>
 
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 constexpr int kDuplicateKey = -803;
@@ -130,4 +130,4 @@ TEST(Keys, ChangingARegionIdCarriesItsClientsAndDriverAlong) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

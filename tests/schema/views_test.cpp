@@ -3,9 +3,9 @@
 
 #include "host/role_modules_sql.h"
 #include "orders/orders_list_sql.h"
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
-namespace schema_test {
+namespace test_support {
 namespace {
 
 std::vector<std::string> menu(TestDatabase& database, int roleId) {
@@ -152,4 +152,4 @@ TEST(Views, OrdersCarryNamesAmountsAndTheDriverOfTheOrder) {
 }
 
 }  // namespace
-}  // namespace schema_test
+}  // namespace test_support

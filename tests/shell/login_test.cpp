@@ -21,7 +21,7 @@ struct LoginCase {
 };
 
 TEST_F(LoginTest, CredentialCases) {
-    const std::string admin(schema_test::kAdminPassword);
+    const std::string admin(test_support::kAdminPassword);
     const std::vector<LoginCase> cases = {
         {"nobody", "x", "Неправильний логин или пароль", 0},
         {"admin", "wrong", "Неправильний логин или пароль", 0},
@@ -93,7 +93,7 @@ TEST_F(LoginTest, LegacyValueIsReplacedByAHashOnSuccess) {
 
 TEST_F(LoginTest, NoPasswordTravelsBackToTheBrowser) {
     auto test = openSession();
-    const std::string admin(schema_test::kAdminPassword);
+    const std::string admin(test_support::kAdminPassword);
     const auto ops = signIn(*test, "admin", admin);
     EXPECT_EQ(json::serialize(ops).find(admin), std::string::npos);
     EXPECT_EQ(json::serialize(ops).find("argon2"), std::string::npos);

@@ -22,7 +22,7 @@ protected:
         signIn(*test, login, password);
         form = &test->byName<shell::TMainForm>("TMainForm");
     }
-    void signInAsAdmin() { signInAs("admin", std::string(schema_test::kAdminPassword)); }
+    void signInAsAdmin() { signInAs("admin", std::string(test_support::kAdminPassword)); }
 
     std::vector<std::string> menuCaptions() const {
         std::vector<std::string> captions;

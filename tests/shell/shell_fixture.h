@@ -5,8 +5,8 @@
 
 #include "db/pool.h"
 #include "host/main_module.h"
-#include "tests/schema/test_database.h"
-#include "web/test_session.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_session.h"
 
 namespace shell_test {
 
@@ -16,7 +16,7 @@ public:
     ShellFixture();
     ~ShellFixture();
 
-    schema_test::TestDatabase database;
+    test_support::TestDatabase database;
     web::FrameRegistry frames;
 
     // A new session with the login form on screen.

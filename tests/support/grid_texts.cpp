@@ -1,6 +1,6 @@
 #include "tests/support/grid_texts.h"
 
-namespace grid_test {
+namespace test_support {
 
 std::vector<std::string> pageColumn(const web::DataGrid& grid, std::size_t column) {
     std::vector<std::string> texts;
@@ -16,4 +16,4 @@ std::string summaryText(const web::DataGrid& grid, std::size_t column) {
     return std::string(summary.at("c" + std::to_string(column)).as_object().at("text").as_string());
 }
 
-}  // namespace grid_test
+}  // namespace test_support

@@ -6,11 +6,11 @@
 
 #include "web/controls/data_grid.h"
 
-namespace grid_test {
+namespace test_support {
 
 // The texts of a column in the page a grid shows.
 std::vector<std::string> pageColumn(const web::DataGrid& grid, std::size_t column);
 // The text of a summary cell.
 std::string summaryText(const web::DataGrid& grid, std::size_t column);
 
-}  // namespace grid_test
+}  // namespace test_support

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "web/controls/form.h"
-#include "web/test_session.h"
+#include "tests/support/test_session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "web/controls/form.h"
 #include "web/controls/page_control.h"
 #include "web/controls/text_inputs.h"
-#include "web/test_session.h"
+#include "tests/support/test_session.h"
 
 namespace {
 

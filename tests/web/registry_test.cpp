@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "web/frame_registry.h"
-#include "web/test_session.h"
+#include "tests/support/test_session.h"
 
 namespace {
 

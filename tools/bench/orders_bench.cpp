@@ -15,7 +15,7 @@
 #include "tools/bench/demo_database.h"
 #include "tools/bench/query_timing.h"
 #include "tools/demodata/demo_data.h"
-#include "web/test_session.h"
+#include "tests/support/test_session.h"
 
 namespace {
 

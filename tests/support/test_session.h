@@ -34,11 +34,18 @@ public:
     // Types text into an edit the way the browser reports it.
     void type(const Component& edit, const std::string& text);
 
-    // The component named `name`; throws when there is none.
+    // The component named `name` on the top-most dialog, else anywhere on the page; throws
+    // when there is none.
     Component& byName(std::string_view name) const;
     template <typename T>
     T& byName(std::string_view name) const {
         return dynamic_cast<T&>(byName(name));
+    }
+    // The component named `name` inside `scope` (a form); throws when there is none.
+    Component& byName(Component& scope, std::string_view name) const;
+    template <typename T>
+    T& byName(Component& scope, std::string_view name) const {
+        return dynamic_cast<T&>(byName(scope, name));
     }
 
     // The operations of `kind` ("toast", "mask", "create", ...) in `ops`.

@@ -1,4 +1,4 @@
-#include "web/test_session.h"
+#include "tests/support/test_session.h"
 
 #include <fmt/format.h>
 
@@ -76,7 +76,20 @@ json::array TestSession::request(std::int64_t seq, const json::array& events) {
 }
 
 Component& TestSession::byName(std::string_view name) const {
-    Component* found = session_.findByName(name);
+    // Editors name their controls alike; the one the user acts on is on the top-most dialog.
+    Component* top = session_.topModal();
+    Component* found = top != nullptr ? top->findByName(name) : nullptr;
+    if (found == nullptr) {
+        found = session_.findByName(name);
+    }
+    if (found == nullptr) {
+        throw Error(fmt::format("no component named '{}'", name));
+    }
+    return *found;
+}
+
+Component& TestSession::byName(Component& scope, std::string_view name) const {
+    Component* found = scope.findByName(name);
     if (found == nullptr) {
         throw Error(fmt::format("no component named '{}'", name));
     }

@@ -1,27 +1,39 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "db/pool.h"
 #include "host/main_module.h"
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_session.h"
+#include "web/controls/form.h"
 #include "web/frame_registry.h"
-#include "web/test_session.h"
 
-namespace orders_test {
+namespace test_support {
+
+// What a screen test's session differs in.
+struct SessionOptions {
+    // Where the session finds its templates and other files.
+    std::filesystem::path filesFolder;
+    // Opens the screen under test in the host form when the page first asks.
+    std::function<void(web::Form& host)> openScreen;
+};
 
 // A session signed in as the admin user (ID 1) on a fresh fixture database, driven through
-// the browser's event path.
+// the browser's event path; its first screen is a shown host form that frames open in.
 class SessionFixture {
 public:
-    SessionFixture();
+    explicit SessionFixture(SessionOptions options = {});
     ~SessionFixture();
 
-    schema_test::TestDatabase database;
+    test_support::TestDatabase database;
     web::TestSession test;
     host::TUniMainModule& module() { return test.session().data<host::TUniMainModule>(); }
+    web::Form& host() { return *host_; }
 
     // Sends a value the user typed or picked, as the browser reports it.
     boost::json::array input(const web::Component& control, boost::json::value value);
@@ -36,9 +48,15 @@ public:
     // An ISO date "yyyy-mm-dd" of the database's CURRENT_DATE plus `days`.
     std::string isoDate(int days);
 
+    // Adds order `id` ("T-<id>") of `client` on today + `dayOffset`, by the client's driver,
+    // with the payment type and state (1 = delivered).
+    void addOrder(int id, int client, int dayOffset, int dqty, int rqty, int pqty, double price,
+                  int payment = 1, int state = 1);
+
 private:
     web::FrameRegistry frames_;
     std::unique_ptr<db::ConnectionPool> pool_;
+    web::Form* host_ = nullptr;
 };
 
-}  // namespace orders_test
+}  // namespace test_support

@@ -1,8 +1,9 @@
-#include "tests/schema/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,7 +15,7 @@
 #include "host/schema/create_database.h"
 #include "host/schema/scripts.h"
 
-namespace schema_test {
+namespace test_support {
 
 namespace {
 
@@ -41,6 +42,12 @@ std::filesystem::path templateDatabase() {
     for (const auto& script : host::schema::scripts()) {
         allScripts += script.text;
     }
+    // The fixture dates its rows from CURRENT_DATE, so a template made yesterday is stale.
+    // (The system's date, not the tests' fixed clock.)
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    allScripts += std::to_string(local.tm_year) + "-" + std::to_string(local.tm_yday);
     const auto folder = std::filesystem::path(DROPLINE_BINARY_DIR) / "tests/schema";
     const auto file =
         folder / ("template-" + std::to_string(std::hash<std::string>{}(allScripts)) + ".fdb");
@@ -136,4 +143,4 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace schema_test
+}  // namespace test_support

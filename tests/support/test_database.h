@@ -12,7 +12,7 @@
 #include "db/connection.h"
 #include "db/value.h"
 
-namespace schema_test {
+namespace test_support {
 
 // The first user's password in every test database.
 inline constexpr std::string_view kAdminPassword = "Пароль-админа-1";
@@ -59,4 +59,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace schema_test
+}  // namespace test_support
