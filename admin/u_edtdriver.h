@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dataview/editor_dialog.h"
+#include "dataview/query_data_source.h"
 #include "dataview/query_grid_source.h"
 #include "db/query.h"
-#include "dataview/query_data_source.h"
 #include "web/controls/data_grid.h"
 #include "web/controls/db_controls.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dataview/editor_dialog.h"
-#include "db/query.h"
 #include "dataview/query_data_source.h"
+#include "db/query.h"
 #include "web/controls/db_controls.h"
 
 namespace host {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dataview/query_data_source.h"
 #include "dataview/reference_list_frame.h"
 #include "dataview/required_fields.h"
 #include "db/query.h"
-#include "dataview/query_data_source.h"
 #include "web/controls/db_controls.h"
 
 namespace host {

@@ -1,6 +1,7 @@
 #include "admin/u_rolelist.h"
 
 #include "admin/list_session.h"
+#include "admin/u_edtrole.h"
 
 namespace {
 
@@ -41,6 +42,6 @@ Tframe_rolelist::Tframe_rolelist(web::Component& owner)
     setName("Tframe_rolelist");
 }
 
-void Tframe_rolelist::openEditor(std::optional<int>) {
-    // Roles are added and edited in the roles editor, which comes with its own screen.
+void Tframe_rolelist::openEditor(std::optional<int> id) {
+    showEditor<TfrmedtRole>(id);
 }

@@ -1,6 +1,7 @@
 #include "admin/u_userslist.h"
 
 #include "admin/list_session.h"
+#include "admin/u_edtusr.h"
 
 namespace {
 
@@ -44,6 +45,6 @@ Tframe_users::Tframe_users(web::Component& owner)
     setName("Tframe_users");
 }
 
-void Tframe_users::openEditor(std::optional<int>) {
-    // Users are added and edited in the users editor, which comes with its own screen.
+void Tframe_users::openEditor(std::optional<int> id) {
+    showEditor<TfrmEdtUsr>(id);
 }

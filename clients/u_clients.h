@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "dataview/query_grid_source.h"
@@ -41,8 +40,6 @@ public:
     void afterClientEditor(web::ModalResult result);
 
 private:
-    // Prepares the client editor for a new client (no id) or the current one and shows it.
-    void openClientEditor(std::optional<int> id);
     void reopenClients(db::Value search, int month);
 
     void UniFrameReady();

@@ -7,14 +7,14 @@
 #include "web/session.h"
 
 void Tframe_customers::btnAddClick() {
-    openClientEditor(std::nullopt);
+    auto& editor = session().form<clients::Tfrmedtclient>();
+    editor.prepareNewClient();
+    editor.showModal([this](web::ModalResult result) { afterClientEditor(result); });
 }
 
 void Tframe_customers::undbgrdClientsDblClick() {
-    if (!qryClients.active() || qryClients.isEmpty()) {
-        return;
-    }
-    openClientEditor(qryClients.field("IDCLIENT").asInteger());
+    clients::editListedClient(session(), qryClients,
+                              [this](web::ModalResult result) { afterClientEditor(result); });
 }
 
 void Tframe_customers::undbgrdClientsColumnActionClick(int button) {
@@ -28,20 +28,6 @@ void Tframe_customers::undbgrdClientsColumnActionClick(int button) {
 void Tframe_customers::btnExcelClick() {
     session().withMask("Генерация отчета . . .",
                        [this] { clients::downloadClientsWorkbook(*this); });
-}
-
-void Tframe_customers::openClientEditor(std::optional<int> id) {
-    auto& editor = session().form<clients::Tfrmedtclient>();
-    if (id) {
-        editor.prepareClient(*id);
-        editor.showBalances({qryClients.field("LSTDQTY").value(),
-                             qryClients.field("LSTORDDT").value(), qryClients.field("BAL").value(),
-                             qryClients.field("LSTRQTY").value(),
-                             qryClients.field("BALTARA").value()});
-    } else {
-        editor.prepareNewClient();
-    }
-    editor.showModal([this](web::ModalResult result) { afterClientEditor(result); });
 }
 
 void Tframe_customers::afterClientEditor(web::ModalResult result) {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "db/query.h"
+#include <functional>
+
 #include "dataview/query_data_source.h"
+#include "db/query.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
@@ -86,5 +88,11 @@ private:
     bool requiredFilled();
     void writeClient();
 };
+
+// Opens the session's client editor on the current row of a GET_CLIENTS list: that client,
+// with the list's balances in the side panel; `done` receives the dialog's result. Does
+// nothing on an empty list.
+void editListedClient(web::Session& session, db::Query& list,
+                      std::function<void(web::ModalResult)> done);
 
 }  // namespace clients

@@ -46,6 +46,19 @@ void Tfrmedtclient::prepareClient(int id) {
     qryedtClients.field("EDTIME").setValue(dataview::now());
 }
 
+void editListedClient(web::Session& session, db::Query& list,
+                      std::function<void(web::ModalResult)> done) {
+    if (!list.active() || list.isEmpty()) {
+        return;
+    }
+    auto& editor = session.form<Tfrmedtclient>();
+    editor.prepareClient(list.field("IDCLIENT").asInteger());
+    editor.showBalances({list.field("LSTDQTY").value(), list.field("LSTORDDT").value(),
+                         list.field("BAL").value(), list.field("LSTRQTY").value(),
+                         list.field("BALTARA").value()});
+    editor.showModal(std::move(done));
+}
+
 void Tfrmedtclient::showBalances(const ClientBalances& balances) {
     const std::pair<web::TextEdit*, const db::Value*> shown[] = {
         {&edtDelivered, &balances.delivered},

@@ -24,6 +24,10 @@ Connection::Connection(ConnectionSettings settings) : settings_(std::move(settin
     attach();
 }
 
+Connection::Connection(ConnectionSettings settings, Deferred,
+                       std::shared_ptr<AttachmentLimit> limit)
+    : settings_(std::move(settings)), limit_(std::move(limit)) {}
+
 Connection::Connection(ConnectionSettings settings, CreateTag, unsigned pageSize)
     : settings_(std::move(settings)) {
     auto dpb = connectionBlock(settings_);
@@ -47,15 +51,25 @@ std::unique_ptr<Connection> Connection::createDatabase(const ConnectionSettings&
 }
 
 void Connection::attach() {
+    if (limit_) {
+        limit_->take();
+    }
     auto dpb = connectionBlock(settings_);
     fb::Status status;
     attachment_ = fb::provider()->attachDatabase(&status, settings_.database.c_str(), dpb.length(),
                                                  dpb.data());
     if (status.failed()) {
         attachment_ = nullptr;
+        giveBackPlace();
         status.check(fmt::format("connecting to {}", settings_.database));
     }
     ++generation_;
+}
+
+void Connection::giveBackPlace() {
+    if (limit_) {
+        limit_->give();
+    }
 }
 
 void Connection::dropAttachment() {
@@ -69,6 +83,7 @@ void Connection::dropAttachment() {
         attachment_->release();
     }
     attachment_ = nullptr;
+    giveBackPlace();
 }
 
 Firebird::IAttachment* Connection::attachment() {
@@ -101,6 +116,7 @@ void Connection::dropDatabase() {
     attachment()->dropDatabase(&status);
     status.check(fmt::format("dropping database {}", settings_.database));
     attachment_ = nullptr;  // released by a successful drop
+    giveBackPlace();
 }
 
 void Connection::fail(const fb::Status& status, std::string context) {

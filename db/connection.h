@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "db/attachment_limit.h"
+
 namespace Firebird {
 class IAttachment;
 }
@@ -31,6 +33,10 @@ class Connection {
 public:
     // Attaches at once; throws db::Error when the database cannot be reached.
     explicit Connection(ConnectionSettings settings);
+    // Attaches only at its first use (a session that may never need the database). Each
+    // attachment takes a place under `limit` when one is given.
+    struct Deferred {};
+    Connection(ConnectionSettings settings, Deferred, std::shared_ptr<AttachmentLimit> limit = {});
     // Detaches; errors while detaching are ignored.
     ~Connection();
     Connection(const Connection&) = delete;
@@ -49,6 +55,8 @@ public:
     bool ping();
     // Drops the current attachment (if any) and attaches anew.
     void reconnect();
+    // Drops the current attachment (if any); the next use attaches anew.
+    void detach() { dropAttachment(); }
     // Drops the database file (tests and tools); the connection is closed afterwards.
     void dropDatabase();
 
@@ -67,8 +75,11 @@ private:
     Connection(ConnectionSettings settings, CreateTag, unsigned pageSize);
     void attach();
     void dropAttachment();
+    // Frees this connection's place under the settings' limit (after detaching).
+    void giveBackPlace();
 
     ConnectionSettings settings_;
+    std::shared_ptr<AttachmentLimit> limit_;
     Firebird::IAttachment* attachment_ = nullptr;
     unsigned generation_ = 0;
 };

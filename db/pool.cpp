@@ -24,28 +24,45 @@ void PooledConnection::giveBack() {
     connection_.reset();
 }
 
-ConnectionPool::ConnectionPool(ConnectionSettings settings, std::size_t size)
-    : settings_(std::move(settings)), size_(size) {}
+ConnectionPool::ConnectionPool(ConnectionSettings settings, std::size_t size,
+                               std::shared_ptr<AttachmentLimit> limit)
+    : settings_(std::move(settings)), size_(size), limit_(std::move(limit)) {}
 
 ConnectionPool::~ConnectionPool() = default;
 
-PooledConnection ConnectionPool::acquire() {
+std::unique_ptr<Connection> ConnectionPool::takeIdle() {
     for (;;) {
         std::unique_ptr<Connection> candidate;
         {
             std::lock_guard lock(mutex_);
             if (idle_.empty()) {
-                break;
+                return nullptr;
             }
             candidate = std::move(idle_.back());
             idle_.pop_back();
         }
         // An idle attachment may have died with a server restart; such ones are dropped.
         if (candidate->ping()) {
-            return PooledConnection(this, std::move(candidate));
+            return candidate;
         }
     }
-    return PooledConnection(this, std::make_unique<Connection>(settings_));
+}
+
+PooledConnection ConnectionPool::acquire() {
+    if (auto idle = takeIdle()) {
+        return PooledConnection(this, std::move(idle));
+    }
+    auto connection = std::make_unique<Connection>(settings_, Connection::Deferred{}, limit_);
+    connection->attachment();
+    return PooledConnection(this, std::move(connection));
+}
+
+PooledConnection ConnectionPool::acquireDeferred() {
+    if (auto idle = takeIdle()) {
+        return PooledConnection(this, std::move(idle));
+    }
+    return PooledConnection(
+        this, std::make_unique<Connection>(settings_, Connection::Deferred{}, limit_));
 }
 
 std::size_t ConnectionPool::idleCount() const {

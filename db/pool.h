@@ -37,11 +37,14 @@ private:
 
 // Attachments shared by all sessions of the process: a session takes one when it starts
 // and returns it when it ends, and the next session reuses it instead of attaching anew.
-// At most `size` idle attachments are kept; any number may be lent at once. Thread-safe.
-// The pool must outlive every connection it lent.
+// At most `size` idle attachments are kept. The limit, when given, bounds the
+// attachments held at once, idle ones included: past it a new attachment waits a bounded
+// time, then fails as "server busy". Thread-safe. The pool must outlive every connection
+// it lent.
 class ConnectionPool {
 public:
-    ConnectionPool(ConnectionSettings settings, std::size_t size);
+    ConnectionPool(ConnectionSettings settings, std::size_t size,
+                   std::shared_ptr<AttachmentLimit> limit = {});
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -49,6 +52,8 @@ public:
     // An idle attachment that still answers, or a new one; throws db::Error when the
     // database cannot be reached.
     PooledConnection acquire();
+    // An idle attachment, or a connection that attaches only at its first use.
+    PooledConnection acquireDeferred();
     // Number of idle attachments kept.
     std::size_t idleCount() const;
     const ConnectionSettings& settings() const { return settings_; }
@@ -56,9 +61,12 @@ public:
 private:
     friend class PooledConnection;
     void giveBack(std::unique_ptr<Connection> connection);
+    // An idle attachment that still answers; null when none is left.
+    std::unique_ptr<Connection> takeIdle();
 
     ConnectionSettings settings_;
     std::size_t size_;
+    std::shared_ptr<AttachmentLimit> limit_;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 };

@@ -203,9 +203,18 @@ void Query::fetchAll() {
             calculateFetched(*record);
         }
     }
+    if (fetchFilter_) {
+        const auto index = field(fetchFilterField_).index();
+        std::erase_if(rows, [&](const Record* r) { return !fetchFilter_(recordValue(*r, index)); });
+    }
     rows_ = std::move(rows);
     deleted_.clear();
     store_ = std::move(store);
+}
+
+void Query::setFetchFilter(std::string field, std::function<bool(const Value&)> keep) {
+    fetchFilterField_ = std::move(field);
+    fetchFilter_ = std::move(keep);
 }
 
 Value Query::recordValue(const Record& record, std::size_t fieldIndex) const {

@@ -143,6 +143,11 @@ public:
         return rows_.empty() ? UpdateStatus::Unmodified : updateStatus(cursor_);
     }
 
+    // --- Filtering on fetch --------------------------------------------------------------
+    // Keeps of the fetched rows only those whose `field` value passes `keep`; open and refresh
+    // apply it, rows appended later are not filtered. An empty `keep` keeps every row.
+    void setFetchFilter(std::string field, std::function<bool(const Value&)> keep);
+
     // --- Sorting in memory ---------------------------------------------------------------
     // "NM", "NM desc", "NM asc; ID desc" (',' works as a separator too); "" for the order of
     // the SELECT. Kept across refresh and re-open; the cursor stays on its row.
@@ -299,6 +304,8 @@ private:
     std::vector<Value>* calcValues_ = nullptr;
 
     std::string indexSpec_;
+    std::string fetchFilterField_;
+    std::function<bool(const Value&)> fetchFilter_;
     std::vector<SortKey> sortKeys_;
 
     bool cachedUpdates_ = false;

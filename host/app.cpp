@@ -10,13 +10,24 @@
 #include "shell/session_flow.h"
 
 namespace host {
+namespace {
+
+// How long a request waits for a free attachment before it is told the server is busy.
+constexpr std::chrono::seconds kAttachmentWait{5};
+
+std::unique_ptr<db::ConnectionPool> poolFor(const DatabaseSettings& database) {
+    return std::make_unique<db::ConnectionPool>(
+        schema::connectionSettings(database), static_cast<std::size_t>(database.poolSize),
+        std::make_shared<db::AttachmentLimit>(static_cast<std::size_t>(database.poolMaximum),
+                                              kAttachmentWait));
+}
+
+}  // namespace
 
 Application::Application(const Config& config)
     : scrambler_(config.scrambler),
       filesFolder_(config.filesFolder),
-      pool_(std::make_unique<db::ConnectionPool>(
-          schema::connectionSettings(config.database),
-          static_cast<std::size_t>(config.database.poolSize))) {
+      pool_(poolFor(config.database)) {
     shell::registerFrames(frames_);
     orders::registerFrames(frames_);
     clients::registerFrames(frames_);
@@ -32,6 +43,7 @@ void Application::startSession(web::Session& session) const {
     services.frames = &frames_;
     services.scrambler = scrambler_;
     services.filesFolder = filesFolder_;
+    services.signIns = signIns_.get();
     session.setErrorText(userErrorText);
     session.setData(std::make_unique<TUniMainModule>(services));
     shell::showLoginThenMain(session);

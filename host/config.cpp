@@ -48,6 +48,16 @@ public:
         return value;
     }
 
+    // An optional whole number: `fallback` when absent, else checked like getInteger.
+    std::int64_t getIntegerOr(const std::string& key, std::int64_t min, std::int64_t max,
+                              std::int64_t fallback) {
+        if (root_.at_path(key).node() == nullptr) {
+            used_.insert(key);
+            return fallback;
+        }
+        return getInteger(key, min, max);
+    }
+
     std::filesystem::path getFolder(const std::string& key, const std::filesystem::path& base) {
         const auto text = get<std::string>(key);
         if (text.empty()) {
@@ -156,6 +166,8 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
         db.password = *fromEnvironment;
     }
     db.poolSize = static_cast<int>(reader.getInteger("database.pool_size", 1, 1000));
+    db.poolMaximum = static_cast<int>(reader.getIntegerOr("database.pool_max", db.poolSize, 10000,
+                                                          std::max(db.poolMaximum, db.poolSize)));
 
     config.sessionIdleTimeout =
         std::chrono::milliseconds(reader.getInteger("session.idle_timeout_ms", 1000, 86400000));

@@ -33,6 +33,9 @@ struct DatabaseSettings {
     std::string user;
     std::string password;  // never logged or shown
     int poolSize = 8;
+    // The most attachments held at once, idle ones included; past it a request waits a few
+    // seconds and is then told the server is busy. Optional in the file.
+    int poolMaximum = 64;
 
     bool isRemote() const;
 };

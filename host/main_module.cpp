@@ -26,7 +26,9 @@ TUniMainModule::TUniMainModule(const SessionServices& services)
       iconwindows(windowIcons()),
       services_(services),
       formats_(processFormats()),
-      connection_(services.pool->acquire()),
+      // A session that never signs in never attaches: the login form reads the database
+      // only when it is submitted.
+      connection_(services.pool->acquireDeferred()),
       trRead(*connection_, db::TransactionKind::ReadCommittedReadOnly),
       trWrite(*connection_, db::TransactionKind::SnapshotReadWrite),
       qrySettings(*connection_, trRead),
@@ -34,22 +36,35 @@ TUniMainModule::TUniMainModule(const SessionServices& services)
       qryUsers(*connection_, trRead) {
     qrySettings.setSql("select * from tbl_setting");
     qryRole.setSql(kRoleModulesSql);
-    qrySettings.open();
 }
 
-TUniMainModule::~TUniMainModule() {
-    // Statements and transactions go before the attachment returns to the pool.
-    unisql.reset();
-    qryUsers.close();
-    qryRole.close();
-    qrySettings.close();
+namespace {
+
+// Closes the queries and commits the read transaction: nothing of the attachment stays open.
+void closeReading(TUniMainModule& module) {
+    module.qryUsers.close();
+    module.qryRole.close();
+    module.qrySettings.close();
     try {
-        if (trRead.active()) {
-            trRead.commit();
+        if (module.trRead.active()) {
+            module.trRead.commit();
         }
     } catch (const std::exception& error) {
         spdlog::warn("closing a session's read transaction failed: {}", error.what());
     }
+}
+
+}  // namespace
+
+TUniMainModule::~TUniMainModule() {
+    // Statements and transactions go before the attachment returns to the pool.
+    unisql.reset();
+    closeReading(*this);
+}
+
+void TUniMainModule::releaseAttachment() {
+    closeReading(*this);
+    connection_->detach();
 }
 
 TUniMainModule& TUniMainModule::of(const web::Component& component) {
@@ -57,6 +72,9 @@ TUniMainModule& TUniMainModule::of(const web::Component& component) {
 }
 
 db::Value TUniMainModule::setting(std::string_view column) {
+    if (!qrySettings.active()) {
+        qrySettings.open();
+    }
     if (qrySettings.isEmpty()) {
         return {};
     }

@@ -12,6 +12,7 @@
 #include "db/transaction.h"
 #include "host/formats.h"
 #include "host/password.h"
+#include "host/sign_in_guard.h"
 #include "web/frame_registry.h"
 #include "web/icons.h"
 #include "web/session.h"
@@ -24,6 +25,7 @@ struct SessionServices {
     const web::FrameRegistry* frames = nullptr;
     ScramblerKeys scrambler;
     std::filesystem::path filesFolder;  // the server's static files and report templates
+    SignInGuard* signIns = nullptr;     // none: sign-ins are not throttled (tests)
 };
 
 // The session module: one per browser session, created before the login form and
@@ -32,8 +34,7 @@ struct SessionServices {
 // fields the screens pass values through.
 class TUniMainModule : public web::SessionData {
 public:
-    // Connects and reads the settings row; throws db::Error when the database cannot be
-    // reached (the session then shows the error and no screen).
+    // Takes an attachment from the pool, or a connection that attaches at its first use.
     explicit TUniMainModule(const SessionServices& services);
     // Commits trRead when active and returns the attachment to the pool.
     ~TUniMainModule() override;
@@ -45,8 +46,12 @@ public:
     const web::FrameRegistry& frames() const { return *services_.frames; }
     const FormatSettings& formats() const { return formats_; }
     const std::filesystem::path& filesFolder() const { return services_.filesFolder; }
+    SignInGuard* signIns() const { return services_.signIns; }
+    // Gives the attachment back while the session waits at the login form (it attaches
+    // again at its next use), so pages nobody signs in to hold none.
+    void releaseAttachment();
 
-    // A value of the settings row as read at creation (the first row of TBL_SETTING);
+    // A value of the settings row as read at its first use (the first row of TBL_SETTING);
     // NULL when the table is empty.
     db::Value setting(std::string_view column);
 
@@ -83,7 +88,7 @@ private:
 public:
     db::Transaction trRead;
     db::Transaction trWrite;
-    db::Query qrySettings;  // "select * from tbl_setting", read once at creation
+    db::Query qrySettings;  // "select * from tbl_setting", read at the first setting()
     db::Query qryRole;      // the role's menu modules, parameter p_roleid
     db::Query qryUsers;     // no SQL of its own: the login form sets it
     std::optional<db::Statement> unisql;

@@ -46,6 +46,7 @@ web::PageOptions pageOptions(const std::string& urlPath, const std::filesystem::
         assets + "lib/tabulator/js/tabulator.min.js",
         assets + "lib/flatpickr/flatpickr.min.js",
         assets + "lib/flatpickr/l10n/ru.js",
+        assets + "lib/js/chart.umd.min.js",
     };
     // The password strength plug-in of the users editor, when installed in the files folder.
     if (std::filesystem::exists(filesFolder / "password.min.css")) {

@@ -142,6 +142,12 @@ bool verifyPassword(std::string_view storedHash, std::string_view password) {
     return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }
 
+void verifyAgainstNoUser(std::string_view password) {
+    // Made once per process, like a stored hash of the same cost.
+    static const std::string dummy = hashPassword("no user has this password");
+    verifyPassword(dummy, password);
+}
+
 bool isPasswordHash(std::string_view stored) {
     return stored.starts_with("$argon2id$");
 }

@@ -37,6 +37,10 @@ std::string hashPassword(std::string_view password);
 // such a hash never matches.
 bool verifyPassword(std::string_view storedHash, std::string_view password);
 
+// Spends the time of one verifyPassword: a sign-in whose login matches no user takes as long
+// as one whose password is wrong, so the time does not tell which logins exist.
+void verifyAgainstNoUser(std::string_view password);
+
 // True when `stored` looks like a hash made by hashPassword (not a legacy scrambled value).
 bool isPasswordHash(std::string_view stored);
 

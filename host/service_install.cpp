@@ -61,6 +61,7 @@ std::string ServiceInstaller::unitText(const std::filesystem::path& executable,
         "WorkingDirectory={}\n"
         "KillSignal=SIGTERM\n"
         "Restart=on-failure\n"
+        "LimitNOFILE=65536\n"
         "\n"
         "[Install]\n"
         "WantedBy=multi-user.target\n",

@@ -1,5 +1,6 @@
 #include "shell/Loginfrm.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "dataview/blank_text.h"
@@ -130,24 +131,70 @@ void TfrmLogin::btnLoginClick() {
         session().focus(undtpass);
         return;
     }
+    const std::string login = dataview::trimmed(undtLogin.text());
+    if (throttled(login)) {
+        return;
+    }
     session().showMask("подождите...");
     session().flush();
     CheckResult result = CheckResult::Unknown;
     try {
-        result = checkCredentials(dataview::trimmed(undtLogin.text()),
-                                  dataview::trimmed(undtpass.text()));
+        result = checkCredentials(login, dataview::trimmed(undtpass.text()));
     } catch (...) {
         host::TUniMainModule::of(*this).qryUsers.close();
         session().hideMask();
         throw;
     }
+    record(login, result);
     if (result == CheckResult::SignedIn) {
+        session().markSignedIn();
         session().hideMask();
         close(web::ModalResult::Ok);
         return;
     }
     session().toast(result == CheckResult::Inactive ? WarningGlow : ErrorGlowFC);
     failureSteps();
+}
+
+bool TfrmLogin::throttled(const std::string& login) {
+    auto* guard = host::TUniMainModule::of(*this).signIns();
+    const auto wait = guard != nullptr ? guard->waitFor(login, session().remoteAddress())
+                                       : std::chrono::seconds(0);
+    if (wait.count() == 0) {
+        return false;
+    }
+    spdlog::warn("sign-in of '{}' from {} refused: too many failed attempts",
+                 host::loggableLogin(login), session().remoteAddress());
+    session().toast(loginToast(
+        fmt::format("Слишком много неудачных попыток входа. Повторите через {} с.", wait.count()),
+        "error", "fa fa-lock"));
+    undtpass.setText("");
+    session().focus(undtpass);
+    return true;
+}
+
+void TfrmLogin::record(const std::string& login, CheckResult result) {
+    const std::string& address = session().remoteAddress();
+    const std::string shown = host::loggableLogin(login);
+    auto* guard = host::TUniMainModule::of(*this).signIns();
+    switch (result) {
+        case CheckResult::SignedIn:
+            spdlog::info("sign-in of '{}' from {} succeeded", shown, address);
+            if (guard != nullptr) {
+                guard->succeeded(login);
+            }
+            break;
+        case CheckResult::Inactive:
+            spdlog::warn("sign-in of '{}' from {} refused: the login is not active", shown,
+                         address);
+            break;
+        case CheckResult::Unknown:
+            spdlog::warn("sign-in of '{}' from {} failed", shown, address);
+            if (guard != nullptr) {
+                guard->failed(login, address);
+            }
+            break;
+    }
 }
 
 TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
@@ -163,10 +210,13 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
     qryUsers.setParameter("p_usrlogin", login);
     qryUsers.open();
     const std::string scrambled = module.ScrambleText(password);
+    // Every attempt that finds no user by a hash costs one hash check all the same.
+    bool hashChecked = false;
 
     for (qryUsers.first(); !qryUsers.eof(); qryUsers.next()) {
         const std::string stored = qryUsers.field("PASSWORD").asString();
         const bool hashed = host::isPasswordHash(stored);
+        hashChecked = hashChecked || hashed;
         const bool matches = hashed ? host::verifyPassword(stored, password)
                                     : !stored.empty() && stored == scrambled;
         if (!matches) {
@@ -186,11 +236,15 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
         }
         return CheckResult::SignedIn;
     }
+    if (!hashChecked) {
+        host::verifyAgainstNoUser(password);
+    }
     return CheckResult::Unknown;
 }
 
 void TfrmLogin::failureSteps() {
-    host::TUniMainModule::of(*this).qryUsers.close();
+    // A page nobody has signed in to holds no attachment while it waits.
+    host::TUniMainModule::of(*this).releaseAttachment();
     session().hideMask();
     session().focus(undtLogin);
     undtpass.setText("");

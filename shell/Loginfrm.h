@@ -37,6 +37,10 @@ private:
     enum class CheckResult { Unknown, Inactive, SignedIn };
 
     void btnLoginClick();
+    // Refuses the attempt when the login or the address must still wait after failures.
+    bool throttled(const std::string& login);
+    // Logs the outcome and tells the throttle.
+    void record(const std::string& login, CheckResult result);
     void UniLoginFormReady();
     CheckResult checkCredentials(const std::string& login, const std::string& password);
     void failureSteps();

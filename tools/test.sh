@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+# intercept_tls_get_addr=0: see tests/CMakeLists.txt.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:intercept_tls_get_addr=0"
 export ASAN_OPTIONS="detect_odr_violation=0"
 if [ -f tools/firebird_server.sh ]; then
     # Starts the local Firebird server with the alias dbwater; exports its credentials.

@@ -7,9 +7,10 @@ namespace web {
 
 namespace {
 
-// The events by which the browser reports a value the user typed or picked.
+// The events by which the browser reports a value the user typed or picked (a grid's
+// check box included).
 bool changesValue(std::string_view event) {
-    return event == "value" || event == "change";
+    return event == "value" || event == "change" || event == "check";
 }
 
 bool readOnly(const Component& component) {

@@ -4,6 +4,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <deque>
@@ -18,9 +19,13 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 
-std::string serialize(const HttpResponse& response) {
+// A request line and headers longer than this are refused (414 or 431).
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+
+template <typename Message>
+std::string serialize(const Message& message) {
     std::ostringstream out;
-    out << response;
+    out << message;
     return std::move(out).str();
 }
 
@@ -35,8 +40,18 @@ struct Pending {
 // and reads the next request only after the answer ended (no pipelining).
 class Connection : public HttpResponder, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler, HttpLimits limits)
-        : stream_(std::move(socket)), handler_(std::move(handler)), limits_(limits) {}
+    Connection(tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler, HttpLimits limits,
+               std::shared_ptr<std::atomic<std::size_t>> open)
+        : remoteAddress_(addressOf(socket)),
+          stream_(std::move(socket)),
+          handler_(std::move(handler)),
+          limits_(limits),
+          open_(std::move(open)) {
+        ++*open_;
+    }
+    ~Connection() override { --*open_; }
+
+    std::string remoteAddress() const override { return remoteAddress_; }
 
     void start() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
@@ -45,25 +60,37 @@ public:
     void send(HttpResponse response) override {
         response.keep_alive(keepAlive_);
         response.prepare_payload();
-        queue(serialize(response), true);
+        queue(headOnly_ ? serialize(response.base()) : serialize(response), true);
     }
 
     void sendFile(FileResponse response) override {
         response.keep_alive(keepAlive_);
         response.prepare_payload();
+        if (headOnly_) {
+            queue(serialize(response.base()), true);
+            return;
+        }
         queue(std::make_shared<FileResponse>(std::move(response)), true);
     }
 
     void beginStream(http::response_header<> header) override {
+        if (!chunked_) {
+            // HTTP/1.0 knows no chunks: the reply goes whole, with its length, at the end.
+            streamHeader_ = std::move(header);
+            streamBody_.clear();
+            return;
+        }
         header.set(http::field::transfer_encoding, "chunked");
         header.set(http::field::connection, keepAlive_ ? "keep-alive" : "close");
-        std::ostringstream out;
-        out << header;
-        queue(std::move(out).str(), false);
+        queue(serialize(header), false);
     }
 
     void writeChunk(std::string data) override {
         if (data.empty()) {
+            return;
+        }
+        if (!chunked_) {
+            streamBody_ += data;
             return;
         }
         std::ostringstream out;
@@ -71,12 +98,21 @@ public:
         queue(std::move(out).str() + data + "\r\n", false);
     }
 
-    void endStream() override { queue("0\r\n\r\n", true); }
+    void endStream() override {
+        if (!chunked_) {
+            HttpResponse whole{std::move(streamHeader_)};
+            whole.body() = std::move(streamBody_);
+            send(std::move(whole));
+            return;
+        }
+        queue("0\r\n\r\n", true);
+    }
 
 private:
     void read() {
         parser_.emplace();
         parser_->body_limit(limits_.bodyLimit);
+        parser_->header_limit(kHeaderLimit);
         stream_.expires_after(limits_.readTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -86,11 +122,17 @@ private:
 
     void onRead(beast::error_code error) {
         if (error == http::error::body_limit) {
-            keepAlive_ = false;
-            HttpResponse response{http::status::payload_too_large, 11};
-            response.set(http::field::content_type, "text/plain; charset=utf-8");
-            response.body() = "request body too large";
-            send(std::move(response));
+            refuse(http::status::payload_too_large, "request body too large");
+            return;
+        }
+        if (error == http::error::header_limit) {
+            // The request line alone too long (a huge URL) or the headers as a whole.
+            const std::string_view head(static_cast<const char*>(buffer_.data().data()),
+                                        buffer_.size());
+            const bool longLine = head.find("\r\n") == std::string_view::npos;
+            refuse(longLine ? http::status::uri_too_long
+                            : http::status::request_header_fields_too_large,
+                   longLine ? "request line too long" : "request headers too large");
             return;
         }
         if (error) {
@@ -99,6 +141,8 @@ private:
         }
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive();
+        chunked_ = request.version() >= 11;
+        headOnly_ = request.method() == http::verb::head;
         stream_.expires_never();
         try {
             (*handler_)(std::move(request), shared_from_this());
@@ -108,6 +152,17 @@ private:
             response.body() = "internal error";
             send(std::move(response));
         }
+    }
+
+    // Answers a request that could not be read whole and closes the connection after it.
+    void refuse(http::status status, std::string text) {
+        keepAlive_ = false;
+        chunked_ = true;
+        headOnly_ = false;
+        HttpResponse response{status, 11};
+        response.set(http::field::content_type, "text/plain; charset=utf-8");
+        response.body() = std::move(text);
+        send(std::move(response));
     }
 
     // Queues bytes or a file response for the socket; `last` marks the end of the current
@@ -169,13 +224,25 @@ private:
         stream_.socket().close(ignored);
     }
 
+    static std::string addressOf(const tcp::socket& socket) {
+        beast::error_code error;
+        const auto endpoint = socket.remote_endpoint(error);
+        return error ? std::string() : endpoint.address().to_string();
+    }
+
+    const std::string remoteAddress_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;
+    std::shared_ptr<std::atomic<std::size_t>> open_;  // connections of the listener
     std::deque<Pending> outbox_;
     bool keepAlive_ = true;
+    bool chunked_ = true;    // the client speaks HTTP/1.1
+    bool headOnly_ = false;  // a HEAD request: the header of the reply only
+    http::response_header<> streamHeader_;
+    std::string streamBody_;
     bool failed_ = false;
 };
 
@@ -186,6 +253,7 @@ public:
     Listener(asio::io_context& io, std::shared_ptr<const HttpHandler> handler, HttpLimits limits)
         : io_(io),
           acceptor_(asio::make_strand(io)),
+          retryTimer_(acceptor_.get_executor()),
           handler_(std::move(handler)),
           limits_(limits) {}
 
@@ -200,6 +268,7 @@ public:
     void close() {
         asio::post(acceptor_.get_executor(), [self = shared_from_this()] {
             beast::error_code ignored;
+            self->retryTimer_.cancel();
             self->acceptor_.close(ignored);
         });
     }
@@ -214,20 +283,55 @@ private:
                 if (error == asio::error::operation_aborted || !self->acceptor_.is_open()) {
                     return;
                 }
-                if (!error) {
+                if (error) {
+                    self->retryLater(error);
+                    return;
+                }
+                self->retryDelay_ = kFirstRetry;
+                beast::error_code ignored;
+                if (*self->open_ >= self->limits_.maxConnections) {
+                    if (++self->refused_ % 1000 == 1) {
+                        spdlog::warn("{} connections open: new ones are closed ({} so far)",
+                                     self->limits_.maxConnections, self->refused_);
+                    }
+                    socket.close(ignored);
+                } else {
                     // Replies go out in several writes (streamed batches); without this the
                     // kernel holds the last one back until the browser acknowledges.
-                    beast::error_code ignored;
                     socket.set_option(tcp::no_delay(true), ignored);
-                    std::make_shared<Connection>(std::move(socket), self->handler_, self->limits_)
+                    std::make_shared<Connection>(std::move(socket), self->handler_, self->limits_,
+                                                 self->open_)
                         ->start();
                 }
                 self->accept();
             });
     }
 
+    // Out of file descriptors (or another accept failure): trying again at once would spin
+    // the CPU without serving anyone; wait, doubling the pause up to a second.
+    void retryLater(const beast::error_code& error) {
+        if (retryDelay_ == kFirstRetry) {
+            spdlog::error("accepting a connection failed: {} ({} connections open); retrying",
+                          error.message(), open_->load());
+        }
+        retryTimer_.expires_after(retryDelay_);
+        retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+        retryTimer_.async_wait([self = shared_from_this()](beast::error_code waited) {
+            if (!waited && self->acceptor_.is_open()) {
+                self->accept();
+            }
+        });
+    }
+
+    static constexpr std::chrono::milliseconds kFirstRetry{50};
+    static constexpr std::chrono::milliseconds kLongestRetry{1000};
+
     asio::io_context& io_;
     tcp::acceptor acceptor_;
+    asio::steady_timer retryTimer_;
+    std::chrono::milliseconds retryDelay_ = kFirstRetry;
+    std::uint64_t refused_ = 0;
+    std::shared_ptr<std::atomic<std::size_t>> open_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;
 };

@@ -29,13 +29,20 @@ public:
     virtual void beginStream(http::response_header<> header) = 0;
     virtual void writeChunk(std::string data) = 0;
     virtual void endStream() = 0;
+    // The peer's IP address as text; empty when unknown.
+    virtual std::string remoteAddress() const { return {}; }
 };
 
 using HttpHandler = std::function<void(HttpRequest&&, std::shared_ptr<HttpResponder>)>;
 
 struct HttpLimits {
-    std::uint64_t bodyLimit = 1024 * 1024;  // larger bodies get 413
+    // Larger bodies get 413. Only event batches are posted: a few edits' text, never files;
+    // a small bound keeps what a client can make the server parse and hold small.
+    std::uint64_t bodyLimit = 64 * 1024;
     std::chrono::seconds readTimeout{30};
+    // Connections open at once; a new one past it is closed at once (each holds a file
+    // descriptor and buffers).
+    std::size_t maxConnections = 2000;
 };
 
 // Accepts connections and reads requests with Boost.Beast; one strand per connection.

@@ -1,6 +1,7 @@
 #include "web/server.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -26,8 +27,10 @@ Server::Server(ServerOptions options)
     : options_(withHeartbeat(std::move(options))),
       workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
       sessions_(workers_.get_executor(),
-                SessionManager::Options{options_.urlPath, options_.cacheRoot, options_.idleTimeout,
-                                        options_.onSessionStart}),
+                SessionManager::Options{.urlPath = options_.urlPath,
+                                        .cacheRoot = options_.cacheRoot,
+                                        .idleTimeout = options_.idleTimeout,
+                                        .starter = options_.onSessionStart}),
       http_(
           io_,
           [this](HttpRequest&& request, std::shared_ptr<HttpResponder> responder) {
@@ -64,6 +67,10 @@ void Server::scheduleIdleCheck() {
             return;
         }
         sessions_.endIdle();
+        // Sessions end on their strands a moment later and free their memory to the
+        // allocator; after a spike (a flood of page loads) it goes back to the system at the
+        // next check instead of staying with the process.
+        ::malloc_trim(0);
         scheduleIdleCheck();
     });
 }

@@ -20,10 +20,12 @@ constexpr std::string_view kBrowserCookie = "dropline_browser";
 constexpr std::string_view kSessionHeader = "X-Dropline-Session";
 constexpr auto kNdjson = "application/x-ndjson; charset=utf-8";
 
-// Browsers may run only our own files: no inline or evaluated script.
+// Browsers may run only our own files: no inline or evaluated script; forms post and
+// relative links resolve only to this server, whatever markup might slip into a page.
 constexpr auto kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'";
+    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; "
+    "form-action 'self'; base-uri 'none'";
 
 std::string browserIdOf(const HttpRequest& request) {
     const auto header = request[http::field::cookie];
@@ -59,7 +61,8 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     std::string_view target = request.target();
     target = target.substr(0, target.find('?'));
     const std::string& base = options_.urlPath;
-    const bool get = request.method() == http::verb::get;
+    // HEAD is answered like GET, without the body (the connection leaves it out).
+    const bool get = request.method() == http::verb::get || request.method() == http::verb::head;
     const bool post = request.method() == http::verb::post;
 
     if (get && (target == "/" || target.empty())) {
@@ -80,6 +83,11 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     } else if (post && rest == "/end") {
         serveEnd(request, *responder);
     } else if (get && rest.starts_with("/files/")) {
+        // The folder also holds the report template and notes for the administrator.
+        if (!meantForBrowsers(rest.substr(7))) {
+            responder->send(textResponse(http::status::not_found, request.version(), "not found"));
+            return;
+        }
         serveFile(request, options_.filesFolder, rest.substr(7), *responder);
     } else if (get && rest.starts_with("/assets/")) {
         serveFile(request, options_.assetsFolder, rest.substr(8), *responder);
@@ -91,16 +99,27 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
 }
 
 void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
+    if (request.method() == http::verb::head) {
+        // A health check: the page is there; no session is made for it.
+        auto response =
+            textResponse(http::status::ok, request.version(), "", "text/html; charset=utf-8");
+        response.set("Content-Security-Policy", kContentSecurityPolicy);
+        responder.send(std::move(response));
+        return;
+    }
     std::string browserId = browserIdOf(request);
     if (browserId.size() != 32) {
         browserId = randomToken();
     }
-    const auto entry = sessions_.create(browserId);
+    const auto entry = sessions_.create(browserId, responder.remoteAddress());
     auto response =
         textResponse(http::status::ok, request.version(),
                      renderPage(options_.page, options_.urlPath, entry->session->token()),
                      "text/html; charset=utf-8");
-    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict",
+    // Lax: a link to the application from mail or a portal comes with the cookie, so it does
+    // not make a new browser of this one and end its other tabs. Requests that change
+    // anything carry the page's own token header, which no other site can.
+    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax",
                                                       kBrowserCookie, browserId, options_.urlPath));
     response.set("Content-Security-Policy", kContentSecurityPolicy);
     response.set("X-Content-Type-Options", "nosniff");
@@ -195,6 +214,7 @@ void Server::serveFile(const HttpRequest& request, const std::filesystem::path& 
         return;
     }
     response->set(http::field::cache_control, "no-cache");
+    response->set("Content-Security-Policy", kContentSecurityPolicy);
     response->set("X-Content-Type-Options", "nosniff");
     responder.sendFile(std::move(*response));
 }

@@ -24,6 +24,12 @@ json::object emptyParams;
 // Shown for a fault that carries no message of its own (not a std::exception).
 constexpr const char* kUnknownFault = "Внутренняя ошибка сервера: действие не выполнено";
 
+// Replies larger than this are not kept for a resend: a session holds little for a page
+// that never comes back.
+constexpr std::size_t kMaxKeptReply = 256 * 1024;
+constexpr const char* kReplyLost =
+    "Ответ сервера на прошлое действие потерян. Обновите страницу (F5).";
+
 }  // namespace
 
 Session::Session(SessionOptions options) : options_(std::move(options)) {}
@@ -35,7 +41,11 @@ Session::~Session() {
 void Session::handleRequest(std::int64_t seq, const json::array& events, const Sink& sink) {
     if (seq == lastSeq_ && lastSeq_ > 0) {
         // The browser lost the previous reply and resends the same request.
-        sink(lastReply_);
+        sink(lastReplyKept_ ? lastReply_
+                            : json::serialize(json::object{
+                                  {"ops", json::array{json::object{{"op", "error"},
+                                                                   {"message", kReplyLost}}}}}) +
+                                  "\n");
         return;
     }
     if (seq < lastSeq_) {
@@ -46,6 +56,8 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
     }
     lastSeq_ = seq;
     pendingReply_.clear();
+    failuresHidden_ = 0;
+    failureShown_ = false;
     sink_ = &sink;
     if (starter_) {
         auto start = std::move(starter_);
@@ -71,7 +83,7 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
             break;
         }
         if (!event.is_object()) {
-            showError("malformed event");
+            reportEventFailure(json::object{{"op", "error"}, {"message", "malformed event"}});
             continue;
         }
         runEvent(event.get_object());
@@ -79,8 +91,13 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
     }
     flush();
     sink_ = nullptr;
-    lastReply_ = std::move(pendingReply_);
+    if (failuresHidden_ > 0) {
+        spdlog::warn("{} more failed events of one request were not shown", failuresHidden_);
+    }
+    lastReplyKept_ = pendingReply_.size() <= kMaxKeptReply;
+    lastReply_ = lastReplyKept_ ? std::move(pendingReply_) : std::string();
     pendingReply_.clear();
+    pendingReply_.shrink_to_fit();
 }
 
 void Session::runEvent(const json::object& event) {
@@ -109,21 +126,30 @@ void Session::runEvent(const json::object& event) {
         }
         component->handleEvent(name, values);
     } catch (const ObjectNotFound& error) {
-        command({{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
+        reportEventFailure(
+            json::object{{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
     } catch (const std::exception& error) {
         spdlog::error("event '{}' for {} failed: {}", name, target, error.what());
-        reportFailure(errorText_ ? errorText_(error) : error.what());
+        reportEventFailure(json::object{
+            {"op", "error"}, {"message", errorText_ ? errorText_(error) : error.what()}});
     } catch (...) {
         spdlog::error("event '{}' for {} failed: unknown fault", name, target);
-        reportFailure(kUnknownFault);
+        reportEventFailure(json::object{{"op", "error"}, {"message", kUnknownFault}});
     }
 }
 
-void Session::reportFailure(const std::string& shown) {
+void Session::reportEventFailure(json::object errorOp) {
     if (maskShown_) {
         hideMask();
     }
-    showError(shown);
+    // One failure per request is enough for the user; a request of a thousand broken events
+    // must not make a reply a thousand times its size.
+    if (failureShown_) {
+        ++failuresHidden_;
+        return;
+    }
+    failureShown_ = true;
+    command(std::move(errorOp));
 }
 
 void Session::runSessionEvent(std::string_view name, const json::object& params) {
@@ -335,6 +361,9 @@ void Session::download(const std::filesystem::path& file, const std::string& fil
     const std::string token = randomToken();
     {
         std::lock_guard lock(downloadsMutex_);
+        // A file written again under the same name (two exports in one second) is no longer
+        // the file an older link offered: that link goes rather than serve the newer one.
+        std::erase_if(downloads_, [&](const auto& entry) { return entry.second.file == real; });
         downloads_[token] = Download{real, fileName};
     }
     command({{"op", "download"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,13 @@ public:
     const std::string& token() const { return options_.token; }
     const std::string& browserId() const { return options_.browserId; }
     const std::string& urlPath() const { return options_.urlPath; }
+    // The address the page was requested from; set once, before the session is shared.
+    const std::string& remoteAddress() const { return remoteAddress_; }
+    void setRemoteAddress(std::string address) { remoteAddress_ = std::move(address); }
+    // Whether a user has signed in on this page. Sessions nobody signed in to are few and
+    // the first to go when too many are opened.
+    bool signedIn() const { return signedIn_; }
+    void markSignedIn() { signedIn_ = true; }
 
     // Runs one request: events in order, then a final flush. A repeated `seq` is answered
     // from the previous reply without running anything; an older one is refused.
@@ -153,13 +161,15 @@ public:
 
 private:
     void runEvent(const boost::json::object& event);
-    void reportFailure(const std::string& shown);
+    // Shows the first failed event of a request; later ones of the same request are counted.
+    void reportEventFailure(boost::json::object errorOp);
     void runSessionEvent(std::string_view name, const boost::json::object& params);
     void releasePendingForms();
     void command(boost::json::object op);
     boost::json::array takeOperations();
 
     SessionOptions options_;
+    std::string remoteAddress_;
     std::function<void(Session&)> starter_;
     ErrorText errorText_;
     std::unique_ptr<SessionData> data_;
@@ -178,6 +188,7 @@ private:
     boost::json::array commands_;
     bool maskShown_ = false;
     bool ended_ = false;
+    std::atomic<bool> signedIn_{false};
 
     std::uint64_t nextDialogId_ = 0;
     // A message box waiting for its answer.
@@ -191,6 +202,9 @@ private:
     std::string pendingReply_;
     std::int64_t lastSeq_ = 0;
     std::string lastReply_;
+    bool lastReplyKept_ = true;
+    bool failureShown_ = false;
+    int failuresHidden_ = 0;
 
     std::filesystem::path cacheFolder_;
     mutable std::mutex downloadsMutex_;

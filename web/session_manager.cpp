@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 
 #include "web/random_token.h"
@@ -30,14 +31,59 @@ SessionManager::~SessionManager() {
     endAll();
 }
 
-std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserId) {
+std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserId,
+                                                     const std::string& remoteAddress) {
     SessionOptions sessionOptions{randomToken(), browserId, options_.urlPath, options_.cacheRoot};
     auto session = std::make_unique<Session>(std::move(sessionOptions));
+    session->setRemoteAddress(remoteAddress);
     session->setStarter(options_.starter);
     auto entry = std::make_shared<SessionEntry>(std::move(session), workers_);
-    std::lock_guard lock(mutex_);
-    sessions_[entry->session->token()] = entry;
+    std::vector<std::shared_ptr<SessionEntry>> displaced;
+    {
+        std::lock_guard lock(mutex_);
+        displaced = makeRoomFor(browserId, remoteAddress);
+        entry->created = ++nextCreated_;
+        sessions_[entry->session->token()] = entry;
+        // One line now and then, not one per session, however hard the page is hammered.
+        if (!displaced.empty() && (displaced_ += displaced.size()) % 1000 == displaced.size()) {
+            spdlog::warn("too many sessions nobody signed in to: the oldest end ({} so far)",
+                         displaced_);
+        }
+    }
+    for (auto& old : displaced) {
+        retire(std::move(old));
+    }
     return entry;
+}
+
+std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
+    const std::string& browserId, const std::string& remoteAddress) {
+    std::vector<std::shared_ptr<SessionEntry>> displaced;
+    // Each bound in turn: the sessions it counts, and how many of them may stay besides the
+    // new one.
+    const auto enforce = [&](auto counts, std::size_t bound) {
+        std::vector<SessionEntry*> counted;
+        for (const auto& [token, entry] : sessions_) {
+            if (!entry->session->signedIn() && counts(*entry->session)) {
+                counted.push_back(entry.get());
+            }
+        }
+        if (counted.size() < bound) {
+            return;
+        }
+        std::ranges::sort(counted, {}, &SessionEntry::created);
+        for (std::size_t i = 0; i + bound <= counted.size(); ++i) {
+            const auto found = sessions_.find(counted[i]->session->token());
+            displaced.push_back(std::move(found->second));
+            sessions_.erase(found);
+        }
+    };
+    enforce([&](const Session& s) { return s.browserId() == browserId; },
+            options_.unsignedPerBrowser);
+    enforce([&](const Session& s) { return s.remoteAddress() == remoteAddress; },
+            options_.unsignedPerAddress);
+    enforce([](const Session&) { return true; }, options_.unsignedTotal);
+    return displaced;
 }
 
 std::shared_ptr<SessionEntry> SessionManager::find(const std::string& token,
@@ -93,9 +139,12 @@ void SessionManager::endIdle() {
             }
         }
     }
-    for (auto& entry : idle) {
-        spdlog::info("session ended after its page was gone for {} ms",
+    if (!idle.empty()) {
+        // One line per check: a flood of abandoned pages must not flood the log too.
+        spdlog::info("{} session(s) ended after their page was gone for {} ms", idle.size(),
                      options_.idleTimeout.count());
+    }
+    for (auto& entry : idle) {
         retire(std::move(entry));
     }
 }

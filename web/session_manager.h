@@ -25,7 +25,8 @@ struct SessionEntry {
     boost::asio::strand<boost::asio::any_io_executor> strand;
     // Last request or reply (heartbeats included), in steady-clock milliseconds.
     std::atomic<std::int64_t> lastSeen;
-    std::atomic<int> busy{0};  // requests queued or running
+    std::atomic<int> busy{0};   // requests queued or running
+    std::uint64_t created = 0;  // order of creation; older sessions have smaller numbers
 
     void touch();
 };
@@ -41,13 +42,19 @@ public:
         std::chrono::milliseconds idleTimeout{600000};
         // Builds the first screen of a new session (runs with its first request).
         std::function<void(Session&)> starter;
+        // Sessions nobody has signed in to, at most per browser, per address and in all;
+        // a new one past a bound ends the oldest of them first.
+        std::size_t unsignedPerBrowser = 16;
+        std::size_t unsignedPerAddress = 64;
+        std::size_t unsignedTotal = 512;
     };
 
     SessionManager(boost::asio::any_io_executor workers, Options options);
     ~SessionManager();
 
-    // A new session bound to the browser cookie `browserId`.
-    std::shared_ptr<SessionEntry> create(const std::string& browserId);
+    // A new session bound to the browser cookie `browserId`, opened from `remoteAddress`.
+    std::shared_ptr<SessionEntry> create(const std::string& browserId,
+                                         const std::string& remoteAddress = {});
     // The session with `token` if it belongs to `browserId`.
     std::shared_ptr<SessionEntry> find(const std::string& token, const std::string& browserId);
     // Ends a session of the same browser (a reloaded page ends its old session).
@@ -66,11 +73,17 @@ public:
 
 private:
     void retire(std::shared_ptr<SessionEntry> entry);
+    // Takes out the oldest sessions nobody signed in to while a bound is reached for a
+    // session about to open; the caller retires them. Runs under the mutex.
+    std::vector<std::shared_ptr<SessionEntry>> makeRoomFor(const std::string& browserId,
+                                                           const std::string& remoteAddress);
 
     boost::asio::any_io_executor workers_;
     Options options_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<SessionEntry>> sessions_;
+    std::uint64_t nextCreated_ = 0;
+    std::uint64_t displaced_ = 0;  // sessions ended to make room, for the log
     // Sessions whose shutdown is queued on their strand; endAll waits until none is left.
     std::mutex retiringMutex_;
     std::condition_variable retired_;

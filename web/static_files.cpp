@@ -1,5 +1,9 @@
 #include "web/static_files.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 namespace web {
 namespace {
 
@@ -73,6 +77,21 @@ std::optional<std::filesystem::path> resolveStaticFile(const std::filesystem::pa
         return std::nullopt;
     }
     return real;
+}
+
+bool meantForBrowsers(std::string_view urlPath) {
+    static constexpr std::array<std::string_view, 14> kBrowserTypes{
+        ".png", ".jpg", ".jpeg", ".gif",  ".svg",   ".ico", ".webp",
+        ".css", ".js",  ".mjs",  ".woff", ".woff2", ".ttf", ".otf"};
+    const auto decoded = decodeUrlPath(urlPath);
+    const auto dot = decoded ? decoded->rfind('.') : std::string::npos;
+    if (dot == std::string::npos || decoded->find('/', dot) != std::string::npos) {
+        return false;
+    }
+    std::string extension = decoded->substr(dot);
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::ranges::find(kBrowserTypes, extension) != kBrowserTypes.end();
 }
 
 }  // namespace web

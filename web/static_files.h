@@ -17,4 +17,8 @@ std::optional<std::string> decodeUrlPath(std::string_view path);
 std::optional<std::filesystem::path> resolveStaticFile(const std::filesystem::path& root,
                                                        std::string_view urlPath);
 
+// Whether a file of the files folder is one a page loads (pictures, styles, scripts, fonts),
+// judged by its extension; the folder's other files (templates, notes) are not served.
+bool meantForBrowsers(std::string_view urlPath);
+
 }  // namespace web

@@ -68,6 +68,7 @@ inline constexpr std::string_view KeyDown = "keydown";
 inline constexpr std::string_view Columns = "columns";
 inline constexpr std::string_view Layout = "layout";
 inline constexpr std::string_view Loaded = "loaded";
+inline constexpr std::string_view Check = "check";
 }  // namespace event
 
 // The target of events that belong to the session rather than a component.

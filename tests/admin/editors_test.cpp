@@ -6,53 +6,14 @@
 #include "admin/u_edtdriver.h"
 #include "admin/u_edtitem.h"
 #include "admin/u_edtregion.h"
-#include "tests/support/session_fixture.h"
+#include "tests/admin/editor_fixture.h"
 
 namespace {
 
 namespace json = boost::json;
 
-class EditorsTest : public ::testing::Test, protected test_support::SessionFixture {
+class EditorsTest : public ::testing::Test, protected admin_test::EditorFixture {
 protected:
-    // Prepares the session's editor of class Editor as its list does and shows it.
-    template <typename Editor>
-    Editor& open(std::optional<int> id = std::nullopt) {
-        closedWith.reset();
-        auto& editor = test.session().form<Editor>();
-        if (id) {
-            editor.prepare(*id);
-        } else {
-            editor.prepareNew();
-        }
-        editor.showEditor([this](web::ModalResult result) { closedWith = result; });
-        test.send(editor, "ready");
-        return editor;
-    }
-    json::array save(dataview::EditorDialog& editor) { return click(editor.UniThemeButton1); }
-
-    // Fills the required fields one after another: before each is filled, saving reports
-    // exactly that field; with all filled the save goes through.
-    struct Required {
-        const web::InputControl& control;
-        json::value value;
-        const char* message;
-    };
-    void expectCalloutOrder(dataview::EditorDialog& editor, const std::vector<Required>& fields) {
-        for (const auto& field : fields) {
-            SCOPED_TRACE(field.message);
-            // A number box is blank when empty; a text box also when it holds only blanks.
-            input(field.control,
-                  field.value.is_number() ? json::value(nullptr) : json::value("   "));
-            const auto callout = only(save(editor), "callout");
-            EXPECT_EQ(callout.at("message"), json::value(field.message));
-            EXPECT_EQ(callout.at("id"), json::value(field.control.id()));
-            EXPECT_FALSE(closedWith);
-            input(field.control, field.value);
-        }
-        save(editor);
-        EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    }
-
     std::vector<std::int64_t> regionsOf(int driver) {
         std::vector<std::int64_t> ids;
         for (const auto& row :
@@ -75,8 +36,6 @@ protected:
         click(editor.UniFSButton1);
         input(editor.cbbRegion, region);
     }
-
-    std::optional<web::ModalResult> closedWith;
 };
 
 TEST_F(EditorsTest, EachEditorReportsItsRequiredFieldsInOrder) {

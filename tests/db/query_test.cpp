@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "db/error.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -150,6 +152,26 @@ TEST_F(QueryTest, SortIndexSurvivesRefreshWhichSeesNewCommits) {
     EXPECT_EQ(column(query, "ID"), (std::vector<std::string>{"2", "4", "3", "1"}));
     EXPECT_EQ(query.field("ID").asInteger(), 3) << "the cursor stays on its row";
     EXPECT_EQ(query.indexFieldNames(), "NM desc");
+}
+
+TEST_F(QueryTest, FetchFilterLeavesRowsOutOnOpenAndRefresh) {
+    Query query(connection, trRead);
+    query.setSql("select id, nm from clients");
+    query.setKeyFields("ID");
+    std::set<std::int64_t> hidden{2};
+    query.setFetchFilter("ID", [&](const Value& id) { return !hidden.contains(id.toInt64()); });
+    query.open();
+    EXPECT_EQ(column(query, "ID"), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(query.recordCount(), 2u);
+
+    hidden = {1, 3};
+    query.refresh();
+    EXPECT_EQ(column(query, "ID"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(query.field("ID").asInteger(), 2);
+
+    query.setFetchFilter({}, {});
+    query.refresh();
+    EXPECT_EQ(query.recordCount(), 3u);
 }
 
 TEST_F(QueryTest, RefreshOnABrokenConnectionKeepsTheRowsAndRecovers) {

@@ -62,3 +62,23 @@ test('action columns draw their icons with hints and report the button and row',
                    'the press reports only the action, with the row the server knows');
   await page.close();
 });
+
+test('a tooltip shows stored text as text, never as markup', async () => {
+  const page = await openLogin(browser.context);
+  const planted = '<a id="planted" href="https://example.invalid/">Войти</a>' +
+    '<form id="plantedForm"><input name="password"></form> 😀';
+  await mountGrid(page, {
+    columns: [{ key: 0, field: 'ADDR', title: 'АДРЕС', visible: true, sortable: false,
+                tooltip: true, actions: [] }],
+    page: { index: 0, count: 1, total: 1, rows: rows([planted]) },
+    cursor: 10,
+  });
+  const cell = page.locator('[data-name="testgrid"] .tabulator-cell').first();
+  await cell.waitFor();
+  await cell.hover();
+  const tooltip = page.locator('.tabulator-tooltip');
+  await tooltip.waitFor();
+  assert.equal(await tooltip.textContent(), planted);
+  assert.equal(await page.locator('#planted, #plantedForm').count(), 0);
+  await page.close();
+});

@@ -14,7 +14,8 @@ if [ ! -x "$build/dropline" ] || [ ! -x "$build/dbinit" ]; then
     echo "tests/e2e: no built dropline and dbinit in build/asan or build/release" >&2
     exit 1
 fi
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+# intercept_tls_get_addr=0: see tests/CMakeLists.txt.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:intercept_tls_get_addr=0"
 export ASAN_OPTIONS="detect_odr_violation=0"
 # The browser tests use an embedded database of their own, not a server's credentials.
 unset DROPLINE_DB_PASSWORD

@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, field, openBrowser, openLogin, signIn } from './browser.mjs';
+import { adminPassword, field, idle, openBrowser, openLogin, signIn } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -30,4 +30,30 @@ test('a reload shows the login form of a new session', async () => {
   const after = await page.getAttribute('meta[name="dropline-session"]', 'content');
   assert.notEqual(after, before);
   await page.close();
+});
+
+// Operators work in several tabs: a window opened from a page, or a link to the application
+// from another site (mail, a portal), opens a session of its own and ends no other.
+test('a window opened from a page and a link from elsewhere leave other tabs working', async () => {
+  const page = await openLogin(browser.context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  const url = page.url();
+
+  const [opened] = await Promise.all([
+    browser.context.waitForEvent('page'),
+    page.evaluate((target) => { window.open(target); }, url),
+  ]);
+  await opened.locator(field('undtLogin')).waitFor();
+
+  const portal = await browser.context.newPage();
+  await portal.goto(`data:text/html,<a id="link" href="${url}">Dropline</a>`);
+  await portal.click('#link');
+  await portal.locator(field('undtLogin')).waitFor();
+  await idle(portal);
+
+  await page.click('[data-name="UniSpeedButton1"]');
+  await idle(page);
+  assert.equal(await page.locator('.dl-ended').count(), 0, 'the first tab was ended');
+  await Promise.all([opened.close(), portal.close(), page.close()]);
 });

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
+#include "db/attachment_limit.h"
 #include "db/error.h"
+#include "xls/error.h"
 
 namespace {
 
@@ -15,6 +18,28 @@ TEST(ErrorText, DatabaseErrorsShowTheDatabasesMessageOnly) {
     EXPECT_NE(std::string(failure.what()).find("update TB_ORDERS"), std::string::npos);
     EXPECT_EQ(host::userErrorText(failure), "arithmetic exception, numeric overflow");
     EXPECT_EQ(host::userErrorText(std::runtime_error("Нет связи")), "Нет связи");
+}
+
+// People who have not signed in see these too: no database file, folder or session token.
+TEST(ErrorText, FailuresNamingServerPathsTellOnlyWhatTheUserNeeds) {
+    const std::string secret = "/srv/dropline/data/dropline.fdb";
+    const db::Error unreachable(-902, 335544344,
+                                "I/O error during \"open\" operation for file \"" + secret + "\"",
+                                "connecting to " + secret);
+    const db::Error lost(-902, 335544726, "Error reading data from the connection.", "", true);
+    const std::filesystem::filesystem_error cache(
+        "cannot create directory", "/srv/dropline/cache/0123456789abcdef0123456789abcdef",
+        std::make_error_code(std::errc::permission_denied));
+    const xls::Error workbook("Cannot create the file /srv/dropline/cache/0123abcd/Отчет.xls");
+    for (const std::exception* failure :
+         std::initializer_list<const std::exception*>{&unreachable, &lost, &cache, &workbook}) {
+        const std::string shown = host::userErrorText(*failure);
+        EXPECT_EQ(shown.find("/srv"), std::string::npos) << shown;
+        EXPECT_FALSE(shown.empty());
+    }
+    EXPECT_EQ(host::userErrorText(unreachable), host::userErrorText(lost));
+    const db::Error busy(0, 0, db::kServerBusy, "waiting for a free database attachment");
+    EXPECT_EQ(host::userErrorText(busy), db::kServerBusy);
 }
 
 }  // namespace

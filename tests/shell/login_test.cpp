@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/password.h"
+#include "host/sign_in_guard.h"
 #include "shell/Loginfrm.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -97,6 +98,73 @@ TEST_F(LoginTest, NoPasswordTravelsBackToTheBrowser) {
     const auto ops = signIn(*test, "admin", admin);
     EXPECT_EQ(json::serialize(ops).find(admin), std::string::npos);
     EXPECT_EQ(json::serialize(ops).find("argon2"), std::string::npos);
+}
+
+// Guessing is held back per login and per address; another login elsewhere signs in as
+// always, and a page nobody signed in to holds no attachment after its failed attempt.
+TEST_F(LoginTest, RepeatedFailuresHoldTheLoginBackButNotOthers) {
+    host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 1,
+                                                     .freeFailuresPerAddress = 3,
+                                                     .firstDelay = std::chrono::seconds(60)});
+    signIns = &guard;
+    const std::string admin(test_support::kAdminPassword);
+    const auto toastOf = [](const json::array& ops) {
+        const auto toasts = TestSession::opsOf(ops, "toast");
+        return toasts.empty() ? std::string() : std::string(toasts[0].at("message").as_string());
+    };
+
+    auto attacker = openSession("10.0.0.66");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(toastOf(signIn(*attacker, "admin", "guess")), "Неправильний логин или пароль");
+        EXPECT_FALSE(module(*attacker).con().attached());
+        EXPECT_FALSE(attacker->session().signedIn());
+    }
+    // Now even the right password waits, from anywhere, and nothing is checked meanwhile.
+    for (const char* address : {"10.0.0.66", "10.0.0.7"}) {
+        auto tab = openSession(address);
+        const auto ops = signIn(*tab, "admin", admin);
+        EXPECT_EQ(toastOf(ops).rfind("Слишком много неудачных попыток входа. Повторите через ", 0),
+                  0U)
+            << toastOf(ops);
+        EXPECT_TRUE(TestSession::opsOf(ops, "mask").empty());
+        EXPECT_EQ(module(*tab).UserId, 0);
+    }
+    // Another login from another address is not slowed; from the guessing address it is, once
+    // the address has failed often enough.
+    auto colleague = openSession("10.0.0.7");
+    EXPECT_EQ(toastOf(signIn(*colleague, "ghost", "pw")), "");
+    EXPECT_TRUE(colleague->session().signedIn());
+    for (const char* login : {"oper", "sleepy"}) {
+        EXPECT_EQ(toastOf(signIn(*attacker, login, "guess")), "Неправильний логин или пароль");
+    }
+    EXPECT_NE(toastOf(signIn(*attacker, "ghost", "pw")).find("Повторите через"), std::string::npos);
+}
+
+TEST(SignInGuard, DelaysDoubleUpToTheCapAndAreForgottenLater) {
+    using Clock = host::SignInGuard::Clock;
+    host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 3,
+                                                     .freeFailuresPerAddress = 100,
+                                                     .firstDelay = std::chrono::seconds(1),
+                                                     .longestDelay = std::chrono::seconds(8),
+                                                     .forgetAfter = std::chrono::seconds(3600)});
+    const auto start = Clock::now();
+    // Failure number → wait afterwards.
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {2, 0}, {3, 0}, {4, 1},
+                                                       {5, 2}, {6, 4}, {7, 8}, {8, 8}};
+    for (const auto& [failure, wait] : expected) {
+        guard.failed("admin", "10.0.0.1", start);
+        EXPECT_EQ(guard.waitFor("admin", "10.0.0.2", start).count(), wait) << failure;
+    }
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.1", start + std::chrono::seconds(8)).count(), 0);
+    // An hour without failures starts the count afresh; a success clears it at once.
+    guard.failed("admin", "10.0.0.1", start + std::chrono::hours(2));
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.1", start + std::chrono::hours(2)).count(), 0);
+    for (int i = 0; i < 5; ++i) {
+        guard.failed("oper", "10.0.0.1", start);
+    }
+    guard.succeeded("oper");
+    EXPECT_EQ(guard.waitFor("oper", "10.0.0.3", start).count(), 0);
+    EXPECT_EQ(host::loggableLogin("ad\nmin\x01"), "ad?min?");
 }
 
 TEST_F(LoginTest, CancelEndsTheSession) {

@@ -38,14 +38,16 @@ ShellFixture::ShellFixture() {
 
 ShellFixture::~ShellFixture() = default;
 
-std::unique_ptr<web::TestSession> ShellFixture::openSession() {
+std::unique_ptr<web::TestSession> ShellFixture::openSession(const std::string& address) {
     auto test = std::make_unique<web::TestSession>([this](web::Session& session) {
         host::SessionServices services;
         services.pool = pool_.get();
         services.frames = &frames;
+        services.signIns = signIns;
         session.setData(std::make_unique<host::TUniMainModule>(services));
         shell::showLoginThenMain(session);
     });
+    test->session().setRemoteAddress(address);
     test->open();
     return test;
 }

@@ -19,8 +19,11 @@ public:
     test_support::TestDatabase database;
     web::FrameRegistry frames;
 
-    // A new session with the login form on screen.
-    std::unique_ptr<web::TestSession> openSession();
+    // Sign-in throttle of the sessions opened from now on; none by default.
+    host::SignInGuard* signIns = nullptr;
+
+    // A new session with the login form on screen, its page requested from `address`.
+    std::unique_ptr<web::TestSession> openSession(const std::string& address = "127.0.0.1");
     // Types the credentials and presses "Авторизация"; returns the reply's operations.
     static boost::json::array signIn(web::TestSession& test, const std::string& login,
                                      const std::string& password);

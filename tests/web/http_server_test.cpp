@@ -2,7 +2,9 @@
 // files, downloads, limits, a taken port and a graceful stop.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,8 @@ protected:
         fs::create_directories(base / "assets");
         std::ofstream(base / "files" / "bg.jpg") << "jpeg";
         std::ofstream(base / "files" / "font.woff") << "woff";
+        std::ofstream(base / "files" / "README") << "notes";
+        std::ofstream(base / "files" / "template.xlsx") << "template";
         std::ofstream(base / "secret.toml") << "password";
         web::ServerOptions options;
         options.address = "127.0.0.1";
@@ -108,13 +112,29 @@ protected:
         return reply;
     }
 
+    // Sends `raw` as it is and returns everything the server wrote until it closed.
+    std::string exchangeRaw(const std::string& raw) {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        socket.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+        asio::write(socket, asio::buffer(raw));
+        std::string received;
+        boost::beast::error_code error;
+        std::array<char, 4096> chunk{};
+        while (!error) {
+            const auto n = socket.read_some(asio::buffer(chunk), error);
+            received.append(chunk.data(), n);
+        }
+        return received;
+    }
+
     // Opens the page; returns {cookie header, session token}.
     std::pair<std::string, std::string> openPage() {
         const Reply page = request(http::verb::get, "/dropline");
         EXPECT_EQ(page.status, 200U);
         const std::string setCookie(page.message[http::field::set_cookie]);
         EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos);
-        EXPECT_NE(setCookie.find("SameSite=Strict"), std::string::npos);
+        EXPECT_NE(setCookie.find("SameSite=Lax"), std::string::npos);
         std::smatch match;
         EXPECT_TRUE(std::regex_search(
             page.body, match, std::regex("name=\"dropline-session\" content=\"([0-9a-f]+)\"")));
@@ -194,20 +214,101 @@ TEST_F(HttpServerTest, MalformedAndOversizeRequestsAreRefusedAndTheSessionLives)
                   .status,
               413U);
     EXPECT_EQ(api(page, json::object{{"seq", 1}, {"events", json::array{}}}).status, 200U);
+    // What the application runs with: event batches are small.
+    EXPECT_LE(web::HttpLimits{}.bodyLimit, 64U * 1024U);
 }
 
 TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
     const Reply picture = request(http::verb::get, "/dropline/files/bg.jpg");
     EXPECT_EQ(picture.status, 200U);
     EXPECT_EQ(picture.message[http::field::content_type], "image/jpeg");
+    // A file of the folder could be opened as a page of its own: it carries the page's policy,
+    // which keeps forms and relative links of planted markup on this server.
+    for (const Reply& reply : {request(http::verb::get, "/dropline"), picture}) {
+        const std::string policy(reply.message["Content-Security-Policy"]);
+        for (const char* directive :
+             {"script-src 'self'", "form-action 'self'", "base-uri 'none'"}) {
+            EXPECT_NE(policy.find(directive), std::string::npos) << policy;
+        }
+    }
     EXPECT_EQ(
         request(http::verb::get, "/dropline/files/font.woff").message[http::field::content_type],
         "application/x-font-woff");
-    for (const char* path : {"/dropline/files/../secret.toml", "/dropline/files/%2e%2e/secret.toml",
-                             "/dropline/files/..%2fsecret.toml", "/dropline/files//etc/passwd",
-                             "/dropline/other", "/elsewhere"}) {
+    for (const char* path :
+         {"/dropline/files/../secret.toml", "/dropline/files/%2e%2e/secret.toml",
+          "/dropline/files/..%2fsecret.toml", "/dropline/files//etc/passwd", "/dropline/other",
+          "/elsewhere", "/dropline/files/README", "/dropline/files/template.xlsx",
+          "/dropline/files/template%2Exlsx", "/dropline/files/template.xlsx%00.png"}) {
         EXPECT_EQ(request(http::verb::get, path).status, 404U) << path;
     }
+}
+
+// What proxies and load balancers send: HTTP/1.0 (no chunks), HEAD, and over-long heads.
+TEST_F(HttpServerTest, OldClientsHealthChecksAndOverlongHeadsGetProperReplies) {
+    const auto page = openPage();
+    const std::string events = R"({"seq":1,"events":[]})";
+    const std::string reply =
+        exchangeRaw("POST /dropline/api HTTP/1.0\r\nHost: 127.0.0.1\r\nCookie: " + page.first +
+                    "\r\nX-Dropline-Session: " + page.second +
+                    "\r\nContent-Length: " + std::to_string(events.size()) + "\r\n\r\n" + events);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.0 200")) << reply;
+    EXPECT_EQ(reply.find("chunked"), std::string::npos) << reply;
+    const auto bodyStart = reply.find("\r\n\r\n") + 4;
+    std::smatch length;
+    ASSERT_TRUE(std::regex_search(reply, length, std::regex("Content-Length: (\\d+)"))) << reply;
+    EXPECT_EQ(std::stoul(length[1].str()), reply.size() - bodyStart);
+    EXPECT_NE(reply.find("\"create\"", bodyStart), std::string::npos) << reply;
+
+    const std::size_t sessions = server->sessions().count();
+    for (const char* target : {"/dropline", "/dropline/files/bg.jpg"}) {
+        const std::string head = exchangeRaw(std::string("HEAD ") + target +
+                                             " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+        EXPECT_TRUE(head.ends_with("\r\n\r\n")) << "a body came with HEAD: " << head;
+    }
+    EXPECT_EQ(server->sessions().count(), sessions);
+
+    const std::string longLine = exchangeRaw("GET /dropline/files/" + std::string(20000, 'a') +
+                                             " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(longLine.starts_with("HTTP/1.1 414")) << longLine.substr(0, 100);
+    std::string manyHeaders = "GET /dropline/files/bg.jpg HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 400; ++i) {
+        manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'b') + "\r\n";
+    }
+    const std::string tooMany = exchangeRaw(manyHeaders + "\r\n");
+    EXPECT_TRUE(tooMany.starts_with("HTTP/1.1 431")) << tooMany.substr(0, 100);
+}
+
+TEST_F(HttpServerTest, ConnectionsPastTheBoundAreClosedAndTheServerServesAfterwards) {
+    TearDown();
+    web::ServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.filesFolder = base / "files";
+    options.limits.maxConnections = 2;
+    fs::create_directories(base / "files");
+    std::ofstream(base / "files" / "bg.jpg") << "jpeg";
+    server = std::make_unique<web::Server>(std::move(options));
+    server->start();
+    runner = std::thread([this] { server->run(false); });
+
+    asio::io_context io;
+    std::vector<asio::ip::tcp::socket> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.emplace_back(io).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    }
+    // Let the server take both before the third arrives.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    asio::ip::tcp::socket third(io);
+    third.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    std::array<char, 16> byte{};
+    boost::beast::error_code error;
+    third.read_some(asio::buffer(byte), error);
+    EXPECT_EQ(error, asio::error::eof);
+
+    idle.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(request(http::verb::get, "/dropline/files/bg.jpg").status, 200U);
 }
 
 TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest) {
@@ -216,13 +317,13 @@ TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest
     for (std::size_t i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>(i * 7 % 251);
     }
-    std::ofstream(base / "files" / "big.bin", std::ios::binary) << big;
+    std::ofstream(base / "files" / "big.png", std::ios::binary) << big;
 
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
     socket.connect({asio::ip::make_address("127.0.0.1"), server->port()});
     boost::beast::flat_buffer buffer;
-    for (const char* target : {"/dropline/files/big.bin", "/dropline/files/bg.jpg"}) {
+    for (const char* target : {"/dropline/files/big.png", "/dropline/files/bg.jpg"}) {
         http::request<http::empty_body> message{http::verb::get, target, 11};
         message.set(http::field::host, "127.0.0.1");
         http::write(socket, message);
@@ -232,7 +333,7 @@ TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest
         const auto& reply = parser.get();
         ASSERT_EQ(reply.result_int(), 200U) << target;
         EXPECT_TRUE(reply.keep_alive()) << target;
-        EXPECT_EQ(reply.body() == big, std::string_view(target).ends_with("big.bin")) << target;
+        EXPECT_EQ(reply.body() == big, std::string_view(target).ends_with("big.png")) << target;
     }
 }
 

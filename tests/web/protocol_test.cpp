@@ -3,6 +3,8 @@
 // components, browser values, flushes, form instances and dialogs.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/page_control.h"
@@ -86,12 +88,34 @@ TEST_F(ProtocolTest, BadEventsGetAClearErrorAndTheSessionKeepsWorking) {
         event("session", "dialog", {{"id", 77}, {"result", "ok"}}),            // unknown dialog
         event(button, "click"),                                                // still runs
     };
-    const auto ops = test.sendEvents(events);
-    const auto errors = TestSession::opsOf(ops, "error");
-    ASSERT_EQ(errors.size(), 7U) << json::serialize(ops);
-    EXPECT_EQ(errors[2].at("kind"), "objectNotFound");
-    EXPECT_EQ(errors[6].at("kind"), "objectNotFound");
+    // One error tells the user; a request of many broken events does not grow its reply.
+    for (const auto& [first, count] :
+         {std::pair{events, 1}, std::pair{json::array(events.begin() + 2, events.end()), 1000}}) {
+        json::array many;
+        for (int i = 0; i < count; ++i) {
+            many.insert(many.end(), first.begin(), first.end());
+        }
+        const int clicksBefore = form().clicks;
+        const auto ops = test.sendEvents(many);
+        const auto errors = TestSession::opsOf(ops, "error");
+        ASSERT_EQ(errors.size(), 1U) << json::serialize(ops).substr(0, 2000);
+        EXPECT_EQ(errors[0].contains("kind"), count > 1);  // the unknown component comes first
+        EXPECT_EQ(form().clicks, clicksBefore + count);
+    }
+}
+
+TEST_F(ProtocolTest, AResendOfAReplyTooLargeToKeepAsksForAReload) {
+    test.open();
+    test.type(form().edit, std::string(300 * 1024, 'x'));
+    const json::array click{event(form().button.id(), "click")};
+    const auto first = test.sendWithSeq(5, click);
+    ASSERT_EQ(TestSession::opsOf(first, "update").size(), 1U);
+    const auto resent = test.sendWithSeq(5, click);
     EXPECT_EQ(form().clicks, 1);
+    const auto errors = TestSession::opsOf(resent, "error");
+    ASSERT_EQ(errors.size(), 1U) << json::serialize(resent).substr(0, 2000);
+    EXPECT_NE(std::string(errors[0].at("message").as_string()).find("Обновите страницу"),
+              std::string::npos);
 }
 
 TEST_F(ProtocolTest, HandlerErrorsRemoveTheMaskAndAreShown) {
@@ -155,6 +179,28 @@ TEST_F(ProtocolTest, MessageBoxAnswersReachTheirCallbackOnce) {
     test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
     test.sendEvents(json::array{event("session", "dialog", {{"id", id}, {"result", "yes"}})});
     EXPECT_EQ(answers, std::vector<web::MessageResult>{web::MessageResult::Yes});
+}
+
+TEST_F(ProtocolTest, AFileWrittenAgainUnderItsNameWithdrawsTheOlderLink) {
+    test.open();
+    int exports = 0;
+    form().button.onClick = [&] {
+        const auto file = test.session().cacheFolder() / "E143015.xls";
+        std::ofstream(file) << "export " << ++exports;
+        test.session().download(file, "E143015.xls");
+    };
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 2; ++i) {
+        const auto downloads = TestSession::opsOf(test.send(form().button, "click"), "download");
+        ASSERT_EQ(downloads.size(), 1U);
+        const std::string url(downloads[0].at("url").as_string());
+        tokens.push_back(url.substr(url.rfind('/') + 1));
+    }
+    EXPECT_FALSE(test.session().findDownload(tokens[0]).has_value());
+    const auto latest = test.session().findDownload(tokens[1]);
+    ASSERT_TRUE(latest.has_value());
+    std::ifstream in(latest->file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "export 2");
 }
 
 TEST(SessionStart, AFailingStartShowsTheReasonAndEndsTheSession) {

@@ -62,3 +62,44 @@ TEST(SessionManager, ATokenIsBoundToItsBrowser) {
 }
 
 }  // namespace
+
+// Pages opened without signing in cost the server little and never pile up: past a bound
+// (per browser, per address, in all) the oldest such session ends; signed-in ones stay.
+TEST(SessionManager, SessionsNobodySignedInToAreBoundedOldestFirst) {
+    boost::asio::thread_pool workers(2);
+    web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
+    options.unsignedPerBrowser = 3;
+    options.unsignedPerAddress = 5;
+    options.unsignedTotal = 8;
+    web::SessionManager manager(workers.get_executor(), options);
+    const auto alive = [&](const std::shared_ptr<web::SessionEntry>& entry) {
+        return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
+    };
+
+    auto operatorTab = manager.create("browser-a", "10.0.0.1");
+    operatorTab->session->markSignedIn();
+    std::vector<std::shared_ptr<web::SessionEntry>> sameBrowser;
+    for (int i = 0; i < 5; ++i) {
+        sameBrowser.push_back(manager.create("browser-a", "10.0.0.1"));
+    }
+    EXPECT_FALSE(alive(sameBrowser[0]));
+    EXPECT_FALSE(alive(sameBrowser[1]));
+    EXPECT_TRUE(alive(sameBrowser[2]) && alive(sameBrowser[3]) && alive(sameBrowser[4]));
+    EXPECT_TRUE(alive(operatorTab));
+
+    // Other browsers of the same address: the address's bound takes the oldest of them all.
+    auto neighbour = manager.create("browser-b", "10.0.0.1");
+    auto second = manager.create("browser-c", "10.0.0.1");
+    auto third = manager.create("browser-d", "10.0.0.1");
+    EXPECT_FALSE(alive(sameBrowser[2]));
+    EXPECT_TRUE(alive(neighbour) && alive(second) && alive(third));
+
+    // A flood from many addresses and cookies: the total stays bounded.
+    for (int i = 0; i < 100; ++i) {
+        manager.create("flood-" + std::to_string(i), "10.1.0." + std::to_string(i));
+    }
+    EXPECT_EQ(manager.count(), 8U + 1U);
+    EXPECT_TRUE(alive(operatorTab));
+    manager.endAll();
+    workers.join();
+}

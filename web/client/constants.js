@@ -65,6 +65,7 @@ export const EVENT = Object.freeze({
   COLUMNS: 'columns',
   LAYOUT: 'layout',
   LOADED: 'loaded',
+  CHECK: 'check',
 });
 
 // The target of events that belong to the session rather than a component.

@@ -30,8 +30,11 @@ function connectionStatus() {
 
 const path = meta(META.PATH);
 const token = meta(META.SESSION);
-// A reload keeps the tab's storage: the previous page's session is ended by the server.
-const previous = sessionStorage.getItem(STORAGE_TOKEN);
+// A reload keeps the tab's storage: the previous page's session is ended by the server. Only
+// a reload: a window opened from this page starts with a copy of the storage, and must not
+// end the session of the page it came from.
+const navigation = performance.getEntriesByType('navigation')[0];
+const previous = navigation?.type === 'reload' ? sessionStorage.getItem(STORAGE_TOKEN) : null;
 sessionStorage.setItem(STORAGE_TOKEN, token);
 
 const model = new Model();

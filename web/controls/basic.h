@@ -57,6 +57,9 @@ class Panel : public Component {
 public:
     explicit Panel(Component& parent, std::string layout = "fit");
     void setTitle(std::string title) { set("title", std::move(title)); }
+    // A short text at the right end of the title bar, such as a count.
+    void setTitleNote(std::string note) { set("titleNote", std::move(note)); }
+    std::string titleNote() const { return text("titleNote"); }
     // Text shown in the body when the panel holds no controls.
     void setCaption(std::string caption) { set("caption", std::move(caption)); }
     // A collapsible panel folds to its title bar when the user clicks the title.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "web/session.h"
 #include "web/wire.h"
@@ -30,6 +31,7 @@ boost::json::object columnJson(const DataGridColumn& column, std::size_t index) 
                              {"tooltip", column.tooltip},
                              {"markup", column.markup},
                              {"picture", column.picture},
+                             {"checkBox", column.checkBox},
                              {"actions", std::move(actions)}};
     if (column.filterEditor != nullptr) {
         json["filterEditor"] = column.filterEditor->id();
@@ -45,6 +47,15 @@ boost::json::object summaryJson(const SummaryCell& cell) {
 
 std::string cellKey(std::size_t index) {
     return fmt::format("c{}", index);
+}
+
+bool isTickedText(const std::string& text) {
+    if (text == "True") {
+        return true;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && number != 0;
 }
 
 }  // namespace
@@ -195,6 +206,8 @@ void DataGrid::sendPage() {
             const auto& column = columns_[i];
             if (column.picture) {
                 cells[cellKey(i)] = onPictureUrl ? onPictureUrl(column, row) : std::string{};
+            } else if (column.checkBox) {
+                cells[cellKey(i)] = isTickedText(source_->cellText(row, column.field));
             } else if (!column.field.empty()) {
                 cells[cellKey(i)] = source_->cellText(row, column.field);
             }
@@ -268,6 +281,20 @@ void DataGrid::handleEvent(std::string_view name, const boost::json::object& par
         source_->moveCursor(row);
         if (onAction) {
             onAction(button, row);
+        }
+    } else if (name == wire::event::Check) {
+        const auto& column = columnByKey(params);
+        const auto* checked = params.if_contains("checked");
+        if (!column.checkBox || checked == nullptr || !checked->is_bool()) {
+            throw Error("bad check box event");
+        }
+        const auto row = rowParam(params);
+        if (readOnly() || !enabled()) {
+            return;  // the browser offers no editing here; keep what the server shows
+        }
+        source_->moveCursor(row);
+        if (onCheck) {
+            onCheck(column, row, checked->as_bool());
         }
     } else if (name == wire::event::KeyDown) {
         GridKey key;

@@ -33,6 +33,9 @@ struct DataGridColumn {
     bool tooltip = false;    // the whole text as a tooltip
     bool markup = false;     // the text is markup built by the server (values escaped there)
     bool picture = false;    // the cell shows the picture the picture callback names
+    // The cell shows a check box, ticked when the text is "True" or a number other than 0; a
+    // click in an editable grid reports the new state to onCheck.
+    bool checkBox = false;
     std::vector<GridAction> actions;          // buttons drawn in every row instead of a field
     const Component* filterEditor = nullptr;  // control shown in the header filter row
 };
@@ -91,6 +94,11 @@ public:
     // Fits the columns to the grid's width: they share it in proportion to their widths, none
     // narrower than its title's longest word (the grid scrolls only when even that is too wide).
     void setFitColumns(bool on) { set("fitColumns", on); }
+    // A read-only grid offers no editing (its check boxes cannot be clicked).
+    void setReadOnly(bool on) { set("readOnly", on); }
+    bool readOnly() const { return flag("readOnly", false); }
+    // false: the cursor's row is drawn like the others (white, black text).
+    void setCursorMarked(bool on) { set("cursorMarked", on); }
 
     // Rebuilds the page and the summary from the source (after the source changed).
     void reload();
@@ -112,6 +120,8 @@ public:
     std::function<void(const DataGridColumn&, const std::string& value)> onFilter;
     std::function<void()> onClearFilters;
     std::function<void(int button, std::size_t row)> onAction;
+    // The user ticked or cleared the check box of `column` in `row` (the cursor is there).
+    std::function<void(const DataGridColumn&, std::size_t row, bool checked)> onCheck;
     std::function<void(const GridKey&)> onKeyDown;
     // Runs after the browser has drawn a page (the browser reports it only when set).
     void setOnAfterLoad(std::function<void()> handler);

@@ -73,4 +73,17 @@ Frame::Frame(Component& parent) : Component(parent, "frame") {
     setLayout("fit");
 }
 
+void Frame::setOnReady(std::function<void()> handler) {
+    onReady_ = std::move(handler);
+    set("reportReady", static_cast<bool>(onReady_));
+}
+
+void Frame::handleEvent(std::string_view name, const boost::json::object& params) {
+    if (name == "ready" && onReady_) {
+        onReady_();
+    } else {
+        Component::handleEvent(name, params);
+    }
+}
+
 }  // namespace web

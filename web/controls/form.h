@@ -55,6 +55,15 @@ private:
 class Frame : public Component {
 public:
     explicit Frame(Component& parent);
+
+    // Runs once the browser has drawn the frame (the browser reports it only when set): a
+    // screen that reads its data here reads nothing before it is shown.
+    void setOnReady(std::function<void()> handler);
+
+    void handleEvent(std::string_view name, const boost::json::object& params) override;
+
+private:
+    std::function<void()> onReady_;
 };
 
 }  // namespace web

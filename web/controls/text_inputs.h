@@ -20,6 +20,7 @@ public:
     void setMaxLength(int characters) { set("maxLength", characters); }
     // Characters are hidden while typed; the typed text is never sent back to the browser.
     void setPassword(bool on) { set("password", on); }
+    bool password() const { return flag("password", false); }
     // Read-only until the box gets the focus, so the browser does not fill it by itself.
     void setReadOnlyUntilFocus(bool on) { set("readOnlyUntilFocus", on); }
     // Also reports the text while the user types, once typing pauses for `milliseconds`
@@ -27,6 +28,18 @@ public:
     void setChangeDelay(int milliseconds) { set("changeDelay", milliseconds); }
     // A button at the right end empties the box and reports the change at once.
     void setClearButton(bool on) { set("clearButton", on); }
+    // What the browser may fill in by itself: "off" (the default) or a token such as
+    // "new-password" (never offers a saved password).
+    void setAutocomplete(std::string token) { set("autocomplete", std::move(token)); }
+    // The kind of text, for the keyboards of phones and the browser's checks: "text"
+    // (default), "tel", "email".
+    void setInputType(std::string type) { set("inputType", std::move(type)); }
+    // Shapes typed digits into a pattern where '9' stands for a digit and everything else is
+    // written as is, e.g. "+(99)-999-99-99"; characters beyond the pattern are dropped.
+    void setInputMask(std::string mask) { set("inputMask", std::move(mask)); }
+    // A meter under the box that rates the typed password as the user types; it only
+    // advises.
+    void setStrengthMeter(bool on) { set("strengthMeter", on); }
 
 protected:
     TextEdit(Component& parent, std::string type);

@@ -71,7 +71,13 @@ function containerRenderer(className) {
 }
 
 export const container = containerRenderer('dl-box');
-export const frame = containerRenderer('dl-box');
+// A frame whose screen waits for it to be drawn says so once it is in the page.
+export const frame = {
+  ...containerRenderer('dl-box'),
+  placed(entry, view) {
+    if (entry.node.props.reportReady) view.formReady(entry.node.id);
+  },
+};
 
 // A collapsible panel has a tool in its title bar; the browser collapses or expands it at
 // once and tells the server, which may answer (e.g. a callout at the collapsed bar).
@@ -86,9 +92,10 @@ export const panel = {
     const el = element('div');
     el.dlHeader = element('div', 'dl-panel-header dl-hidden');
     el.dlTitle = element('span', 'dl-panel-title');
+    el.dlNote = element('span', 'dl-panel-note');
     el.dlTool = icon('fa fa-angles-left');
     el.dlTool.classList.add('dl-panel-tool', 'dl-hidden');
-    el.dlHeader.append(el.dlTitle, el.dlTool);
+    el.dlHeader.append(el.dlTitle, el.dlNote, el.dlTool);
     el.dlHeader.addEventListener('click', () => {
       if (node.props.collapsible) toggleCollapsed(el, node, view);
     });
@@ -104,6 +111,7 @@ export const panel = {
       el.dlTitle.textContent = changed.title ?? '';
       el.dlHeader.classList.toggle('dl-hidden', !changed.title);
     }
+    if ('titleNote' in changed) el.dlNote.textContent = changed.titleNote ?? '';
     if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
     if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
     if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);

@@ -144,6 +144,7 @@ export const datagrid = {
   },
   update(entry, changed, view) {
     const { el } = entry;
+    if ('cursorMarked' in changed) el.classList.toggle('dl-plain-cursor', changed.cursorMarked === false);
     if ('title' in changed) {
       el.dlTitle.textContent = changed.title ?? '';
       el.dlTitle.classList.toggle('dl-hidden', !changed.title);
@@ -151,7 +152,7 @@ export const datagrid = {
     if ('sorted' in changed) entry.sort = changed.sorted;
     if (!entry.table) return;
     if ('sorted' in changed) markSort(entry);
-    if ('columns' in changed) {
+    if ('columns' in changed || 'readOnly' in changed) {
       createTable(entry, view);
       return;
     }

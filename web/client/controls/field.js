@@ -36,7 +36,9 @@ export function fieldTrigger(iconClass, extraClass = '') {
 export function trackTyping(input, node) {
   input.addEventListener('focus', () => {
     input.dlTyped = false;
-    if (node.props.selectOnFocus) setTimeout(() => input.select(), 0);
+    // Selected after the browser placed the caret, unless typing has begun by then (what
+    // was typed would be selected and replaced by the next key).
+    if (node.props.selectOnFocus) setTimeout(() => { if (!input.dlTyped) input.select(); }, 0);
   });
   input.addEventListener('input', () => { input.dlTyped = true; });
   input.addEventListener('blur', () => { input.dlTyped = false; });

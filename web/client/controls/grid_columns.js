@@ -100,6 +100,23 @@ function actionFormatter(entry, column, view) {
   };
 }
 
+// A check box per row; one click ticks or clears it and reports the new state (the server
+// moves the cursor). A read-only grid draws the boxes disabled.
+function checkFormatter(entry, column, view) {
+  return (cell) => {
+    const box = element('input', 'dl-grid-check');
+    box.type = 'checkbox';
+    box.checked = cell.getValue() === true;
+    box.disabled = !!entry.node.props.readOnly || entry.node.props.enabled === false;
+    box.addEventListener('click', (event) => event.stopPropagation());
+    box.addEventListener('change', () => {
+      view.send(entry.node.id, EVENT.CHECK,
+                { column: column.key, row: cell.getData()._row, checked: box.checked });
+    });
+    return box;
+  };
+}
+
 function summaryFormatter(entry, key) {
   return (calcCell) => {
     const cell = entry.node.props.summary?.[key];
@@ -167,13 +184,20 @@ function definitionOf(entry, column, view) {
     } : undefined,
   };
   const isAction = column.actions?.length > 0;
-  setWidth(definition, entry, column, isAction || column.picture);
+  setWidth(definition, entry, column, isAction || column.picture || column.checkBox);
   if (isAction) {
     definition.formatter = actionFormatter(entry, column, view);
     definition.hozAlign = 'center';
     definition.headerClick = undefined;
   }
-  if (column.tooltip) definition.tooltip = (event, cell) => String(cell.getValue() ?? '');
+  if (column.checkBox) {
+    definition.formatter = checkFormatter(entry, column, view);
+    definition.hozAlign = 'center';
+  }
+  // The grid library inserts a string tooltip as markup; stored text goes in as text only.
+  if (column.tooltip) {
+    definition.tooltip = (event, cell) => element('div', 'dl-cell-tooltip', cell.getValue() ?? '');
+  }
   if (column.hideable) definition.headerMenu = columnMenu(entry, view);
   if (props.filterRow && column.filterEditor) {
     definition.headerFilter = headerFilterFor(column, view);

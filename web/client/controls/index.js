@@ -1,5 +1,6 @@
 // Renderer of each control type, by the type name the server sends.
 import { button, container, frame, image, label, panel } from './basic.js';
+import { chart } from './chart.js';
 import { checkbox, radiogroup, toggle } from './choices.js';
 import { combobox, lookupcombo } from './combos.js';
 import { form } from './form.js';
@@ -12,7 +13,7 @@ import { statusbar, timer } from './misc.js';
 import { pages, tab } from './pages.js';
 
 export const renderers = {
-  button, container, datagrid, datepicker, dropdown, form, frame, image, label, menubutton, pages, panel, popup, rangebox,
+  button, chart, container, datagrid, datepicker, dropdown, form, frame, image, label, menubutton, pages, panel, popup, rangebox,
   statusbar, tab, timer, treemenu,
   // input controls
   checkbox, combobox, dateedit, lookupcombo, memo, numberedit, radiogroup, textedit, toggle,

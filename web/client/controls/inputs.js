@@ -7,6 +7,22 @@ import {
 import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
 import { formatIsoDate, parseDateText } from './date_text.js';
 import { formatNumber, parseNumber } from './number_text.js';
+import { applyMask } from './input_mask.js';
+import { attachMeter } from './password_meter.js';
+
+// A masked box shapes the text as the user types; the caret goes to the end of it.
+function attachMask(input, node) {
+  input.addEventListener('input', () => {
+    const mask = node.props.inputMask;
+    if (!mask) return;
+    const shaped = applyMask(mask, input.value);
+    if (shaped !== input.value) input.value = shaped;
+  });
+}
+
+function inputType(props) {
+  return props.password ? 'password' : (props.inputType || 'text');
+}
 
 // A button at the box's right end that empties it and reports the empty text at once.
 function showClearButton(el, shown) {
@@ -33,7 +49,10 @@ function textRenderer(tag) {
       el.dlInput = input;
       el.dlSlot.append(input);
       trackTyping(input, node);
+      // Shaped before it is reported, so the server receives the masked text.
+      if (tag === 'input') attachMask(input, node);
       el.dlCommit = reportValue(input, node, view, () => input.value);
+      if (tag === 'input' && node.props.strengthMeter) el.dlMeter = attachMeter(el.dlSlot, input);
       input.addEventListener('focus', () => {
         if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
       });
@@ -43,12 +62,18 @@ function textRenderer(tag) {
       const input = entry.el.dlInput;
       const { props } = entry.node;
       updateField(entry.el, input, changed);
-      if ('password' in changed && tag === 'input') input.type = changed.password ? 'password' : 'text';
+      if (('password' in changed || 'inputType' in changed) && tag === 'input') {
+        input.type = inputType(props);
+      }
+      if ('autocomplete' in changed) input.autocomplete = changed.autocomplete || 'off';
       if (('readOnlyUntilFocus' in changed || 'readOnly' in changed)
           && props.readOnlyUntilFocus && document.activeElement !== input) {
         input.readOnly = true;
       }
-      if ('value' in changed) setInputText(input, changed.value ?? '');
+      if ('value' in changed) {
+        setInputText(input, changed.value ?? '');
+        entry.el.dlMeter?.();
+      }
       if ('clearButton' in changed) showClearButton(entry.el, changed.clearButton);
     },
     focus(entry) {

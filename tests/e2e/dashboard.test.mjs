@@ -1,0 +1,66 @@
+// seeds: order_book lapsed_clients
+// The home screen in a real browser: after sign-in its three lists of lapsed clients are
+// filled, the fortnight's chart is drawn, and a double click opens the client editor.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+const rows = (page, grid) => page.locator(`[data-name="${grid}"] .tabulator-row`);
+
+// Bottles of each of the chart's days, as Chart.js holds them.
+const chartValues = (page) => page.evaluate(() => {
+  const canvas = document.querySelector('[data-name="chrtDeliveries"] canvas');
+  return window.Chart.getChart(canvas)?.data.datasets[0].data ?? [];
+});
+
+test('the home screen lists whom to call, charts the fortnight and opens a client', async () => {
+  const page = await openLogin(browser.context);
+  for (const [width, height] of [[1366, 768], [1920, 1080]]) {
+    await page.setViewportSize({ width, height });
+    if (width === 1366) {
+      await signIn(page, 'admin', adminPassword);
+      await page.locator('[data-name="Tframe_dashboard"]').waitFor();
+    }
+    // 40, 70 and 100 days without an order: one client in each panel.
+    await rows(page, 'grdMonth1').filter({ hasText: 'Лапин Олег' }).waitFor();
+    await rows(page, 'grdMonth2').filter({ hasText: 'Сомова Ирина' }).waitFor();
+    await rows(page, 'grdMonth3').filter({ hasText: 'ООО Дальний' }).waitFor();
+    await idle(page);
+    assert.equal(await rows(page, 'grdMonth1').filter({ hasText: 'Сомова Ирина' }).count(), 0);
+    const counts = (await page.locator('.dl-panel-note').allInnerTexts()).filter(Boolean);
+    assert.equal(counts.length, 3);
+    for (const count of counts) assert.match(count, /^Всего: \d+$/);
+
+    // Today's and yesterday's deliveries of the order book stand at the end of the chart.
+    const values = await chartValues(page);
+    assert.equal(values.length, 14);
+    assert.deepEqual(values.slice(-2), [4, 10]);
+    const box = await page.locator('[data-name="chrtDeliveries"] canvas').boundingBox();
+    assert.ok(box.width > 200 && box.height > 100, `chart drawn at ${box.width}x${box.height}`);
+    await screenshot(page, `dashboard-${width}`);
+  }
+
+  // The search marks its text in the lists and narrows them.
+  await page.locator('[data-name="undtHomeSearch"] input').fill('дальн');
+  await rows(page, 'grdMonth1').first().waitFor({ state: 'detached' });
+  const mark = page.locator('[data-name="grdMonth3"] mark').first();
+  await mark.waitFor();
+  assert.equal((await mark.innerText()).toLowerCase(), 'дальн');
+  await screenshot(page, 'dashboard-search');
+
+  await rows(page, 'grdMonth3').filter({ hasText: 'ООО Дальний' }).dblclick();
+  const editor = page.locator('[data-name="frmedtclient"]');
+  await editor.locator('.dl-window').waitFor();
+  assert.equal(await page.locator('[data-name="undbdtnm"] input').inputValue(), 'ООО Дальний');
+  await screenshot(page, 'dashboard-editor');
+  await page.close();
+});

@@ -1,0 +1,63 @@
+// A chart of one series, drawn with Chart.js (the page loads it as the global Chart). The
+// chart is made once its box is in the page, then only its data and look change; Chart.js
+// itself follows the box's size.
+import { element } from './dom.js';
+
+const DATA_KEYS = ['kind', 'labels', 'values', 'series', 'seriesColor', 'title'];
+
+function config(props) {
+  const color = props.seriesColor || '#1B5FBF';
+  return {
+    type: props.kind || 'bar',
+    data: {
+      labels: [...(props.labels ?? [])],
+      datasets: [{ label: props.series ?? '', data: [...(props.values ?? [])],
+                   backgroundColor: color, borderColor: color }],
+    },
+    options: {
+      responsive: true,
+      maintainAspectRatio: false,
+      animation: false,
+      plugins: {
+        legend: { display: false },
+        title: { display: !!props.title, text: props.title ?? '' },
+      },
+      scales: { y: { beginAtZero: true, ticks: { precision: 0 } } },
+    },
+  };
+}
+
+function draw(entry) {
+  const { el, node } = entry;
+  if (!window.Chart) return;
+  entry.chart?.destroy();
+  entry.chart = new window.Chart(el.dlCanvas, config(node.props));
+}
+
+export const chart = {
+  create() {
+    const el = element('div');
+    el.dlCanvas = element('canvas');
+    el.append(el.dlCanvas);
+    return el;
+  },
+  placed(entry) {
+    draw(entry);
+  },
+  update(entry, changed) {
+    if (!entry.chart || !DATA_KEYS.some((key) => key in changed)) return;
+    if ('kind' in changed) {
+      draw(entry);
+      return;
+    }
+    const { chart: drawn } = entry;
+    const next = config(entry.node.props);
+    drawn.data = next.data;
+    drawn.options = next.options;
+    drawn.update();
+  },
+  destroy(entry) {
+    entry.chart?.destroy();
+    entry.chart = null;
+  },
+};
