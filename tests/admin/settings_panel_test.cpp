@@ -63,6 +63,8 @@ TEST_F(SettingsPanel, BlankNameOrPriceIsReportedAndKeptForALaterCollapse) {
 
 TEST_F(SettingsPanel, CollapseSavesTheChangeForSessionsStartedLater) {
     auto& frame = openFrame();
+    // A session reads the settings once, when it first needs them.
+    EXPECT_DOUBLE_EQ(module().setting("PRICE").toDouble(), 150);
     expand(frame);
     inputText(frame.undbdtCOMPANY_NM, "ООО «Ключ»");
     input(frame.undbfrmtdnmbrdtPRICE, 1234.5);

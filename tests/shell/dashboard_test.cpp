@@ -30,10 +30,10 @@ protected:
             addOrder(++id, client, days + 400, 1);
         }
         test = fixture.openSession();
-        ShellFixture::signIn(*test, "admin", std::string(schema_test::kAdminPassword));
+        ShellFixture::signIn(*test, "admin", std::string(test_support::kAdminPassword));
     }
 
-    schema_test::TestDatabase& database() { return fixture.database; }
+    test_support::TestDatabase& database() { return fixture.database; }
     shell::Tframe_dashboard& frame() {
         return test->byName<shell::Tframe_dashboard>("Tframe_dashboard");
     }
