@@ -23,14 +23,10 @@ constexpr int kFilterIconIndex = 10;
 // Clients whose name or contract number holds the typed text (a LIKE pattern).
 std::string suggestionsSql() {
     // Typed text of up to 300 characters between the pattern's two "%".
-    const std::string pattern = dataview::searchFolded("cast(:p_searchedit as varchar(302))");
     return "select *\n"
            "  from v_clients\n"
            " where " +
-           dataview::searchFolded("nm") + " like " + pattern +
-           "\n"
-           "   or " +
-           dataview::searchFolded("cast(PINCD as varchar(300))") + " like " + pattern;
+           dataview::likeAnySql({"nm", "cast(PINCD as varchar(300))"}, 302);
 }
 
 constexpr const char* kClientIdSql = "select id from tb_clients where (id = :p_id)";
