@@ -47,6 +47,27 @@ export async function openLogin(context) {
   return page;
 }
 
+// The day `offset` days from `day`, a date the page shows (dd.MM.yyyy, dd/MM/yyyy), written
+// with `separator`. Tests take "today" from what the server put on the page, never from the
+// browser's clock, so that a run across midnight compares like with like.
+export function shiftDay(day, offset, separator = '.') {
+  const digits = day.replace(/\D/g, '');
+  const date = new Date(Number(digits.slice(4, 8)), Number(digits.slice(2, 4)) - 1,
+                        Number(digits.slice(0, 2)) + offset);
+  const pad = (n) => String(n).padStart(2, '0');
+  return [pad(date.getDate()), pad(date.getMonth() + 1), date.getFullYear()].join(separator);
+}
+
+// Signs the administrator in on a new page and opens the menu item with `caption`.
+export async function openModule(context, caption) {
+  const page = await openLogin(context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');  // the menu shows its captions
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: caption }).click();
+  return page;
+}
+
 export async function signIn(page, login, password) {
   await page.fill(field('undtLogin'), login);
   await page.click(field('undtpass'));
