@@ -3,7 +3,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  adminPassword, idle, openBrowser, openLogin, screenshot, shiftDay, signIn,
+} from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -115,12 +117,6 @@ const summaryCell = (page, field) =>
   grid(page).locator(`.tabulator-calcs .tabulator-cell[tabulator-field="${field}"]`);
 const FIELD = { number: 'c4', client: 'c3', delivered: 'c9', badge: 'c12' };
 
-function dateText(daysAgo) {
-  const date = new Date();
-  date.setDate(date.getDate() - daysAgo);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${pad(date.getDate())}.${pad(date.getMonth() + 1)}.${date.getFullYear()}`;
-}
 
 // Adds an order for a client found through the search dialog, then deletes it again, so the
 // seeded order book is left as it was for the other tests.
@@ -161,7 +157,8 @@ test('an order added through the client search shows with its badge and totals, 
   assert.equal(await page.locator('[data-name="undbdtORDERNUM"] input').inputValue(), 'E2E-NEW');
 
   const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
-  await date.fill(dateText(1));
+  const yesterday = shiftDay(await date.inputValue(), -1);  // the editor starts on the server's day
+  await date.fill(yesterday);
   await date.press('Tab');
   await page.locator('[data-name="UniThemeButton1"]').click();
   await editor(page).locator('.dl-window').waitFor({ state: 'hidden' });
@@ -169,7 +166,7 @@ test('an order added through the client search shows with its badge and totals, 
     (count) => document.querySelectorAll(
       '[data-name="grdorders"] .tabulator-row:not(.tabulator-calcs)').length === count,
     rowsBefore + 1);
-  const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: dateText(1) });
+  const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: yesterday });
   assert.equal(await added.count(), 1);
   assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);  // the cursor moved to it
   assert.equal((await added.locator(`[tabulator-field="${FIELD.badge}"]`).innerText()).trim(), 'Нет');

@@ -132,7 +132,8 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
     await page.click('[data-name="UniSpeedButton1"]');  // the menu back to its narrow form
     await grid(page).locator('.tabulator-row').first().waitFor();
     await idle(page);
-    await page.waitForTimeout(300);  // the menu's width change animates
+    await page.waitForFunction(() =>  // the menu's width change animates
+      document.querySelector('[data-name="UniTreeMenu_left"]').getAnimations().length === 0);
     await page.evaluate(() => window.dispatchEvent(new Event('resize')));
     await idle(page);
     const geometry = await gridGeometry(page);

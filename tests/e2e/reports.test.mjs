@@ -8,7 +8,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { adminPassword, field, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  adminPassword, field, openBrowser, openLogin, screenshot, shiftDay, signIn,
+} from './browser.mjs';
 
 let browser;
 let downloads;
@@ -29,12 +31,6 @@ const ROW_DATE = 12;
 const ROW_DESC = 13;
 const dialog = (page) => page.locator('[data-name="frmFilter"]');
 
-function dayText(offset, separator) {
-  const day = new Date();
-  day.setDate(day.getDate() + offset);
-  const pad = (n) => String(n).padStart(2, '0');
-  return [pad(day.getDate()), pad(day.getMonth() + 1), day.getFullYear()].join(separator);
-}
 
 // The first sheet's rows of a workbook, read with python3-xlrd.
 function readRows(path) {
@@ -59,7 +55,10 @@ test('a client and a period chosen in the dialog list the statement, which downl
 
   await page.locator('[data-name="btn:Выборка . . ."]').click();
   await dialog(page).waitFor();
-  assert.equal(await page.locator(field('begdt')).inputValue(), dayText(0, '/'));
+  // The period starts today, the server's day; the rest of the test counts from it.
+  const today = await page.locator(field('begdt')).inputValue();
+  assert.match(today, /^\d\d\/\d\d\/\d{4}$/);
+  const dayText = (offset, separator) => shiftDay(today, offset, separator);
   assert.equal(await page.locator('[data-name="cbbClient"]').isVisible(), true);
   // From yesterday: the seeded order book has ООО Ромашка's orders of yesterday and today.
   await page.fill(field('begdt'), dayText(-1, '/'));
