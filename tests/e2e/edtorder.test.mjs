@@ -3,9 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  adminPassword, idle, openBrowser, openLogin, screenshot, shiftDay, signIn,
-} from './browser.mjs';
+import { idle, openBrowser, openModule, screenshot, shiftDay } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -13,18 +11,15 @@ after(async () => { await browser?.close(); });
 
 const editor = (page) => page.locator('[data-name="frmedtorder"]');
 
-async function openNewOrder(page) {
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+async function openNewOrder() {
+  const page = await openModule(browser.context, 'Заказы');
   await page.locator('[data-name="btn:Новый заказ"]').click();
   await editor(page).locator('.dl-window').waitFor();
+  return page;
 }
 
 test('saving without a number or a client shows the callout at that field', async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
 
   const number = page.locator('[data-name="undbdtORDERNUM"] input');
   assert.match(await number.inputValue(), /^\d{9}_\d{1,2}$/);
@@ -50,8 +45,7 @@ test('saving without a number or a client shows the callout at that field', asyn
 
 test('typing over a formatted price replaces it, and the sum follows on leaving a field',
      async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
   const price = page.locator('[data-name="undbfrmtdnmbrdtPRICE"] input');
   const paid = page.locator('[data-name="undbnmbrdtPQTY"] input');
   const sum = page.locator('[data-name="UniDBFormattedNumberEdit2"] input');
@@ -86,8 +80,7 @@ test('typing over a formatted price replaces it, and the sum follows on leaving 
 });
 
 test('a date that does not exist is refused with a callout and left as typed', async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
   const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
   const today = await date.inputValue();
   for (const typo of ['31.02.2026', '14.13.2026', '1412']) {
@@ -122,11 +115,7 @@ const FIELD = { number: 'c4', client: 'c3', delivered: 'c9', badge: 'c12' };
 // seeded order book is left as it was for the other tests.
 test('an order added through the client search shows with its badge and totals, then is deleted',
      async () => {
-  const page = await openLogin(browser.context);
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+  const page = await openModule(browser.context, 'Заказы');
   await orderRows(page).first().waitFor();
   const rowsBefore = await orderRows(page).count();
   const deliveredBefore = Number(await summaryCell(page, FIELD.delivered).innerText());

@@ -70,7 +70,8 @@ test('the search clears with its button, the range dialog shows only its calenda
   await page.locator('[data-name="cbbDateRange"] .dl-box-trigger').click();
   const calendar = page.locator('[data-name="begdatecalendar"]');
   await calendar.locator('.flatpickr-calendar').waitFor();
-  assert.equal(await calendar.locator('input').isVisible(), false, 'no date input over a calendar');
+  const dateInput = calendar.locator('input.flatpickr-input');
+  assert.equal(await dateInput.isVisible(), false, 'no date input over a calendar');
   const dialog = page.locator('.dl-window', { has: page.locator('[data-name="btnOk"]') });
   assert.equal(await dialog.locator('.dl-window-header').isVisible(), false, 'no title bar');
   await screenshot(page, 'orders-range-dialog');
