@@ -26,11 +26,7 @@ bool bottleColumn(const std::string& name) {
 // The styles both workbooks share: white-on-blue titles, bordered cells, gold totals.
 xls::TableStyles clientsStyles() {
     xls::TableStyles styles;
-    styles.title = [](int, const std::string&, xls::Style& style) {
-        style.withBorders(xls::BorderLine::thin);
-        style.font.colour = xls::colours::white;
-        style.fill = xls::colours::blue;
-    };
+    styles.title = dataview::registerTitleStyle;
     styles.field = [](int, const std::string& name, xls::Style& style) {
         style.withBorders(xls::BorderLine::thin);
         if (bottleColumn(name)) {

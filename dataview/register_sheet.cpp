@@ -33,4 +33,10 @@ xls::Sheet& addRegisterSheet(xls::Workbook& book, const std::string& title,
     return sheet;
 }
 
+void registerTitleStyle(int, const std::string&, xls::Style& style) {
+    style.withBorders(xls::BorderLine::thin);
+    style.font.colour = xls::colours::white;
+    style.fill = xls::colours::blue;
+}
+
 }  // namespace dataview

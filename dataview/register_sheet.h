@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "xls/table_writer.h"
 #include "xls/workbook.h"
 
 namespace dataview {
@@ -15,5 +16,8 @@ inline constexpr int kRegisterTableRow = 3;
 // to 4 (the title and the table's column labels) repeated at the top of every page.
 xls::Sheet& addRegisterSheet(xls::Workbook& book, const std::string& title,
                              const std::string& reportTime);
+
+// The column labels of a register's table: white on blue, bordered (TableStyles::title).
+void registerTitleStyle(int index, const std::string& name, xls::Style& style);
 
 }  // namespace dataview

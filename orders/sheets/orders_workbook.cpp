@@ -23,11 +23,7 @@ std::string numberFormatOf(const std::string& field) {
 
 xls::TableStyles ordersStyles() {
     xls::TableStyles styles;
-    styles.title = [](int, const std::string&, xls::Style& style) {
-        style.withBorders(xls::BorderLine::thin);
-        style.font.colour = xls::colours::white;
-        style.fill = xls::colours::blue;
-    };
+    styles.title = dataview::registerTitleStyle;
     styles.field = [](int, const std::string& name, xls::Style& style) {
         if (const auto format = numberFormatOf(name); !format.empty()) {
             style.numberFormat = format;
