@@ -29,6 +29,8 @@ public:
     // Starts the server and waits until it accepts connections.
     void start();
 
+    // The server's process id; 0 while it is stopped.
+    pid_t pid() const { return pid_; }
     // Where databases served by it are kept.
     const std::filesystem::path& folder() const { return folder_; }
     // Settings that reach `file` (in folder()) through this server as SYSDBA.
