@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -274,6 +275,7 @@ public:
     }
 
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+    std::uint64_t failures() const { return failures_; }
 
 private:
     void accept() {
@@ -310,6 +312,7 @@ private:
     // Out of file descriptors (or another accept failure): trying again at once would spin
     // the CPU without serving anyone; wait, doubling the pause up to a second.
     void retryLater(const beast::error_code& error) {
+        ++failures_;
         if (retryDelay_ == kFirstRetry) {
             spdlog::error("accepting a connection failed: {} ({} connections open); retrying",
                           error.message(), open_->load());
@@ -331,6 +334,7 @@ private:
     asio::steady_timer retryTimer_;
     std::chrono::milliseconds retryDelay_ = kFirstRetry;
     std::uint64_t refused_ = 0;
+    std::atomic<std::uint64_t> failures_{0};
     std::shared_ptr<std::atomic<std::size_t>> open_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;
@@ -352,6 +356,10 @@ void HttpServer::close() {
     if (listener_) {
         listener_->close();
     }
+}
+
+std::uint64_t HttpServer::acceptFailures() const {
+    return listener_ ? listener_->failures() : 0;
 }
 
 std::uint16_t HttpServer::port() const {

@@ -55,6 +55,9 @@ public:
     // Stops accepting; open connections finish their current exchange.
     void close();
     std::uint16_t port() const;
+    // Accept calls that failed so far (out of file descriptors, say); each is followed by a
+    // pause, so the count grows slowly however long the shortage lasts.
+    std::uint64_t acceptFailures() const;
 
 private:
     class Listener;
