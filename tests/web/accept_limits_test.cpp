@@ -1,11 +1,13 @@
 // The acceptor under pressure: while accepting fails (out of file descriptors, say) it pauses
 // between attempts (doubling) instead of spinning, logs once per episode, and serves clients
-// again once accepting works.
+// again once accepting works; at the connection cap it makes room by closing the connection
+// idle the longest.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -104,6 +106,33 @@ TEST(AcceptBackOff, WhileAcceptFailsItPausesLogsOnceAndThenServesAgain) {
     tcp::socket client(io);
     client.connect(plain.endpoint());
     EXPECT_EQ(get(client), "ok");
+}
+
+// At the connection cap a new client is served and the connection idle the longest between
+// keep-alive requests is closed instead.
+TEST(ConnectionCap, ANewClientIsServedByClosingTheOldestIdleKeepAlive) {
+    web::HttpLimits limits;
+    limits.maxConnections = 2;
+    PlainServer plain(limits);
+    asio::io_context io;
+    tcp::socket oldest(io);
+    tcp::socket newer(io);
+    tcp::socket latest(io);
+    oldest.connect(plain.endpoint());
+    ASSERT_EQ(get(oldest), "ok");
+    newer.connect(plain.endpoint());
+    ASSERT_EQ(get(newer), "ok");
+
+    latest.connect(plain.endpoint());
+    EXPECT_EQ(get(latest), "ok");
+    // The oldest sees its end (a bounded wait: a hang would mean it is still open).
+    const timeval wait{5, 0};
+    ::setsockopt(oldest.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::array<char, 16> byte{};
+    boost::system::error_code error;
+    oldest.read_some(asio::buffer(byte), error);
+    EXPECT_EQ(error, asio::error::eof);
+    EXPECT_EQ(get(newer), "ok");
 }
 
 }  // namespace

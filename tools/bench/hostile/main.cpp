@@ -8,7 +8,7 @@
 // verdict: peak resident memory under 300 MB, the operator's p99 within 3× the quiet run, no
 // attachment left behind.
 //
-//   hostile_bench [seconds=60] [demo size=small]
+//   hostile_bench [seconds=60] [demo size=medium]
 // Run it from the release build (bash tools/setup.sh run), which holds the server binary.
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -127,7 +127,7 @@ const char* verdict(bool met) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
-    const auto size = demodata::sizeByName(argc > 2 ? argv[2] : "small");
+    const auto size = demodata::sizeByName(argc > 2 ? argv[2] : "medium");
     const std::string unavailable = test_support::FirebirdServer::unavailableReason();
     if (!size || seconds <= 0 || !unavailable.empty()) {
         std::cerr << "usage: hostile_bench [seconds=60] [small|medium|large]\n" << unavailable;
