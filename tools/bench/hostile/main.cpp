@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <regex>
 #include <thread>
 
 #include "db/statement.h"
@@ -36,36 +38,26 @@ constexpr int kPoolSize = 8;
 constexpr int kIdleTimeoutMs = 10000;
 constexpr const char* kAdminPassword = "Bench-pw-1";  // what DemoDatabase gives the admin
 
+// The sample configuration with the benchmark's server, database and folders.
 std::string configText(const fs::path& folder, const std::string& database) {
-    return fmt::format(R"([http]
-address = "127.0.0.1"
-port = PORT
-path = "/dropline"
-[database]
-name = "{}"
-user = "SYSDBA"
-password = ""
-pool_size = {}
-[folders]
-start = "{}"
-files = "{}/files"
-cache = "cache"
-temp = "temp"
-[session]
-idle_timeout_ms = {}
-[tls]
-enabled = false
-certificate = "cert.pem"
-key = "key.pem"
-root_certificate = "root.pem"
-min_version = "1.2"
-verify_peer = false
-[passwords]
-scramble_key = 19229
-scramble_multiplier = 28469
-scramble_increment = 10907
-)",
-                       database, kPoolSize, folder.string(), DROPLINE_SOURCE_DIR, kIdleTimeoutMs);
+    std::ifstream sample(fs::path(DROPLINE_SOURCE_DIR) / "dropline.toml.sample");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::pair<const char*, std::string> settings[] = {
+        {"address", "\"127.0.0.1\""},
+        {"port", "PORT"},
+        {"name", "\"" + database + "\""},
+        {"password", "\"\""},
+        {"pool_size", std::to_string(kPoolSize)},
+        {"start", "\"" + folder.string() + "\""},
+        {"files", "\"" DROPLINE_SOURCE_DIR "/files\""},
+        {"idle_timeout_ms", std::to_string(kIdleTimeoutMs)},
+    };
+    for (const auto& [key, value] : settings) {
+        const std::regex line(std::string("^") + key + " = .*",
+                              std::regex::ECMAScript | std::regex::multiline);
+        text = std::regex_replace(text, line, std::string(key) + " = " + value);
+    }
+    return text;
 }
 
 double megabytes(long kib) {
