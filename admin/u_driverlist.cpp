@@ -20,7 +20,8 @@ dataview::ReferenceList driversList() {
     list.searchSql =
         "select *\n"
         "  from v_drivers\n"
-        " where lower(nm) like lower(:p_searchedit) or lower(RGNM) like lower(:p_searchedit)";
+        " where " +
+        dataview::searchCondition({"nm", "RGNM"});
     list.fullSql = "select * from v_drivers order by id";
     list.columns = {listColumn("ID", "ИД ВОДИТЕЛЯ", 120),
                     listColumn("NM", "ФАМИЛИЯ ИМЯ ОТЧЕСТВО (Ф.И.О)", 200),

@@ -20,7 +20,8 @@ dataview::ReferenceList goodsList() {
     list.searchSql =
         "select *\n"
         "  from v_goods\n"
-        " where lower(nm) like lower(:p_searchedit)";
+        " where " +
+        dataview::searchCondition({"nm"});
     list.fullSql = "select * from v_goods order by id";
     list.columns = {listColumn("ID", "ИД ТОВАР", 60),
                     listColumn("NM", "НАЗВАНИЕ", 140),

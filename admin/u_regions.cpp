@@ -19,8 +19,8 @@ dataview::ReferenceList regionsList() {
     list.searchSql =
         "select *\n"
         "  from v_regions\n"
-        " where lower(nm) like lower(:p_searchedit) or lower(stsnm) like lower(:p_searchedit) "
-        "order by id";
+        " where " +
+        dataview::searchCondition({"nm", "stsnm"}) + " order by id";
     list.fullSql = "select * from v_regions order by id";
     list.columns = {listColumn("ID", "ИД РАЙОН", 80), listColumn("NM", "НАИМЕНОВАНИЕ РАЙОН", 150),
                     listColumn("STSNM", "СОСТОЯНИЕ", 64), actionsColumn()};

@@ -21,7 +21,8 @@ dataview::ReferenceList rolesList() {
     list.searchSql =
         "select *\n"
         "  from V_ROLES\n"
-        " where lower(rolename) like lower(:p_searchedit)";
+        " where " +
+        dataview::searchCondition({"rolename"});
     list.fullSql = "select * from V_ROLES order by id";
     list.columns = {listColumn("ID", "ИД ТИП ПОЛЬЗОВАТЕЛЯ", 120),
                     listColumn("ROLENAME", "ТИП ПОЛЬЗОВАТЕЛЬЯ", 150),

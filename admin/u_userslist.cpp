@@ -21,7 +21,8 @@ dataview::ReferenceList usersList() {
     list.searchSql =
         "select *\n"
         "  from V_USERS\n"
-        " where lower(NM) like lower(:p_searchedit)";
+        " where " +
+        dataview::searchCondition({"NM"});
     list.fullSql = "select * from V_USERS order by id";
     list.columns = {listColumn("ID", "НОМЕР ПОЛЬЗОВАТЕЛЯ", 150),
                     listColumn("NM", "ПОЛНОЕ ИМЯ", 250),

@@ -2,6 +2,7 @@
 
 #include "dataview/export_file.h"
 #include "dataview/query_table_source.h"
+#include "dataview/register_sheet.h"
 #include "xls/table_writer.h"
 #include "xls/xls_writer.h"
 
@@ -9,9 +10,6 @@ namespace clients {
 
 namespace {
 
-constexpr int kTitleRow = 1;         // row 2
-constexpr int kTableRow = 3;         // row 4
-constexpr int kTitleLastColumn = 9;  // J
 // The bottle columns J to N (positions among the exported columns): integer format, summed.
 constexpr int kFirstSummed = 9;
 constexpr int kLastSummed = 13;
@@ -28,11 +26,7 @@ bool bottleColumn(const std::string& name) {
 // The styles both workbooks share: white-on-blue titles, bordered cells, gold totals.
 xls::TableStyles clientsStyles() {
     xls::TableStyles styles;
-    styles.title = [](int, const std::string&, xls::Style& style) {
-        style.withBorders(xls::BorderLine::thin);
-        style.font.colour = xls::colours::white;
-        style.fill = xls::colours::blue;
-    };
+    styles.title = dataview::registerTitleStyle;
     styles.field = [](int, const std::string& name, xls::Style& style) {
         style.withBorders(xls::BorderLine::thin);
         if (bottleColumn(name)) {
@@ -56,7 +50,7 @@ xls::TableStyles clientsStyles() {
 
 void writeTable(xls::Sheet& sheet, db::Query& query) {
     dataview::QueryTableSource source(query);
-    xls::writeTable(sheet, kTableRow, 0, source, clientsStyles());
+    xls::writeTable(sheet, dataview::kRegisterTableRow, 0, source, clientsStyles());
     sheet.autoFitColumns();
     if (!query.isEmpty()) {
         query.first();
@@ -67,22 +61,7 @@ void writeTable(xls::Sheet& sheet, db::Query& query) {
 
 void buildClientsWorkbook(xls::Workbook& book, db::Query& clients, const std::string& title,
                           const std::string& reportTime) {
-    book.clear();
-    xls::Sheet& sheet = book.addSheet(title);
-
-    xls::Style heading;
-    heading.font.bold = true;
-    heading.horizontal = xls::HAlign::center;
-    sheet.merge({kTitleRow, kTitleRow, 0, kTitleLastColumn});
-    sheet.setText(kTitleRow, 0, title + "   (Дата отчета " + reportTime + ")",
-                  book.addStyle(heading));
-
-    auto& page = sheet.pageSetup();
-    page.landscape = true;
-    page.fitToPages = true;
-    page.fitWidth = 1;
-    page.fitHeight = 1;
-
+    xls::Sheet& sheet = dataview::addRegisterSheet(book, title, reportTime);
     writeTable(sheet, clients);
 }
 

@@ -9,11 +9,10 @@
 
 namespace clients {
 
-// Fills `book` (emptied first) with the clients list: one sheet named after `title` (cut to
-// what the format accepts), the title merged over A2:J2 with "   (Дата отчета <reportTime>)",
-// from row 4 the visible fields of `clients` in the list's order with a white-on-blue title
-// row, and a gold totals row "Итого:" summing the five bottle columns J to N. Landscape, one
-// page, columns fitted. The query's cursor is left on its first row.
+// Fills `book` (emptied first) with the clients list: one register sheet named after `title`
+// (see dataview::addRegisterSheet), from row 4 the visible fields of `clients` in the list's
+// order with a white-on-blue title row, and a gold totals row "Итого:" summing the five
+// bottle columns J to N. Columns fitted. The query's cursor is left on its first row.
 void buildClientsWorkbook(xls::Workbook& book, db::Query& clients, const std::string& title,
                           const std::string& reportTime);
 

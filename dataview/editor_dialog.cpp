@@ -1,8 +1,6 @@
 #include "dataview/editor_dialog.h"
 
-#include "db/error.h"
 #include "db/query.h"
-#include "db/write_protocol.h"
 #include "web/session.h"
 
 namespace dataview {
@@ -11,17 +9,6 @@ namespace {
 constexpr const char* kFont = "Roboto Cn";
 
 }  // namespace
-
-web::MessageBox duplicateKeyAlert(const std::string& message) {
-    web::MessageBox box;
-    box.title = "Проверте";
-    box.message = message;
-    box.icon = "fa fa-bug";
-    box.style = "danger";
-    box.okCaption = "Ok";
-    box.width = 420;
-    return box;
-}
 
 EditorDialog::EditorDialog(web::Session& session, int width, int height)
     : web::Form(session),
@@ -120,22 +107,7 @@ void EditorDialog::finishEditing(db::Query& query) {
 
 bool EditorDialog::writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
                                 const std::string& duplicateMessage, OnFailure onFailure) {
-    try {
-        db::runWriteProtocol(write, datasets);
-        return true;
-    } catch (const db::Error& error) {
-        // The protocol rolled back and made the changes pending again.
-        if (onFailure == OnFailure::DiscardChanges) {
-            for (db::Query* dataset : datasets) {
-                dataset->cancelUpdates();
-            }
-        }
-        if (!duplicateMessage.empty() && error.isUniqueViolation()) {
-            session().messageBox(duplicateKeyAlert(duplicateMessage));
-            return false;
-        }
-        throw web::Error(error.message());
-    }
+    return writeEditorRows(session(), write, datasets, duplicateMessage, onFailure);
 }
 
 }  // namespace dataview

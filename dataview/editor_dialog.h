@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataview/dialog_layout.h"
+#include "dataview/editor_save.h"
 #include "dataview/required_fields.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
@@ -17,9 +18,6 @@ class Transaction;
 }  // namespace db
 
 namespace dataview {
-
-// The alert "Проверте" with which editors answer a duplicate key (the database's code -803).
-web::MessageBox duplicateKeyAlert(const std::string& message);
 
 // What the editor dialogs of the registers share: a fixed-size modal window over the rows of
 // its queries held in cached updates, a top bar with the one button "Сохранить" (the page
@@ -89,15 +87,8 @@ protected:
     // The callout `call`: an info bubble at the right of `target`.
     void call(const web::Component& target, const std::string& message);
 
-    // What a failed save leaves in the dialog.
-    enum class OnFailure {
-        KeepChanges,     // pending again, so saving once more retries
-        DiscardChanges,  // dropped: the dialog shows what was read when it opened
-    };
-    // Writes the pending changes of `datasets` (master first) through the write protocol.
-    // On a database error: with a `duplicateMessage`, a duplicate key shows the alert
-    // "Проверте" with it and returns false; any other error is raised with the database's
-    // message, which the page shows.
+    using OnFailure = OnSaveFailure;
+    // Writes the pending changes of `datasets` (writeEditorRows).
     bool writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
                       const std::string& duplicateMessage = {},
                       OnFailure onFailure = OnFailure::KeepChanges);

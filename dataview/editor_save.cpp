@@ -1,13 +1,13 @@
 #include "dataview/editor_save.h"
 
 #include "db/error.h"
+#include "db/query.h"
 #include "db/write_protocol.h"
+#include "web/session.h"
 
 namespace dataview {
 
-namespace {
-
-web::MessageBox duplicateAlert(const std::string& message) {
+web::MessageBox duplicateKeyAlert(const std::string& message) {
     web::MessageBox box;
     box.title = "Проверте";
     box.message = message;
@@ -18,22 +18,25 @@ web::MessageBox duplicateAlert(const std::string& message) {
     return box;
 }
 
-}  // namespace
-
 bool writeEditorRows(web::Session& session, db::Transaction& write,
-                     std::initializer_list<db::Query*> queries,
-                     const std::string& duplicateMessage) {
+                     std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
+                     OnSaveFailure onFailure) {
     try {
         db::runWriteProtocol(write, queries);
+        return true;
     } catch (const db::Error& error) {
-        // The protocol rolled back and kept the changes pending.
-        if (error.isUniqueViolation()) {
-            session.messageBox(duplicateAlert(duplicateMessage));
+        // The protocol rolled back and made the changes pending again.
+        if (onFailure == OnSaveFailure::DiscardChanges) {
+            for (db::Query* query : queries) {
+                query->cancelUpdates();
+            }
+        }
+        if (!duplicateMessage.empty() && error.isUniqueViolation()) {
+            session.messageBox(duplicateKeyAlert(duplicateMessage));
             return false;
         }
         throw web::Error(error.message());
     }
-    return true;
 }
 
 }  // namespace dataview

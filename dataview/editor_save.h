@@ -3,19 +3,34 @@
 #include <initializer_list>
 #include <string>
 
-#include "db/query.h"
-#include "db/transaction.h"
-#include "web/session.h"
+#include "web/dialogs.h"
+
+namespace db {
+class Query;
+class Transaction;
+}  // namespace db
+
+namespace web {
+class Session;
+}  // namespace web
 
 namespace dataview {
 
-// The save of an editor dialog: writes the cached changes of `queries` through the write
-// protocol in `write`. When the database refuses a duplicate (a unique key), the red
-// "Проверте" alert shows `duplicateMessage` and false is returned; the changes stay pending,
-// so the operator corrects the input and saves again. Any other database error is raised
-// with the database's message for the web UI to show.
+// The alert "Проверте" with which editors answer a duplicate key (the database's code -803).
+web::MessageBox duplicateKeyAlert(const std::string& message);
+
+// What a failed save leaves in an editor.
+enum class OnSaveFailure {
+    KeepChanges,     // pending again, so saving once more retries
+    DiscardChanges,  // dropped: the editor shows what was read when it opened
+};
+
+// The save of an editor: writes the cached changes of `queries` (master first) through the
+// write protocol in `write`. On a database error: with a `duplicateMessage`, a duplicate key
+// (a unique key) shows the alert "Проверте" with it and returns false; any other error is
+// raised with the database's message for the page to show.
 bool writeEditorRows(web::Session& session, db::Transaction& write,
-                     std::initializer_list<db::Query*> queries,
-                     const std::string& duplicateMessage);
+                     std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
+                     OnSaveFailure onFailure = OnSaveFailure::KeepChanges);
 
 }  // namespace dataview

@@ -11,4 +11,15 @@ web::DataGridColumn gridColumn(const char* field, const char* title, int width, 
     return result;
 }
 
+std::vector<std::string> shownFields(const web::DataGrid& grid) {
+    std::vector<std::string> fields;
+    for (const web::DataGridColumn* column : grid.displayColumns()) {
+        if (column->visible && !column->picture && column->actions.empty() &&
+            !column->field.empty()) {
+            fields.push_back(column->field);
+        }
+    }
+    return fields;
+}
+
 }  // namespace dataview

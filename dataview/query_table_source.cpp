@@ -1,5 +1,6 @@
 #include "dataview/query_table_source.h"
 
+#include <stdexcept>
 #include <type_traits>
 
 namespace dataview {
@@ -42,12 +43,30 @@ xls::Value toCellValue(const db::Value& value) {
         value.variant());
 }
 
+QueryTableSource::QueryTableSource(const db::Query& query) : query_(query) {
+    for (std::size_t index = 0; index < query.fieldCount(); ++index) {
+        fields_.push_back(index);
+    }
+}
+
+QueryTableSource::QueryTableSource(const db::Query& query,
+                                   const std::vector<std::string>& fieldNames)
+    : query_(query) {
+    for (const auto& name : fieldNames) {
+        const db::Field* found = query.findField(name);
+        if (found == nullptr) {
+            throw std::invalid_argument("no field " + name + " to export");
+        }
+        fields_.push_back(found->index());
+    }
+}
+
 const db::Field& QueryTableSource::field(int column) const {
-    return query_.field(static_cast<std::size_t>(column));
+    return query_.field(fields_.at(static_cast<std::size_t>(column)));
 }
 
 int QueryTableSource::columnCount() const {
-    return static_cast<int>(query_.fieldCount());
+    return static_cast<int>(fields_.size());
 }
 
 std::string QueryTableSource::columnName(int column) const {
@@ -100,7 +119,7 @@ bool QueryTableSource::moveNext() {
 }
 
 xls::Value QueryTableSource::value(int column) const {
-    return toCellValue(query_.value(row_, static_cast<std::size_t>(column)));
+    return toCellValue(query_.value(row_, fields_.at(static_cast<std::size_t>(column))));
 }
 
 }  // namespace dataview

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "db/query.h"
 #include "xls/table_source.h"
@@ -12,7 +14,10 @@ namespace dataview {
 // cursor (and its scroll events) stay untouched.
 class QueryTableSource : public xls::TableSource {
 public:
-    explicit QueryTableSource(const db::Query& query) : query_(query) {}
+    // Every field of the query, in the query's order.
+    explicit QueryTableSource(const db::Query& query);
+    // Only the named fields, in the given order (a register's shown columns).
+    QueryTableSource(const db::Query& query, const std::vector<std::string>& fieldNames);
 
     int columnCount() const override;
     std::string columnName(int column) const override;
@@ -29,6 +34,7 @@ private:
     const db::Field& field(int column) const;
 
     const db::Query& query_;
+    std::vector<std::size_t> fields_;  // query field index of each column
     std::size_t row_ = 0;
 };
 

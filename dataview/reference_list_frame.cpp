@@ -92,6 +92,7 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
+    undtSearch.setMaxLength(kListSearchLength);
     undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddRoleClick(); };
     btnRefresh.onClick = [this] { btnRoleRefreshClick(); };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dataview/query_grid_source.h"
+#include "dataview/search_sql.h"
 #include "db/query.h"
 #include "web/controls/basic.h"
 #include "web/controls/data_grid.h"
@@ -14,6 +16,15 @@
 #include "web/session.h"
 
 namespace dataview {
+
+// The most characters a register's search box takes.
+constexpr int kListSearchLength = 200;
+
+// The condition of a register's search: the typed text, with "%" on both sides, found in one
+// of `columns` (compared as every search of the product compares).
+inline std::string searchCondition(std::initializer_list<const char*> columns) {
+    return likeAnySql(columns, kListSearchLength + 2);
+}
 
 // What makes one reference register differ from another: its texts, statements and
 // columns. Everything else the registers share (ReferenceListFrame).
@@ -24,9 +35,9 @@ struct ReferenceList {
     const char* addName = "btnAddRole";
     const char* addCaption = "";
     const char* refreshName = "btnRoleRefresh";
-    const char* openSql = "";    // the statement the list opens with
-    const char* searchSql = "";  // matches :p_searchedit
-    const char* fullSql = "";    // the whole list by ID, for a blank search
+    const char* openSql = "";  // the statement the list opens with
+    std::string searchSql;     // matches :p_searchedit (searchCondition gives its condition)
+    const char* fullSql = "";  // the whole list by ID, for a blank search
     // Columns after the picture column, the action column among them (actionsColumn()).
     std::vector<web::DataGridColumn> columns;
     // Positions, counted from 0 with the picture column, that the column menu cannot hide.

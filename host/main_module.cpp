@@ -14,9 +14,11 @@ web::ImageList nativeImages() {
 }
 
 web::ImageList windowIcons() {
+    // 10 the client filter, 11 a new order, 12 the client editor.
     return web::ImageList({"pencil;fa;", "plus;fa;", "search;fa;", "user;fa;", "users;fa;",
                            "car;fa;", "map-marker;fa;", "cubes;fa;", "calendar;fa;",
-                           "file-text-o;fa;"});
+                           "file-text-o;fa;", "filter;fa;", "plus-square;fa;",
+                           "address-card-o;fa;"});
 }
 
 TUniMainModule::TUniMainModule(const SessionServices& services)

@@ -30,7 +30,7 @@ TfrmDateRange::TfrmDateRange(web::Session& session)
       btnOk(add<web::Button>("Применить")) {
     setClientSize(704, 448);
     setLayout("absolute");
-    setClosable(true);
+    setTitleBar(false);
     presets_.setPosition(8, 8);
     presets_.setWidth(160);
     for (int tag = 0; tag < 9; ++tag) {
@@ -38,8 +38,9 @@ TfrmDateRange::TfrmDateRange(web::Session& session)
         button.setName(std::string("preset:") + kPresetCaptions[tag]);
         button.onClick = [this, tag] { btnDaterangeClick(tag); };
     }
-    fields_.setPosition(8, 300);
-    fields_.setWidth(160);
+    // Below the presets and the calendars, wide enough for a whole date beside each label.
+    fields_.setPosition(8, 320);
+    fields_.setWidth(300);
     begdate_.setName("begdate");
     begdate_.setFieldLabel("дата начало");
     enddate_.setName("enddate");

@@ -58,7 +58,9 @@ void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
     query.field("PRICE").setValue(module.setting("PRICE"));
     query.field("PQTY").setValue(0);
     query.field("ORDERNUM").setValue(orderNumber);
+    // Who made the order and when: the audit trail's first entry.
     query.field("CRUSRID").setValue(module.UserId);
+    query.field("CRTIME").setValue(dataview::now());
 }
 
 void Tfrmedtorder::qryedtOrdersCalcFields(db::Query& query) {

@@ -128,6 +128,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
+    undtSearch.setClearButton(true);
     undtSearch.setMaxLength(200);  // the statement reads the search as varchar(200)
     undtSearch.onChange = [this] { undtSearchChange(); };
     btnAdd.onClick = [this] { btnAddClick(); };
@@ -145,7 +146,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     UniComboBox1.setPlaceholder("по оплату...");
     UniComboBox1.setItems({"Наличной", "Терминал", "Перечесление", "Бонус", "Не указано"});
 
-    qryOrders.setSql(orders::kOrdersListSql);
+    qryOrders.setSql(orders::ordersListSql());
     qryOrders.setParameter("p_searchedit", db::Null{});
     qryOrders.setParameter("p_type_payment", "%%");
     qryOrders.setKeyFields("ID");

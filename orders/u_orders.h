@@ -70,6 +70,8 @@ private:
     void grdordersKeyDown(const web::GridKey& key);
     void cbbDateRangeTriggerEvent(int buttonId);
     void cbbDateRangeAjaxEvent(const std::string& eventName);
+    // Opens the list; a failed open leaves it closed with zero totals and rethrows.
+    void openList();
     void reopen(db::Date first, db::Date last);
     void showRange(db::Date first, db::Date last);
 

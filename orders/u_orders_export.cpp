@@ -1,6 +1,7 @@
 #include "orders/u_orders_export.h"
 
 #include "dataview/clock.h"
+#include "dataview/grid_column.h"
 #include "host/formats.h"
 #include "host/main_module.h"
 #include "orders/range_text.h"
@@ -43,6 +44,8 @@ void offerOrdersDownloads(Tframe_orders& frame) {
     box.width = 380;
     web::ChoiceOptions choice;
     choice.closable = true;
+    choice.draggable = true;
+    choice.enterAnswers = true;
     choice.waitMask = "Ждем...";
     choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
                       {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
@@ -79,9 +82,9 @@ void downloadOrdersWorkbook(Tframe_orders& frame) {
     web::Session& session = frame.session();
     auto& module = host::TUniMainModule::of(frame);
     xls::Workbook book;
-    const auto file =
-        sheets::writeOrdersWorkbook(book, frame.orders(), frame.grid().title(),
-                                    reportTime(module.formats()), session.cacheFolder());
+    const auto file = sheets::writeOrdersWorkbook(
+        book, frame.orders(), dataview::shownFields(frame.grid()), frame.grid().title(),
+        reportTime(module.formats()), session.cacheFolder());
     if (file) {
         send(session, *file);
     }

@@ -21,11 +21,21 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
+void Tframe_orders::openList() {
+    try {
+        qryOrders.open();
+    } catch (...) {
+        // The list stays closed and empty: its totals must say so, not show the last ones.
+        calctotal();
+        throw;
+    }
+}
+
 void Tframe_orders::reopen(db::Date first, db::Date last) {
     qryOrders.close();
     qryOrders.setParameter("p_edtfrom", first);
     qryOrders.setParameter("p_edtedttoo", last);
-    qryOrders.open();
+    openList();
 }
 
 void Tframe_orders::showRange(db::Date first, db::Date last) {
@@ -52,7 +62,7 @@ void Tframe_orders::undtSearchChange() {
                                                    : db::Value{db::searchableInWin1251(search)});
         // A search drops the payment restriction, whatever the payment box shows.
         qryOrders.setParameter("p_type_payment", "%%");
-        qryOrders.open();
+        openList();
     });
 }
 
@@ -63,7 +73,7 @@ void Tframe_orders::grdOrdersColumnFilter(const web::DataGridColumn& column,
     }
     qryOrders.close();
     qryOrders.setParameter("p_type_payment", "%" + value + "%");
-    qryOrders.open();
+    openList();
 }
 
 void Tframe_orders::grdOrdersClearFilters() {

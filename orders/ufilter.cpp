@@ -4,6 +4,7 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/dialog_layout.h"
+#include "dataview/search_sql.h"
 #include "db/win1251.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -19,11 +20,14 @@ using dataview::trimmed;
 constexpr const char* kFont = "Roboto Cn";
 constexpr int kFilterIconIndex = 10;
 
-constexpr const char* kSuggestionsSql =
-    "select *\n"
-    "  from v_clients\n"
-    " where lower(nm) like lower(:p_searchedit)\n"
-    "   or lower(cast(PINCD as varchar(300))) like lower(:p_searchedit)";
+// Clients whose name or contract number holds the typed text (a LIKE pattern).
+std::string suggestionsSql() {
+    // Typed text of up to 300 characters between the pattern's two "%".
+    return "select *\n"
+           "  from v_clients\n"
+           " where " +
+           dataview::likeAnySql({"nm", "cast(PINCD as varchar(300))"}, 302);
+}
 
 constexpr const char* kClientIdSql = "select id from tb_clients where (id = :p_id)";
 
@@ -83,7 +87,7 @@ std::vector<std::string> TfrmFilter::cbbClientRemoteQuery(const std::string& typ
         return suggestions;
     }
     qryFilter.close();
-    qryFilter.setSql(kSuggestionsSql);
+    qryFilter.setSql(suggestionsSql());
     qryFilter.setParameter("p_searchedit", "%" + db::searchableInWin1251(text) + "%");
     readFilter([&] {
         qryFilter.open();

@@ -34,6 +34,12 @@ struct PageSetup {
     double headerMargin = 0.5, footerMargin = 0.5;
     HeaderFooter header;
     HeaderFooter footer;
+    // Rows printed again at the top of every page (0-based, inclusive); none while
+    // repeatFirstRow is negative.
+    int repeatFirstRow = -1;
+    int repeatLastRow = -1;
+
+    bool repeatsRows() const { return repeatFirstRow >= 0 && repeatLastRow >= repeatFirstRow; }
 };
 
 }  // namespace xls

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "xls/biff_buffer.h"
+#include "xls/biff_names.h"
 #include "xls/biff_records.h"
 #include "xls/biff_sst.h"
 #include "xls/biff_styles.h"
@@ -166,6 +167,7 @@ std::vector<std::uint64_t> putGlobals(StreamOut& stream, const Workbook& workboo
         putBoundSheet(out, 0, name);
     }
     putSmallRecord(out, 0x008C, {7, 7});  // COUNTRY: Russia
+    putPrintTitles(out, workbook);
     putSharedStrings(stream, census.textCells, census.sstStringIds.size(), [&](std::size_t i) {
         return toUtf16(workbook.string(census.sstStringIds[i]));
     });

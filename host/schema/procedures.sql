@@ -9,7 +9,8 @@ set term ^ ;
  *
  * P_SEARCHEDIT  NULL, empty or blank: all clients; otherwise (blanks around it ignored)
  *               the clients whose name, contract number, telephone, address, region name
- *               or driver name contains the text, without regard to case (Cyrillic too).
+ *               or driver name contains the text, without regard to case (Cyrillic too)
+ *               and with "е" and "ё" alike (both sides upper-cased, Ё read as Е).
  * P_MONTH       -1, -2, -3: only the clients with no order dated after the same day one,
  *               two or three months ago (clients who never ordered included); any other
  *               value or NULL: no restriction.
@@ -35,7 +36,7 @@ declare search varchar(300);
 declare cutoff date;
 declare status integer;
 begin
-    search = nullif(trim(p_searchedit), '');
+    search = replace(upper(nullif(trim(p_searchedit), '')), 'Ё', 'Е');
     if (p_month in (-1, -2, -3)) then
         cutoff = dateadd(p_month month to current_date);
 
@@ -51,12 +52,12 @@ begin
             left join TB_USERS cu on cu.ID = c.CRUSRID
             left join TB_USERS eu on eu.ID = c.EDUSRID
         where :search is null
-           or c.NM containing :search
-           or c.PINCD containing :search
-           or c.PHONE containing :search
-           or c.ADDR containing :search
-           or r.NM containing :search
-           or d.NM containing :search
+           or replace(upper(c.NM), 'Ё', 'Е') containing :search
+           or replace(upper(c.PINCD), 'Ё', 'Е') containing :search
+           or replace(upper(c.PHONE), 'Ё', 'Е') containing :search
+           or replace(upper(c.ADDR), 'Ё', 'Е') containing :search
+           or replace(upper(r.NM), 'Ё', 'Е') containing :search
+           or replace(upper(d.NM), 'Ё', 'Е') containing :search
         order by c.ID
         into :idclient, :nm, :tpcd, :rgdt, :pincd, :phone, :addr, :tpdl, :drvnm, :rgnm,
              :shnm, :qty, :iddriver, :idregion, :idgood, :crtime, :edtime,
@@ -148,12 +149,13 @@ begin
     where o.IDCLIENT = :p_idclient and o.ORDERDT between :p_beg and :p_end
     into :closing;
 
-    beg_company_dt = maxvalue(opening, 0);
-    beg_company_kt = maxvalue(-opening, 0);
+    /* iif rather than maxvalue(-x, 0): a zero balance negated is -0, printed "-0,00". */
+    beg_company_dt = iif(opening > 0, opening, 0);
+    beg_company_kt = iif(opening < 0, -opening, 0);
     beg_cust_dt = beg_company_kt;
     beg_cust_kt = beg_company_dt;
-    end_company_dt = maxvalue(closing, 0);
-    end_company_kt = maxvalue(-closing, 0);
+    end_company_dt = iif(closing > 0, closing, 0);
+    end_company_kt = iif(closing < 0, -closing, 0);
     end_cust_dt = end_company_kt;
     end_cust_kt = end_company_dt;
     summapropis = amount_in_words(closing);

@@ -3,29 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "orders/orders_list_sql.h"
+
 namespace orders::sheets {
 
 namespace {
-
-// The list's filter: the search text in any of the searched columns, the
-// payment pattern. The search parameter is cast so that a long text cannot overflow the
-// column it is compared with.
-constexpr const char* kFilter =
-    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)\n"
-    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),TPCD))\n"
-    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),pincd))\n"
-    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),phone))\n"
-    "            or (ADDR CONTAINING coalesce(cast(:p_searchedit as varchar(200)),ADDR))\n"
-    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),ORDERSTS))\n"
-    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),rgnm))\n"
-    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),remark))))\n"
-    "     and type_payment like :p_type_payment\n";
 
 // The lines of v_sheet_detail for the selection. Its bottle balances (BAL, BALTARA) are
 // summed here once per client of the range, from the client's index, instead of once per
@@ -41,7 +23,7 @@ std::string detailSql() {
                "    d.IDCLIENT\n"
                "from (select * from v_orders\n"
                "      where orderdt between :p_edtfrom and :p_edtedttoo\n") +
-           kFilter +
+           orders::ordersFilterSql() +
            "     ) d\n"
            "  left join TB_CLIENTS c on c.ID = d.IDCLIENT\n"
            "  join (select s.IDCLIENT, coalesce(sum(h.DQTY), 0) as DQTY,\n"

@@ -2,16 +2,13 @@
 
 #include "dataview/export_file.h"
 #include "dataview/query_table_source.h"
+#include "dataview/register_sheet.h"
 #include "xls/table_writer.h"
 #include "xls/xls_writer.h"
 
 namespace orders::sheets {
 
 namespace {
-
-constexpr int kTitleRow = 1;         // row 2
-constexpr int kTableRow = 3;         // row 4
-constexpr int kTitleLastColumn = 9;  // J
 
 // The number format of a column's cells and totals; empty for the general format.
 std::string numberFormatOf(const std::string& field) {
@@ -26,11 +23,7 @@ std::string numberFormatOf(const std::string& field) {
 
 xls::TableStyles ordersStyles() {
     xls::TableStyles styles;
-    styles.title = [](int, const std::string&, xls::Style& style) {
-        style.withBorders(xls::BorderLine::thin);
-        style.font.colour = xls::colours::white;
-        style.fill = xls::colours::blue;
-    };
+    styles.title = dataview::registerTitleStyle;
     styles.field = [](int, const std::string& name, xls::Style& style) {
         if (const auto format = numberFormatOf(name); !format.empty()) {
             style.numberFormat = format;
@@ -57,26 +50,12 @@ xls::TableStyles ordersStyles() {
 
 }  // namespace
 
-void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::string& title,
+void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders,
+                         const std::vector<std::string>& fields, const std::string& title,
                          const std::string& reportTime) {
-    book.clear();
-    xls::Sheet& sheet = book.addSheet(title);
-
-    xls::Style heading;
-    heading.font.bold = true;
-    heading.horizontal = xls::HAlign::center;
-    sheet.merge({kTitleRow, kTitleRow, 0, kTitleLastColumn});
-    sheet.setText(kTitleRow, 0, title + "   (Дата отчета " + reportTime + ")",
-                  book.addStyle(heading));
-
-    auto& page = sheet.pageSetup();
-    page.landscape = true;
-    page.fitToPages = true;
-    page.fitWidth = 1;
-    page.fitHeight = 1;
-
-    dataview::QueryTableSource source(orders);
-    xls::writeTable(sheet, kTableRow, 0, source, ordersStyles());
+    xls::Sheet& sheet = dataview::addRegisterSheet(book, title, reportTime);
+    dataview::QueryTableSource source(orders, fields);
+    xls::writeTable(sheet, dataview::kRegisterTableRow, 0, source, ordersStyles());
     sheet.autoFitColumns();
     if (!orders.isEmpty()) {
         orders.first();
@@ -84,13 +63,14 @@ void buildOrdersWorkbook(xls::Workbook& book, db::Query& orders, const std::stri
 }
 
 std::optional<std::filesystem::path> writeOrdersWorkbook(xls::Workbook& book, db::Query& orders,
+                                                         const std::vector<std::string>& fields,
                                                          const std::string& title,
                                                          const std::string& reportTime,
                                                          const std::filesystem::path& folder) {
     if (orders.isEmpty()) {
         return std::nullopt;
     }
-    buildOrdersWorkbook(book, orders, title, reportTime);
+    buildOrdersWorkbook(book, orders, fields, title, reportTime);
     const auto file = dataview::exportFile(folder, "FOrdersReport");
     xls::saveXls(book, file);
     return file;

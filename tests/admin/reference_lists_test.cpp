@@ -28,7 +28,7 @@ struct Register {
     // Adds a row (:id, :nm) the way the register's table needs it.
     const char* insertSql;
     SavedId savedId;
-    Ids fullList;  // the fixture plus rows 50 "Тест ab" and 51 "Тестab"
+    Ids fullList;  // the fixture plus rows 50 "Тест ab" and 51 "Тёстab"
     std::vector<Search> searches;
     bool searchSorted;  // only the regions search orders its result
 };
@@ -38,10 +38,12 @@ std::function<dataview::ReferenceListFrame&(web::Form&)> opener() {
     return [](web::Form& host) -> dataview::ReferenceListFrame& { return host.add<Frame>(); };
 }
 
-// Searches every register answers alike on rows 50 and 51.
+// Searches every register answers alike on rows 50 and 51 ("е" and "ё" are one letter to a
+// search, in the text and in the rows, in either case).
 std::vector<Search> commonSearches(std::vector<Search> own) {
-    std::vector<Search> searches{
-        {" ab", {50}}, {"AB", {50, 51}}, {"тест_ab", {50}}, {"т%ab", {50, 51}}, {"нет такого", {}}};
+    std::vector<Search> searches{{" ab", {50}},      {"AB", {50, 51}},   {"тест_ab", {50}},
+                                 {"т%ab", {50, 51}}, {"нет такого", {}}, {"тёст", {50, 51}},
+                                 {"ТЕСТAB", {51}}};
     searches.insert(searches.end(), own.begin(), own.end());
     return searches;
 }
@@ -94,7 +96,7 @@ class ReferenceLists : public ::testing::TestWithParam<Register>,
 protected:
     void SetUp() override {
         addRow(50, "Тест ab");
-        addRow(51, "Тестab");
+        addRow(51, "Тёстab");
         host_ = &host();
         frame_ = &GetParam().open(*host_);
         // The page learns of the frame before the user can act on it.

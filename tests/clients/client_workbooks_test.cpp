@@ -111,7 +111,10 @@ TEST_F(ClientWorkbooks, TheTotalsRowSumsTheBottleColumns) {
     EXPECT_EQ(sheet.text(7, 14), "");
     EXPECT_TRUE(sheet.pageSetup().landscape);
     EXPECT_EQ(sheet.pageSetup().fitWidth, 1);
-    EXPECT_EQ(sheet.pageSetup().fitHeight, 1);
+    // As many pages tall as the rows need, each starting with the title and column labels.
+    EXPECT_EQ(sheet.pageSetup().fitHeight, 0);
+    EXPECT_EQ(sheet.pageSetup().repeatFirstRow, 1);
+    EXPECT_EQ(sheet.pageSetup().repeatLastRow, 3);
 }
 
 TEST_F(ClientWorkbooks, TheHistoryWorkbookListsTheCurrentClientsOrders) {

@@ -1,4 +1,5 @@
 // Starts headless Debian Chromium through playwright-core with a fresh profile.
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,8 +18,11 @@ export async function openBrowser() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+  const downloads = join(profile, 'downloads');  // removed with the profile
+  mkdirSync(downloads);
   return {
     context,
+    downloads,
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
@@ -29,6 +33,28 @@ export async function openBrowser() {
 export async function screenshot(page, name) {
   mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: join(shots, `${name}.png`), animations: 'disabled' });
+}
+
+// Runs `start` (a click that starts a download) and saves the file the browser receives in
+// `folder`. Returns the download's suggested name, its saved path and its failure (null).
+export async function saveDownload(page, start, folder) {
+  const [received] = await Promise.all([page.waitForEvent('download'), start()]);
+  const name = received.suggestedFilename();
+  const path = join(folder, name);
+  await received.saveAs(path);
+  return { name, path, failure: await received.failure() };
+}
+
+// Every sheet of a workbook: its name and its rows of cell values, read with Debian's
+// python3-xlrd (whatever python3 comes first on the PATH).
+export function readWorkbook(path) {
+  const script = [
+    'import json, sys, xlrd',
+    'book = xlrd.open_workbook(sys.argv[1])',
+    'print(json.dumps([{"name": s.name, "rows": [s.row_values(r) for r in range(s.nrows)]}',
+    '                  for s in book.sheets()]))',
+  ].join('\n');
+  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
 }
 
 export const field = (name) => `[data-name="${name}"] input`;
@@ -44,6 +70,27 @@ export async function openLogin(context) {
   const page = await context.newPage();
   await page.goto(url);
   await page.locator(field('undtLogin')).waitFor();
+  return page;
+}
+
+// The day `offset` days from `day`, a date the page shows (dd.MM.yyyy, dd/MM/yyyy), written
+// with `separator`. Tests take "today" from what the server put on the page, never from the
+// browser's clock, so that a run across midnight compares like with like.
+export function shiftDay(day, offset, separator = '.') {
+  const digits = day.replace(/\D/g, '');
+  const date = new Date(Number(digits.slice(4, 8)), Number(digits.slice(2, 4)) - 1,
+                        Number(digits.slice(0, 2)) + offset);
+  const pad = (n) => String(n).padStart(2, '0');
+  return [pad(date.getDate()), pad(date.getMonth() + 1), date.getFullYear()].join(separator);
+}
+
+// Signs the administrator in on a new page and opens the menu item with `caption`.
+export async function openModule(context, caption) {
+  const page = await openLogin(context);
+  await signIn(page, 'admin', adminPassword);
+  await page.locator('[data-name="TMainForm"]').waitFor();
+  await page.click('[data-name="UniSpeedButton1"]');  // the menu shows its captions
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: caption }).click();
   return page;
 }
 

@@ -3,23 +3,12 @@
 // seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 
-import { adminPassword, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { openBrowser, openModule, readWorkbook, saveDownload, screenshot } from './browser.mjs';
 
 let browser;
-let downloads;
-before(async () => {
-  browser = await openBrowser();
-  downloads = mkdtempSync(join(tmpdir(), 'dropline-downloads-'));
-});
-after(async () => {
-  await browser?.close();
-  if (downloads) rmSync(downloads, { recursive: true, force: true });
-});
+before(async () => { browser = await openBrowser(); });
+after(async () => { await browser?.close(); });
 
 const grid = (page) => page.locator('[data-name="undbgrdClients"]');
 const clientRows = (page) => grid(page).locator('.tabulator-row');
@@ -29,12 +18,7 @@ const input = (page, name) => page.locator(`[data-name="${name}"] input`);
 const search = (page) => input(page, 'undtSearch');
 
 async function openClients() {
-  const page = await openLogin(browser.context);
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Клиенты' })
-    .click();
+  const page = await openModule(browser.context, 'Клиенты');
   await clientRows(page).first().waitFor();
   return page;
 }
@@ -45,15 +29,6 @@ async function waitForRows(page, count) {
     count);
 }
 
-function readWorkbook(path) {
-  const script = [
-    'import json, sys, xlrd',
-    'book = xlrd.open_workbook(sys.argv[1])',
-    'print(json.dumps([{"name": s.name, "rows": [s.row_values(r) for r in range(s.nrows)]}',
-    '                  for s in book.sheets()]))',
-  ].join('\n');
-  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
-}
 
 test('search highlights, a new client is saved after a duplicate contract, the list downloads',
      async () => {
@@ -101,14 +76,10 @@ test('search highlights, a new client is saved after a duplicate contract, the l
     .first().waitFor();
   await screenshot(page, 'clients-added');
 
-  const [received] = await Promise.all([
-    page.waitForEvent('download'),
-    page.locator('[data-name="btn:Скачать в Excel"]').click(),
-  ]);
-  assert.match(received.suggestedFilename(), /^FCLientsReport\d{6}\.xls$/);
-  const path = join(downloads, received.suggestedFilename());
-  await received.saveAs(path);
-  const [sheet] = readWorkbook(path);
+  const file = await saveDownload(
+    page, () => page.locator('[data-name="btn:Скачать в Excel"]').click(), browser.downloads);
+  assert.match(file.name, /^FCLientsReport\d{6}\.xls$/);
+  const [sheet] = readWorkbook(file.path);
   assert.equal(sheet.name, 'Клиенты');
   assert.equal(sheet.rows[3][1], 'НАИМЕНОВАНИЕ КЛИЕНТА');
   assert.equal(sheet.rows[4][1], 'E2E Клиент');

@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import { idle, openBrowser, openModule, screenshot, shiftDay } from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -11,18 +11,15 @@ after(async () => { await browser?.close(); });
 
 const editor = (page) => page.locator('[data-name="frmedtorder"]');
 
-async function openNewOrder(page) {
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+async function openNewOrder() {
+  const page = await openModule(browser.context, 'Заказы');
   await page.locator('[data-name="btn:Новый заказ"]').click();
   await editor(page).locator('.dl-window').waitFor();
+  return page;
 }
 
 test('saving without a number or a client shows the callout at that field', async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
 
   const number = page.locator('[data-name="undbdtORDERNUM"] input');
   assert.match(await number.inputValue(), /^\d{9}_\d{1,2}$/);
@@ -48,8 +45,7 @@ test('saving without a number or a client shows the callout at that field', asyn
 
 test('typing over a formatted price replaces it, and the sum follows on leaving a field',
      async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
   const price = page.locator('[data-name="undbfrmtdnmbrdtPRICE"] input');
   const paid = page.locator('[data-name="undbnmbrdtPQTY"] input');
   const sum = page.locator('[data-name="UniDBFormattedNumberEdit2"] input');
@@ -84,8 +80,7 @@ test('typing over a formatted price replaces it, and the sum follows on leaving 
 });
 
 test('a date that does not exist is refused with a callout and left as typed', async () => {
-  const page = await openLogin(browser.context);
-  await openNewOrder(page);
+  const page = await openNewOrder();
   const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
   const today = await date.inputValue();
   for (const typo of ['31.02.2026', '14.13.2026', '1412']) {
@@ -115,22 +110,12 @@ const summaryCell = (page, field) =>
   grid(page).locator(`.tabulator-calcs .tabulator-cell[tabulator-field="${field}"]`);
 const FIELD = { number: 'c4', client: 'c3', delivered: 'c9', badge: 'c12' };
 
-function dateText(daysAgo) {
-  const date = new Date();
-  date.setDate(date.getDate() - daysAgo);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${pad(date.getDate())}.${pad(date.getMonth() + 1)}.${date.getFullYear()}`;
-}
 
 // Adds an order for a client found through the search dialog, then deletes it again, so the
 // seeded order book is left as it was for the other tests.
 test('an order added through the client search shows with its badge and totals, then is deleted',
      async () => {
-  const page = await openLogin(browser.context);
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' }).click();
+  const page = await openModule(browser.context, 'Заказы');
   await orderRows(page).first().waitFor();
   const rowsBefore = await orderRows(page).count();
   const deliveredBefore = Number(await summaryCell(page, FIELD.delivered).innerText());
@@ -161,7 +146,8 @@ test('an order added through the client search shows with its badge and totals, 
   assert.equal(await page.locator('[data-name="undbdtORDERNUM"] input').inputValue(), 'E2E-NEW');
 
   const date = page.locator('[data-name="undbdtmpckrORDERDT"] input');
-  await date.fill(dateText(1));
+  const yesterday = shiftDay(await date.inputValue(), -1);  // the editor starts on the server's day
+  await date.fill(yesterday);
   await date.press('Tab');
   await page.locator('[data-name="UniThemeButton1"]').click();
   await editor(page).locator('.dl-window').waitFor({ state: 'hidden' });
@@ -169,7 +155,7 @@ test('an order added through the client search shows with its badge and totals, 
     (count) => document.querySelectorAll(
       '[data-name="grdorders"] .tabulator-row:not(.tabulator-calcs)').length === count,
     rowsBefore + 1);
-  const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: dateText(1) });
+  const added = orderRows(page).filter({ hasText: 'ИП Сидоров' }).filter({ hasText: yesterday });
   assert.equal(await added.count(), 1);
   assert.match(await added.getAttribute('class'), /\bdl-cursor\b/);  // the cursor moved to it
   assert.equal((await added.locator(`[tabulator-field="${FIELD.badge}"]`).innerText()).trim(), 'Нет');

@@ -37,16 +37,53 @@ test('a preset of the range dialog changes the range box and the title', async (
     .map((el) => el.className));
   assert.deepEqual(blankIcons, []);
 
+  // The server's year, not the browser's: the two clocks may stand on either side of midnight.
+  const year = (await rangeBox(page).inputValue()).slice(-4);
   await page.locator('[data-name="cbbDateRange"] .dl-box-trigger').click();
   await page.locator('[data-name="preset:Год"]').click();
   await page.locator('[data-name="btnOk"]').click();
-  const year = new Date().getFullYear();
   await page.waitForFunction(
     (text) => document.querySelector('[data-name="cbbDateRange"] input')?.value === text,
     `01.01.${year}~31.12.${year}`);
   assert.equal(await grid(page).locator('.dl-grid-caption').innerText(),
                `Заявки c 01.01.${year} по 31.12.${year}`);
   await screenshot(page, 'orders-year');
+  await page.close();
+});
+
+test('the search clears with its button, the range dialog shows only its calendars, Enter '
+     + 'takes the first download', async () => {
+  const page = await signedIn();
+  await openOrders(page);
+  await idle(page);
+  const rows = grid(page).locator('.tabulator-row:not(.tabulator-calcs)');
+  const all = await rows.count();
+  const search = page.locator('[data-name="undtSearch"]');
+  await search.locator('input').fill('нет такого клиента');
+  await idle(page);
+  await rows.first().waitFor({ state: 'detached' });
+  await search.locator('.dl-clear-trigger').click();
+  await idle(page);
+  assert.equal(await search.locator('input').inputValue(), '');
+  assert.equal(await rows.count(), all);
+
+  await page.locator('[data-name="cbbDateRange"] .dl-box-trigger').click();
+  const calendar = page.locator('[data-name="begdatecalendar"]');
+  await calendar.locator('.flatpickr-calendar').waitFor();
+  const dateInput = calendar.locator('input.flatpickr-input');
+  assert.equal(await dateInput.isVisible(), false, 'no date input over a calendar');
+  const dialog = page.locator('.dl-window', { has: page.locator('[data-name="btnOk"]') });
+  assert.equal(await dialog.locator('.dl-window-header').isVisible(), false, 'no title bar');
+  await screenshot(page, 'orders-range-dialog');
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'hidden' });
+  await idle(page);
+
+  await page.locator('[data-name="btn:Скачать в Excel"]').click();
+  await page.locator('.dl-dialog').waitFor();
+  const download = page.waitForEvent('download');
+  await page.keyboard.press('Enter');
+  assert.match((await download).suggestedFilename(), /^E\d{6}\.xls$/);
   await page.close();
 });
 
@@ -96,7 +133,8 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
     await page.click('[data-name="UniSpeedButton1"]');  // the menu back to its narrow form
     await grid(page).locator('.tabulator-row').first().waitFor();
     await idle(page);
-    await page.waitForTimeout(300);  // the menu's width change animates
+    await page.waitForFunction(() =>  // the menu's width change animates
+      document.querySelector('[data-name="UniTreeMenu_left"]').getAnimations().length === 0);
     await page.evaluate(() => window.dispatchEvent(new Event('resize')));
     await idle(page);
     const geometry = await gridGeometry(page);

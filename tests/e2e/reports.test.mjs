@@ -3,23 +3,14 @@
 // seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 
-import { adminPassword, field, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  field, openBrowser, openModule, readWorkbook, saveDownload, screenshot, shiftDay,
+} from './browser.mjs';
 
 let browser;
-let downloads;
-before(async () => {
-  browser = await openBrowser();
-  downloads = mkdtempSync(join(tmpdir(), 'dropline-downloads-'));
-});
-after(async () => {
-  await browser?.close();
-  if (downloads) rmSync(downloads, { recursive: true, force: true });
-});
+before(async () => { browser = await openBrowser(); });
+after(async () => { await browser?.close(); });
 
 const grid = (page) => page.locator('[data-name="undbgrdClients"]');
 const lines = (page) => grid(page).locator('.tabulator-row');
@@ -29,37 +20,20 @@ const ROW_DATE = 12;
 const ROW_DESC = 13;
 const dialog = (page) => page.locator('[data-name="frmFilter"]');
 
-function dayText(offset, separator) {
-  const day = new Date();
-  day.setDate(day.getDate() + offset);
-  const pad = (n) => String(n).padStart(2, '0');
-  return [pad(day.getDate()), pad(day.getMonth() + 1), day.getFullYear()].join(separator);
-}
 
-// The first sheet's rows of a workbook, read with python3-xlrd.
-function readRows(path) {
-  const script = [
-    'import json, sys, xlrd',
-    's = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)',
-    'print(json.dumps([s.row_values(r) for r in range(s.nrows)]))',
-  ].join('\n');
-  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
-}
 
 test('a client and a period chosen in the dialog list the statement, which downloads', async () => {
-  const page = await openLogin(browser.context);
+  const page = await openModule(browser.context, 'Отчеты');
   await page.setViewportSize({ width: 1366, height: 768 });
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Отчеты' })
-    .click();
   await grid(page).locator('.tabulator').waitFor();
   await screenshot(page, 'reports-empty');
 
   await page.locator('[data-name="btn:Выборка . . ."]').click();
   await dialog(page).waitFor();
-  assert.equal(await page.locator(field('begdt')).inputValue(), dayText(0, '/'));
+  // The period starts today, the server's day; the rest of the test counts from it.
+  const today = await page.locator(field('begdt')).inputValue();
+  assert.match(today, /^\d\d\/\d\d\/\d{4}$/);
+  const dayText = (offset, separator) => shiftDay(today, offset, separator);
   assert.equal(await page.locator('[data-name="cbbClient"]').isVisible(), true);
   // From yesterday: the seeded order book has ООО Ромашка's orders of yesterday and today.
   await page.fill(field('begdt'), dayText(-1, '/'));
@@ -81,15 +55,11 @@ test('a client and a period chosen in the dialog list the statement, which downl
   await page.setViewportSize({ width: 1920, height: 1080 });
   await screenshot(page, 'reports-lines-wide');
 
-  const [received] = await Promise.all([
-    page.waitForEvent('download'),
-    page.locator('[data-name="btn:Скачать в Excel"]').click(),
-  ]);
-  assert.equal(await received.failure(), null);
-  assert.match(received.suggestedFilename(), /^EAktsverka\d{6}\.xls$/);
-  const path = join(downloads, received.suggestedFilename());
-  await received.saveAs(path);
-  const rows = readRows(path);
+  const file = await saveDownload(
+    page, () => page.locator('[data-name="btn:Скачать в Excel"]').click(), browser.downloads);
+  assert.equal(file.failure, null);
+  assert.match(file.name, /^EAktsverka\d{6}\.xls$/);
+  const [{ rows }] = readWorkbook(file.path);
   const turnover = rows.findIndex((row) => row[0] === 'Обороты за период');
   assert.ok(turnover > 0, 'the turnover row is there');
   const band = rows.slice(turnover - 2, turnover);

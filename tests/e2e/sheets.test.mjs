@@ -3,12 +3,10 @@
 // seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 
-import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  idle, openBrowser, openModule, readWorkbook, saveDownload, screenshot,
+} from './browser.mjs';
 
 // The seeded order book (tests/e2e/run.sh): drivers in name order with the clients of their
 // sheets, region by region in name order and, within a region, by order date.
@@ -20,16 +18,11 @@ const DRIVER_REGIONS = { 'Борисов Иван': ['Северный'], 'Як�
 const MASK_PREFIX = 'Формирую завку для водителя: ';
 
 let browser;
-let downloads;
 before(async () => {
   browser = await openBrowser();
   await browser.context.addInitScript(copyEventReplies);
-  downloads = mkdtempSync(join(tmpdir(), 'dropline-downloads-'));
 });
-after(async () => {
-  await browser?.close();
-  if (downloads) rmSync(downloads, { recursive: true, force: true });
-});
+after(async () => { await browser?.close(); });
 
 const grid = (page) => page.locator('[data-name="grdorders"]');
 const orderRows = (page) => grid(page).locator('.tabulator-row:not(.tabulator-calcs)');
@@ -37,12 +30,7 @@ const choiceBox = (page) => page.locator('.dl-dialog-overlay .dl-dialog');
 const waitMask = (page) => page.locator('.dl-wait-mask');
 
 async function openOrders() {
-  const page = await openLogin(browser.context);
-  await signIn(page, 'admin', adminPassword);
-  await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: 'Заказы' })
-    .click();
+  const page = await openModule(browser.context, 'Заказы');
   await orderRows(page).first().waitFor();
   return page;
 }
@@ -96,25 +84,12 @@ function copyEventReplies() {
 
 // Clicks a button of the choice box and saves the file the browser receives.
 async function download(page, button) {
-  const [received] = await Promise.all([page.waitForEvent('download'), button.click()]);
-  assert.equal(await received.failure(), null);
-  const path = join(downloads, received.suggestedFilename());
-  await received.saveAs(path);
+  const file = await saveDownload(page, () => button.click(), browser.downloads);
+  assert.equal(file.failure, null);
   await waitMask(page).waitFor({ state: 'hidden' });
-  return { name: received.suggestedFilename(), path };
+  return file;
 }
 
-// Every sheet of a workbook: its name and its rows of cell values. Debian's python3 has
-// python3-xlrd, whatever python3 comes first on the PATH.
-function readWorkbook(path) {
-  const script = [
-    'import json, sys, xlrd',
-    'book = xlrd.open_workbook(sys.argv[1])',
-    'print(json.dumps([{"name": s.name, "rows": [s.row_values(r) for r in range(s.nrows)]}',
-    '                  for s in book.sheets()]))',
-  ].join('\n');
-  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path], { encoding: 'utf8' }));
-}
 
 test('"Заявки для водителей" downloads one sheet per driver, the mask naming each', async () => {
   const page = await openOrders();

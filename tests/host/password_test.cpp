@@ -19,8 +19,11 @@ TEST(Scrambler, RoundTripsAnyText) {
     }
 }
 
-TEST(Scrambler, IsDeterministicAndDependsOnTheKeys) {
-    EXPECT_EQ(host::ScrambleText("Вода", kKey), host::ScrambleText("Вода", kKey));
+TEST(Scrambler, DependsOnTheKeysAndOnWhatCameBefore) {
+    // The key runs on: a repeated character is not scrambled to a repeated pair.
+    const std::string repeated = host::ScrambleText("aaaa", kKey);
+    EXPECT_NE(repeated.substr(0, 2), repeated.substr(2, 2)) << repeated;
+    EXPECT_NE(repeated.substr(2, 2), repeated.substr(4, 2)) << repeated;
     EXPECT_NE(host::ScrambleText("Вода", kKey), host::ScrambleText("Вода", kKey + 1));
     EXPECT_NE(host::ScrambleText("Вода", kKey),
               host::ScrambleText("Вода", kKey, {.startKey = 0, .multiplier = 3, .increment = 5}));

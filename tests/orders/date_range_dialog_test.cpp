@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dataview/clock.h"
+#include "orders/UfrmDateRange.h"
 #include "orders/range_text.h"
 #include "tests/orders/orders_screen.h"
 #include "web/controls/date_picker.h"
@@ -25,6 +26,9 @@ TEST_F(DateRangeDialog, PresetAppliedKeepsTheSearchAndRewritesBoxAndTitle) {
     clock.emplace(db::Date{year{2024}, month{5}, day{15}});
 
     test.send(test.byName("cbbDateRange"), "trigger", {{"button", 0}});
+    // A window of its own look: no title bar.
+    EXPECT_EQ(test.session().form<TfrmDateRange>().properties().at("titleBar"),
+              boost::json::value(false));
     EXPECT_EQ(test.byName<web::DatePicker>("begdate").dateText(),
               orders::rangeText(frame.DefaultFrom(), frame.DefaultTo()).substr(0, 10));
     test.send(test.byName("preset:Год"), "click");

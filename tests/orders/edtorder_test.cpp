@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "dataview/clock.h"
 #include "orders/u_edtorder.h"
 #include "tests/support/session_fixture.h"
 #include "web/session.h"
@@ -76,6 +77,7 @@ std::string currentMonth() {
 TEST_F(EditorTest, NewOrderProposesTheDefaultsAndTheUsersNextNumber) {
     auto& editor = openNew();
     EXPECT_EQ(editor.properties().at("caption"), json::value("НОВЫЙ ЗАКАЗ"));
+    EXPECT_EQ(editor.properties().at("icon"), json::value("fa fa-plus-square"));
     EXPECT_FALSE(editor.editMode());
     EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value("000000001_" + currentMonth()));
     EXPECT_EQ(editor.undbdtmpckrORDERDT.value(), json::value(isoDate(0)));
@@ -91,8 +93,8 @@ TEST_F(EditorTest, NewOrderProposesTheDefaultsAndTheUsersNextNumber) {
     EXPECT_EQ(editor.qryedtOrders.field("STSCD").asInteger(), 1);
     EXPECT_EQ(editor.qryedtOrders.field("CRUSRID").asInteger(), 1);
     EXPECT_EQ(editor.qryedtOrders.field("ORDERSTATE").asInteger(), 0);
-    for (const char* untouched : {"CRTIME", "EDUSRID", "EDTIME", "IDCLIENT", "PINCD", "ID_DRIVER",
-                                  "ID_GOODS", "ID_REGION", "IDLIMIT", "REMARK"}) {
+    for (const char* untouched : {"EDUSRID", "EDTIME", "IDCLIENT", "PINCD", "ID_DRIVER", "ID_GOODS",
+                                  "ID_REGION", "IDLIMIT", "REMARK"}) {
         EXPECT_TRUE(editor.qryedtOrders.field(untouched).isNull()) << untouched;
     }
 }
@@ -153,6 +155,8 @@ TEST_F(EditorTest, MissingValuesAreReportedOneAtATimeInTheFixedOrder) {
 }
 
 TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
+    const db::Timestamp made = std::chrono::floor<std::chrono::seconds>(dataview::now());
+    const dataview::FixedClock clock(made);
     auto& editor = openNew();
     pick(editor, 2, "Д-002", 1);
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "ООО «Альфа»");
@@ -170,6 +174,8 @@ TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
     EXPECT_EQ(row.at("ORDERSTATE"), db::Value(1));
     EXPECT_EQ(row.at("REMARK"), db::Value("Домофон не работает"));
     EXPECT_EQ(row.at("PRICE"), db::Value(150.0));
+    EXPECT_EQ(row.at("CRUSRID"), db::Value(1));
+    EXPECT_EQ(row.at("CRTIME"), db::Value(made));
     EXPECT_TRUE(row.at("EDUSRID").isNull());
     EXPECT_TRUE(row.at("EDTIME").isNull());
 }

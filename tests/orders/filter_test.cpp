@@ -55,6 +55,8 @@ TEST_F(FilterTest, SuggestsClientsByNameOrContractInAnyCase) {
     EXPECT_THAT(suggest(dialog, " д-00 5 "), IsEmpty());
     EXPECT_THAT(suggest(dialog, " Д-005 "), ElementsAre("5, Статов Акт, Д-005"));
     EXPECT_THAT(suggest(dialog, "   "), IsEmpty());
+    // "е" and "ё" alike both ways: "Петров" found by "пётр".
+    EXPECT_THAT(suggest(dialog, "пётр"), testing::Contains("8, Петров, дИвА-8"));
 }
 
 TEST_F(FilterTest, KeyValueIsTheIdTheTextStartsWith) {

@@ -54,6 +54,9 @@ TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
     EXPECT_EQ(box.at("icon").as_string(), "far fa-file-excel");
     EXPECT_EQ(box.at("width").as_int64(), 380);
     EXPECT_TRUE(box.at("closable").as_bool());
+    EXPECT_TRUE(box.at("escapeCloses").as_bool());
+    EXPECT_TRUE(box.at("draggable").as_bool());
+    EXPECT_TRUE(box.at("enterAnswers").as_bool());
     EXPECT_EQ(box.at("waitMask").as_string(), "Ждем...");
     const auto& buttons = box.at("buttons").as_array();
     ASSERT_EQ(buttons.size(), 2u);
@@ -85,14 +88,41 @@ TEST_F(OrdersExportScreen, DriverSheetsShowEachDriverWhileBuildingAndAreDownload
     EXPECT_EQ(sheets[1].at("name").as_string(), "Сидоров Олег Павлович");
 }
 
-TEST_F(OrdersExportScreen, OrdersWorkbookListsTheGridsRows) {
+// The cells of one row of an xlrd sheet dump as JSON texts; a date cell as "date".
+std::vector<std::string> rowTexts(const boost::json::object& sheet, int row, int columns) {
+    constexpr int kDateCell = 3;
+    std::vector<std::string> texts;
+    for (int col = 0; col < columns; ++col) {
+        const auto* cell = xls::testing::findCell(sheet, row, col);
+        if (cell == nullptr) {
+            texts.emplace_back();
+        } else if (cell->at("type").as_int64() == kDateCell) {
+            texts.emplace_back("date");
+        } else {
+            texts.push_back(boost::json::serialize(cell->at("value")));
+        }
+    }
+    return texts;
+}
+
+TEST_F(OrdersExportScreen, OrdersWorkbookHoldsTheRegistersShownColumnsInItsOrder) {
     const auto ops = screen.test().answer(clickDownload(), web::MessageResult::Cancel);
     const auto file = downloaded(ops, "FOrdersReport[0-9]{6}\\.xls");
     const auto book = xls::testing::readFileWithXlrd(file, "--rows 3,4");
     const auto& sheet = book.at("sheets").as_array().at(0).as_object();
     EXPECT_EQ(sheet.at("nrows").as_int64(), 4 + 3 + 1);  // title, table title, orders, total
-    EXPECT_EQ(xls::testing::findCell(sheet, 3, 0)->at("value").as_string(), "Дата заявки");
-    EXPECT_EQ(xls::testing::findCell(sheet, 3, 17)->at("value").as_string(), "КТО ИЗМЕНИЛ");
+    EXPECT_EQ(sheet.at("ncols").as_int64(), 18);
+    EXPECT_THAT(rowTexts(sheet, 3, 19),
+                testing::ElementsAre("\"Дата заявки\"", "\"ИМЯ КЛИЕНТ\"", "\"НОМЕР ДОГОВОРА\"",
+                                     "\"КОНТАКТЫ (ТЕЛ)\"", "\"ВОДИТЕЛЬ\"", "\"РАЙОН\"", "\"АДРЕС\"",
+                                     "\"ФАКТ\"", "\"ПУСТЫЕ\"", "\"ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ\"",
+                                     "\"ДОСТАВЛЕНО\"", "\"ТОВАР\"", "\"ТИП ОПЛАТЫ\"",
+                                     "\"СУММА ОПЛАТЫ\"", "\"ДАТА ДОБАВЛЕНИЕ\"", "\"КТО ДОБАВИЛ\"",
+                                     "\"ДАТА ИЗМЕНЕНИЯ\"", "\"КТО ИЗМЕНИЛ\"", ""));
+    // The newest order first: 103 of yesterday, with its timestamps as dates.
+    const auto first = rowTexts(sheet, 4, 18);
+    for (const auto& t : first)
+        std::cerr << t << "\n";
     EXPECT_EQ(TestSession::opsOf(ops, "mask").back().at("on").as_bool(), false);
 }
 

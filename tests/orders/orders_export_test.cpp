@@ -12,6 +12,7 @@ using sheets_test::cellAt;
 using sheets_test::textAt;
 
 constexpr const char* kTitle = "Заявки c 01.05.2030 по 31.05.2030";
+const std::vector<std::string> kFields = {"ORDERDT", "NM", "DQTY", "RQTY", "ORDERSTS", "SUMMA"};
 
 class OrdersExportTest : public testing::Test {
 protected:
@@ -19,7 +20,6 @@ protected:
         orders.setSql(
             "select ID, ORDERDT, NM, DQTY, RQTY, ORDERSTS, SUMMA from v_orders "
             "where orderdt between '2030-05-01' and '2030-05-31'");
-        orders.field("ID").setVisible(false);
         orders.field("ORDERDT").setDisplayLabel("Дата заявки");
         orders.field("DQTY").setDisplayLabel("ФАКТ");
         orders.field("RQTY").setDisplayLabel("ПУСТЫЕ");
@@ -37,7 +37,7 @@ protected:
 TEST_F(OrdersExportTest, ListsTheOrdersInTheListsSortOrderWithStylesAndTotals) {
     orders.setIndexFieldNames("SUMMA");
     orders.last();
-    const auto file = orders::sheets::writeOrdersWorkbook(book, orders, kTitle,
+    const auto file = orders::sheets::writeOrdersWorkbook(book, orders, kFields, kTitle,
                                                           "13.12.2026 10:00:00", folder.path());
     ASSERT_TRUE(file.has_value());
     EXPECT_THAT(file->filename().string(), testing::MatchesRegex("FOrdersReport[0-9]{6}\\.xls"));
@@ -51,7 +51,10 @@ TEST_F(OrdersExportTest, ListsTheOrdersInTheListsSortOrderWithStylesAndTotals) {
     EXPECT_TRUE(built.pageSetup().landscape);
     EXPECT_TRUE(built.pageSetup().fitToPages);
     EXPECT_EQ(built.pageSetup().fitWidth, 1);
-    EXPECT_EQ(built.pageSetup().fitHeight, 1);
+    // As many pages tall as the rows need, each starting with the title and column labels.
+    EXPECT_EQ(built.pageSetup().fitHeight, 0);
+    EXPECT_EQ(built.pageSetup().repeatFirstRow, 1);
+    EXPECT_EQ(built.pageSetup().repeatLastRow, 3);
 
     const auto read = sheets_test::readBack(*file);
     const auto& sheet = sheets_test::sheetAt(read, 0);
@@ -95,7 +98,8 @@ TEST_F(OrdersExportTest, AnEmptyListWritesNothing) {
     db::Query none(database.connection(), database.read());
     none.setSql("select ID, SUMMA from v_orders where ID < 0");
     none.open();
-    EXPECT_FALSE(orders::sheets::writeOrdersWorkbook(book, none, kTitle, "", folder.path()));
+    EXPECT_FALSE(
+        orders::sheets::writeOrdersWorkbook(book, none, {"SUMMA"}, kTitle, "", folder.path()));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

@@ -82,6 +82,19 @@ TEST_F(OrdersFrame, EmptyRangeShowsZeroTotals) {
     EXPECT_EQ(summaryText(grid, kSumma), "0,00 ");
 }
 
+TEST_F(OrdersFrame, AFailedOpenLeavesNoTotalsOfTheRowsItNoLongerShows) {
+    auto& grid = frame().grid();
+    ASSERT_EQ(summaryText(grid, kDqty), "8");
+    // A payment pattern longer than the column it is compared with fails in the database.
+    const auto ops = screen.test().send(
+        grid, "filter", {{"column", static_cast<int>(kPayment)}, {"value", std::string(300, 'x')}});
+    EXPECT_FALSE(web::TestSession::opsOf(ops, "error").empty()) << boost::json::serialize(ops);
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(summaryText(grid, kDqty), "0");
+    EXPECT_EQ(summaryText(grid, kRqty), "0");
+    EXPECT_EQ(summaryText(grid, kSumma), "0,00 ");
+}
+
 TEST_F(OrdersFrame, SearchUsesTheTextAsTypedAndBlanksListEverything) {
     frame();
     search("альфа");
@@ -206,11 +219,24 @@ TEST_F(OrdersFrame, EditorOkRereadsAndMovesToTheSavedOrder) {
 }
 
 TEST_F(OrdersFrame, EmptyListIgnoresEditAndDelete) {
+    auto& test = screen.test();
+    // Nothing opens or asks: no dialog is created, no message shown, no error raised.
+    const auto nothingHappened = [](const boost::json::array& ops) {
+        for (const char* kind : {"create", "message", "error"}) {
+            if (!web::TestSession::opsOf(ops, kind).empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
     frame().applyRange(dayFromToday(400), dayFromToday(400));
-    const auto ops = screen.test().send(screen.test().byName("btn:Удалить"), "click");
-    EXPECT_TRUE(web::TestSession::opsOf(ops, "message").empty());
-    screen.test().send(frame().grid(), "dblclick", {{"row", 0}});
-    EXPECT_TRUE(web::TestSession::opsOf(ops, "error").empty());
+    EXPECT_TRUE(nothingHappened(test.send(test.byName("btn:Удалить"), "click")));
+    EXPECT_TRUE(nothingHappened(test.send(test.byName("btn:Редактировать"), "click")));
+    EXPECT_TRUE(nothingHappened(test.send(frame().grid(), "dblclick", {{"row", 0}})));
+
+    // The same press on a list with rows opens the editor.
+    frame().applyRange(dayFromToday(-1), dayFromToday(0));
+    EXPECT_FALSE(nothingHappened(test.send(test.byName("btn:Редактировать"), "click")));
 }
 
 }  // namespace

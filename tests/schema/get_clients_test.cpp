@@ -34,9 +34,12 @@ TEST(GetClients, MatchesEveryColumnWithoutRegardToCase) {
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {"смирнова", {1}},              // name, Cyrillic lower case
-        {"ОЛЬГА ПЕТРОВНА", {1}},        // name, upper case
-        {"ёжиков", {3}},                // Ё/ё
+        {"смирнова", {1}},        // name, Cyrillic lower case
+        {"ОЛЬГА ПЕТРОВНА", {1}},  // name, upper case
+        {"ёжиков", {3}},          // Ё/ё
+        {"ежиков пе", {3}},       // е finds Ё and ё ("Ёжиков Пётр")
+        {"ЕЖИКОВ ПЕТР", {3}},
+        {"пётров иван", {1, 2, 5}},     // ё finds е (driver Петров)
         {"«альфа»", {2}},               // punctuation of WIN1251
         {"д-004", {4}},                 // contract number
         {"000-00-02", {2}},             // telephone

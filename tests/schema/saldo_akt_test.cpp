@@ -1,6 +1,8 @@
 // SALDO_AKT, the reconciliation statement, and the amount in words.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/test_database.h"
 
 namespace test_support {
@@ -83,10 +85,14 @@ TEST(SaldoAkt, PeriodWithoutOrdersGivesOneRowWithBalances) {
     EXPECT_TRUE(rows[0].at("ROW_DESC").isNull());
     EXPECT_TRUE(rows[0].at("ROW_DT_COMP").isNull());
 
-    // A client who never ordered: zero balances.
+    // A client who never ordered: zero balances, every one +0 (a -0 prints as "-0,00").
     const auto never = statement(database, date(2025, 1, 1), date(2025, 12, 31), 3);
     ASSERT_EQ(never.size(), 1u);
-    EXPECT_DOUBLE_EQ(never[0].at("END_COMPANY_DT").toDouble(), 0);
+    for (const char* balance : {"BEG_COMPANY_DT", "BEG_COMPANY_KT", "BEG_CUST_DT", "BEG_CUST_KT",
+                                "END_COMPANY_DT", "END_COMPANY_KT", "END_CUST_DT", "END_CUST_KT"}) {
+        const double value = never[0].at(balance).toDouble();
+        EXPECT_TRUE(value == 0 && !std::signbit(value)) << balance << " is " << value;
+    }
     EXPECT_EQ(never[0].at("SUMMAPROPIS").toString(), "Ноль рублей 00 копеек");
 }
 

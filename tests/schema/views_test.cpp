@@ -94,7 +94,7 @@ TEST(Views, ListSearchesOfTheReferenceFrames) {
 std::vector<int> orderIds(TestDatabase& database, db::Value search, const char* payment) {
     std::vector<int> ids;
     const auto rows = database.select(
-        std::string(orders::kOrdersListSql) + " order by id",
+        orders::ordersListSql() + " order by id",
         {{"p_edtfrom",
           db::Date{std::chrono::year{2020}, std::chrono::month{1}, std::chrono::day{1}}},
          {"p_edtedttoo",
@@ -117,6 +117,16 @@ TEST(Views, OrdersSearchOfTheRegister) {
     EXPECT_EQ(orderIds(database, db::Null{}, "%Перечесление%"), (std::vector<int>{3}));
     EXPECT_EQ(orderIds(database, db::Null{}, "%Не указано%"), (std::vector<int>{4}));
     EXPECT_EQ(orderIds(database, db::Null{}, "%Бонус%"), (std::vector<int>{7}));
+
+    // "е" and "ё" alike, either way round, in any case.
+    database.execute(
+        "update TB_ORDERS set REMARK = 'Ёлка у подъезда, звонок – Семён' where ID = 5");
+    for (const char* search : {"елка", "ЁЛКА", "ёлка", "семен", "СЕМЁН"}) {
+        EXPECT_EQ(orderIds(database, search, "%%"), (std::vector<int>{5})) << search;
+    }
+    const auto named = orderIds(database, "кузнецова", "%%");
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(orderIds(database, "КУЗНЁЦОВА", "%%"), named);
 }
 
 TEST(Views, OrdersCarryNamesAmountsAndTheDriverOfTheOrder) {

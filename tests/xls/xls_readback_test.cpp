@@ -171,12 +171,16 @@ TEST(ReadBackFonts, FontsPastTheFourthKeepTheirOwnIndex) {
     }
 }
 
-TEST_F(ReadBack, PageSetupHeaderAndFitToPages) {
+TEST_F(ReadBack, PageSetupHeaderFitToPagesAndRepeatedRows) {
     PageSetup& setup = book.sheet(0).pageSetup();
     setup.landscape = true;
     setup.fitToPages = true;
     setup.fitWidth = 1;
-    setup.fitHeight = 1;
+    setup.fitHeight = 0;  // as many pages tall as the rows need
+    setup.repeatFirstRow = 1;
+    setup.repeatLastRow = 3;
+    book.sheet(2).pageSetup().repeatFirstRow = 0;
+    book.sheet(2).pageSetup().repeatLastRow = 0;
     setup.header.right = "&BДата: &D";
     const auto file = testing::saveForTest(book);
     const std::string script = std::string(DROPLINE_SOURCE_DIR) + "/tests/xls/read_page_setup.pl";
@@ -186,9 +190,9 @@ TEST_F(ReadBack, PageSetupHeaderAndFitToPages) {
     }
     const std::string lines = testing::runCommand("perl " + script + " '" + file.string() + "'");
     EXPECT_EQ(lines,
-              "Заказы\t1\t1\t1\t&R&BДата: &D\n"
-              "Пустой\t0\t0\t0\t\n"
-              "Итоги_март\t0\t0\t0\t\n");
+              "Заказы\t1\t1\t0\t&R&BДата: &D\t1-3\n"
+              "Пустой\t0\t0\t0\t\t\n"
+              "Итоги_март\t0\t0\t0\t\t0-0\n");
 }
 
 TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {

@@ -15,13 +15,11 @@
 
 #include "clients/client_workbooks.h"
 #include "clients/u_clients.h"
-#include "db/pool.h"
 #include "host/main_module.h"
-#include "host/schema/create_database.h"
 #include "tools/bench/demo_database.h"
 #include "tools/bench/query_timing.h"
+#include "tools/bench/screen_session.h"
 #include "tools/demodata/demo_data.h"
-#include "tests/support/test_session.h"
 
 namespace {
 
@@ -57,22 +55,10 @@ int main(int argc, char** argv) {
         fmt::print("demo database: {} clients, {} orders\n", size->clients, size->orders);
         bench::DemoDatabase database(*size, "clients-bench");
         auto& connection = database.connection();
-        db::ConnectionPool pool(host::schema::connectionSettings(database.settings()), 2);
-        web::FrameRegistry frames;
-
-        web::Form* host = nullptr;
-        web::TestSession test([&](web::Session& session) {
-            host::SessionServices services;
-            services.pool = &pool;
-            services.frames = &frames;
-            session.setData(std::make_unique<host::TUniMainModule>(services));
-            host = &session.addForm<web::Form>();
-        });
-        test.open();
-        const auto flush = [&] {
-            return test.sendEvents(boost::json::array{
-                boost::json::object{{"target", "session"}, {"name", "heartbeat"}, {"params", {}}}});
-        };
+        bench::ScreenSession screen(database);
+        web::Form* host = &screen.host();
+        web::TestSession& test = screen.test();
+        const auto flush = [&] { return screen.flush(); };
 
         Tframe_customers* frame = nullptr;
         boost::json::array firstPage;

@@ -8,14 +8,12 @@
 #include <chrono>
 #include <iostream>
 
-#include "db/pool.h"
 #include "host/main_module.h"
-#include "host/schema/create_database.h"
 #include "orders/u_orders.h"
 #include "tools/bench/demo_database.h"
 #include "tools/bench/query_timing.h"
+#include "tools/bench/screen_session.h"
 #include "tools/demodata/demo_data.h"
-#include "tests/support/test_session.h"
 
 namespace {
 
@@ -44,24 +42,10 @@ int main(int argc, char** argv) {
         bench::DemoDatabase database(*size, "bench");
         auto& connection = database.connection();
         const auto today = database.today();
-        const auto& settings = database.settings();
-        db::ConnectionPool pool(host::schema::connectionSettings(settings), 2);
-        web::FrameRegistry frames;
-
-        web::Form* host = nullptr;
-        web::TestSession test([&](web::Session& session) {
-            host::SessionServices services;
-            services.pool = &pool;
-            services.frames = &frames;
-            session.setData(std::make_unique<host::TUniMainModule>(services));
-            host = &session.addForm<web::Form>();
-        });
-        test.open();
-        auto& frame = host->add<Tframe_orders>();
-        const auto flush = [&] {
-            return test.sendEvents(boost::json::array{
-                boost::json::object{{"target", "session"}, {"name", "heartbeat"}, {"params", {}}}});
-        };
+        bench::ScreenSession screen(database);
+        web::TestSession& test = screen.test();
+        auto& frame = screen.host().add<Tframe_orders>();
+        const auto flush = [&] { return screen.flush(); };
         flush();
 
         const db::Date last{std::chrono::year_month_day{today}};

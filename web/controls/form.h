@@ -23,6 +23,8 @@ public:
     void setPageMode(bool page) { set("mode", page ? "page" : "window"); }
     // Whether the title bar offers a close button.
     void setClosable(bool closable) { set("closable", closable); }
+    // false: a window without a title bar (Esc still cancels it).
+    void setTitleBar(bool shown) { set("titleBar", shown); }
     // Enter moves to the next field, Shift+Enter to the previous one, and Enter on the
     // last field (or a button-less submit) sends "submit".
     void setKeyNavigation(bool on) { set("keyNavigation", on); }

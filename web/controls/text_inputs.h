@@ -26,6 +26,8 @@ public:
     // Also reports the text while the user types, once typing pauses for `milliseconds`
     // (search boxes that follow the typing); 0 reports only on leaving the box.
     void setChangeDelay(int milliseconds) { set("changeDelay", milliseconds); }
+    // A button at the right end empties the box and reports the change at once.
+    void setClearButton(bool on) { set("clearButton", on); }
     // What the browser may fill in by itself: "off" (the default) or a token such as
     // "new-password" (never offers a saved password).
     void setAutocomplete(std::string token) { set("autocomplete", std::move(token)); }

@@ -16,7 +16,8 @@ export const datepicker = {
     el.append(el.dlLabel, el.dlInput);
     const locale = window.flatpickr?.l10ns?.ru ?? {};
     if (node.props.calendar) {
-      // An always-open month calendar: nothing is typed.
+      // An always-open month calendar: nothing is typed, so its input is not shown.
+      el.dlInput.classList.add('dl-hidden');
       el.dlPicker = window.flatpickr(el.dlInput, {
         dateFormat: FORMAT,
         inline: true,

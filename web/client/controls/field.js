@@ -73,6 +73,7 @@ export function reportValue(input, node, view, read) {
     if (event.key === 'Enter') commit();
   });
   input.addEventListener('blur', commit);
+  return commit;
 }
 
 // Sets the text of an input unless the user is typing in it.

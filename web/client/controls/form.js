@@ -42,6 +42,7 @@ export const form = {
     const el = element('div');
     el.dlMask = element('div', 'dl-modal-mask');
     el.dlWindow = element('div', 'dl-window');
+    el.dlWindow.tabIndex = -1;  // a window without fields still takes Escape and Enter
     el.dlHeader = element('div', 'dl-window-header');
     el.dlIcon = icon('');
     el.dlCaption = element('span', 'dl-window-caption');
@@ -63,8 +64,15 @@ export const form = {
     if ('width' in changed) el.dlBody.style.width = `${changed.width}px`;
     if ('height' in changed) el.dlBody.style.height = `${changed.height}px`;
     if ('closable' in changed) el.dlClose.classList.toggle('dl-hidden', !changed.closable);
+    if ('titleBar' in changed) el.dlHeader.classList.toggle('dl-hidden', changed.titleBar === false);
     if ('mode' in changed) el.classList.toggle('dl-page', changed.mode === 'page');
     if ('modal' in changed) el.dlMask.classList.toggle('dl-hidden', !changed.modal);
+    if ('visible' in changed && changed.visible && node.props.modal) {
+      // After the whole reply, which may focus a field of its own.
+      setTimeout(() => {
+        if (!el.contains(document.activeElement)) el.dlWindow.focus({ preventScroll: true });
+      }, 0);
+    }
     if ('visible' in changed && changed.visible && !entry.readySent) {
       entry.readySent = true;
       view.formReady(node.id);

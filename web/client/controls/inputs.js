@@ -24,6 +24,22 @@ function inputType(props) {
   return props.password ? 'password' : (props.inputType || 'text');
 }
 
+// A button at the box's right end that empties it and reports the empty text at once.
+function showClearButton(el, shown) {
+  if (shown && !el.dlClear) {
+    el.dlClear = fieldTrigger('fa fa-times', 'dl-clear-trigger');
+    el.dlClear.title = 'Очистить';
+    el.dlClear.addEventListener('click', () => {
+      el.dlInput.value = '';
+      el.dlInput.dispatchEvent(new Event('input'));
+      el.dlCommit();
+      el.dlInput.focus();
+    });
+    el.append(el.dlClear);
+  }
+  el.dlClear?.classList.toggle('dl-hidden', !shown);
+}
+
 function textRenderer(tag) {
   return {
     create(node, view) {
@@ -35,7 +51,7 @@ function textRenderer(tag) {
       trackTyping(input, node);
       // Shaped before it is reported, so the server receives the masked text.
       if (tag === 'input') attachMask(input, node);
-      reportValue(input, node, view, () => input.value);
+      el.dlCommit = reportValue(input, node, view, () => input.value);
       if (tag === 'input' && node.props.strengthMeter) el.dlMeter = attachMeter(el.dlSlot, input);
       input.addEventListener('focus', () => {
         if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
@@ -58,6 +74,7 @@ function textRenderer(tag) {
         setInputText(input, changed.value ?? '');
         entry.el.dlMeter?.();
       }
+      if ('clearButton' in changed) showClearButton(entry.el, changed.clearButton);
     },
     focus(entry) {
       entry.el.dlInput.focus();
