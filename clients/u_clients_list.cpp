@@ -6,6 +6,7 @@
 
 #include "clients/u_clients.h"
 #include "db/display_format.h"
+#include "db/win1251.h"
 #include "web/session.h"
 
 namespace {
@@ -36,7 +37,7 @@ void Tframe_customers::undtSearchChange() {
         // A blank search lists everyone; otherwise the text goes as typed. A search always
         // drops the show-me filter, while the title keeps showing its caption.
         const std::string text = undtSearch.text();
-        reopenClients(blank(text) ? db::Value{} : db::Value{text}, 0);
+        reopenClients(blank(text) ? db::Value{} : db::Value{db::searchableInWin1251(text)}, 0);
     });
 }
 

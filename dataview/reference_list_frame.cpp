@@ -7,6 +7,7 @@
 #include "dataview/required_fields.h"
 #include "dataview/tool_button.h"
 #include "db/error.h"
+#include "db/win1251.h"
 #include "web/icons.h"
 #include "web/session.h"
 
@@ -145,7 +146,7 @@ void ReferenceListFrame::undtSearchChange() {
         qryList.close();
         qryList.setSql(declaration_.searchSql);
         // The text as typed, blanks included; "%" and "_" typed by the user stay wildcards.
-        qryList.setParameter("p_searchedit", "%" + text + "%");
+        qryList.setParameter("p_searchedit", "%" + db::searchableInWin1251(text) + "%");
     } else {
         qryList.close();
         qryList.setSql(declaration_.fullSql);

@@ -43,7 +43,7 @@ std::function<dataview::ReferenceListFrame&(web::Form&)> opener() {
 std::vector<Search> commonSearches(std::vector<Search> own) {
     std::vector<Search> searches{{" ab", {50}},      {"AB", {50, 51}},   {"тест_ab", {50}},
                                  {"т%ab", {50, 51}}, {"нет такого", {}}, {"тёст", {50, 51}},
-                                 {"ТЕСТAB", {51}}};
+                                 {"ТЕСТAB", {51}},   {"тест 😀", {}}};
     searches.insert(searches.end(), own.begin(), own.end());
     return searches;
 }

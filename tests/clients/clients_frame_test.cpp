@@ -77,6 +77,10 @@ TEST_F(ClientsFrame, SearchGoesAsTypedAndABlankOneListsEveryone) {
     const auto masks = TestSession::opsOf(ops, "mask");
     ASSERT_FALSE(masks.empty());
     EXPECT_EQ(masks.front().at("text").as_string(), "Загрузка данных...");
+    // Text the database cannot hold (pasted from a messenger) finds nothing, without an error.
+    const auto pasted = screen.search("альфа 😀");
+    EXPECT_TRUE(screen.listedIds().empty());
+    EXPECT_TRUE(TestSession::opsOf(pasted, "error").empty());
 }
 
 TEST_F(ClientsFrame, ShowMeSetsTheTitleAndMonthAndClearsTheSearch) {
