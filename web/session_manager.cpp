@@ -127,6 +127,7 @@ void SessionManager::endNow(const std::string& token) {
 void SessionManager::endIdle() {
     const auto now = steadyMilliseconds();
     std::vector<std::shared_ptr<SessionEntry>> idle;
+    std::size_t left = 0;
     {
         std::lock_guard lock(mutex_);
         for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -138,11 +139,12 @@ void SessionManager::endIdle() {
                 ++it;
             }
         }
+        left = sessions_.size();
     }
     if (!idle.empty()) {
         // One line per check: a flood of abandoned pages must not flood the log too.
-        spdlog::info("{} session(s) ended after their page was gone for {} ms", idle.size(),
-                     options_.idleTimeout.count());
+        spdlog::info("{} session(s) ended after their page was gone for {} ms; {} still open",
+                     idle.size(), options_.idleTimeout.count(), left);
     }
     for (auto& entry : idle) {
         retire(std::move(entry));
