@@ -17,7 +17,14 @@ void runWriteProtocol(Transaction& write, std::initializer_list<Query*> datasets
         if (work) {
             work();
         }
-        write.commit();
+        try {
+            write.commit();
+        } catch (const Error& error) {
+            if (error.connectionLost()) {
+                throw CommitOutcomeUnknown(error);
+            }
+            throw;
+        }
     } catch (...) {
         write.rollback();
         for (Query* dataset : datasets) {

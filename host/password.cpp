@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <stdexcept>
 
 namespace host {
@@ -123,6 +124,14 @@ std::string UnscrambleText(std::string_view hex, std::uint16_t startKey,
     return result;
 }
 
+namespace {
+std::atomic<std::uint64_t> verifications{0};
+}  // namespace
+
+std::uint64_t passwordVerificationCount() {
+    return verifications.load();
+}
+
 std::string hashPassword(std::string_view password) {
     initialiseSodium();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
@@ -139,6 +148,7 @@ bool verifyPassword(std::string_view storedHash, std::string_view password) {
     }
     initialiseSodium();
     const std::string terminated(storedHash);  // libsodium reads a NUL-terminated text
+    ++verifications;
     return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }
 

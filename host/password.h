@@ -40,6 +40,8 @@ bool verifyPassword(std::string_view storedHash, std::string_view password);
 // Spends the time of one verifyPassword: a sign-in whose login matches no user takes as long
 // as one whose password is wrong, so the time does not tell which logins exist.
 void verifyAgainstNoUser(std::string_view password);
+// Argon2 verifications run by this process so far (tests check that every sign-in spends one).
+std::uint64_t passwordVerificationCount();
 
 // True when `stored` looks like a hash made by hashPassword (not a legacy scrambled value).
 bool isPasswordHash(std::string_view stored);

@@ -96,6 +96,12 @@ private:
     // The first missing required value, reported with the callout; false when one is missing.
     bool requiredFilled();
     void writeOrder();
+    // The connection broke while the order was being saved. The order is written in one
+    // transaction, so it is stored whole or not at all: the operator is told which (when the
+    // break came during the commit, by reading the order back on a fresh attachment).
+    void saveInterrupted(bool duringCommit);
+    enum class Stored { Yes, No, Unknown };
+    Stored orderStored();
 
     int iconIndex_ = kNewIconIndex;
 };

@@ -125,16 +125,23 @@ void Tfrmedtorder::UniThemeButton1Click() {
             qryedtOrders.edit();
         }
     };
-    if (editMode()) {
+    try {
+        if (editMode()) {
+            editRow();
+            qryedtOrders.field("EDUSRID").setValue(module.UserId);
+            qryedtOrders.field("EDTIME").setValue(dataview::now());
+            qryedtOrders.post();
+        }
         editRow();
-        qryedtOrders.field("EDUSRID").setValue(module.UserId);
-        qryedtOrders.field("EDTIME").setValue(dataview::now());
+        qryedtOrders.field("ORDERSTATE").setValue(unfstgl.checked() ? 1 : 0);
         qryedtOrders.post();
+        writeOrder();
+    } catch (const db::Error& error) {
+        if (!error.connectionLost()) {
+            throw;
+        }
+        saveInterrupted(dynamic_cast<const db::CommitOutcomeUnknown*>(&error) != nullptr);
     }
-    editRow();
-    qryedtOrders.field("ORDERSTATE").setValue(unfstgl.checked() ? 1 : 0);
-    qryedtOrders.post();
-    writeOrder();
 }
 
 void Tfrmedtorder::writeOrder() {

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -52,6 +53,18 @@ public:
     ~Connection() override { --*open_; }
 
     std::string remoteAddress() const override { return remoteAddress_; }
+
+    // Since when (steady-clock ticks) it waits for the next request of a keep-alive exchange;
+    // 0 while a request is read or answered, and before the first one.
+    std::int64_t idleSince() const { return idleSince_; }
+    // Closes the connection unless a request came in since it went idle at `since`.
+    void closeIfIdleSince(std::int64_t since) {
+        asio::post(stream_.get_executor(), [self = shared_from_this(), since] {
+            if (self->idleSince_ == since) {
+                self->shutdown();
+            }
+        });
+    }
 
     void start() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
@@ -121,6 +134,7 @@ private:
     }
 
     void onRead(beast::error_code error) {
+        idleSince_ = 0;
         if (error == http::error::body_limit) {
             refuse(http::status::payload_too_large, "request body too large");
             return;
@@ -211,6 +225,7 @@ private:
         }
         if (last && !failed_) {
             if (keepAlive_) {
+                idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
                 read();
             } else {
                 shutdown();
@@ -244,6 +259,7 @@ private:
     http::response_header<> streamHeader_;
     std::string streamBody_;
     bool failed_ = false;
+    std::atomic<std::int64_t> idleSince_{0};  // read by the listener
 };
 
 }  // namespace
@@ -274,6 +290,7 @@ public:
     }
 
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+    std::uint64_t failures() const { return failures_; }
 
 private:
     void accept() {
@@ -289,7 +306,7 @@ private:
                 }
                 self->retryDelay_ = kFirstRetry;
                 beast::error_code ignored;
-                if (*self->open_ >= self->limits_.maxConnections) {
+                if (*self->open_ >= self->limits_.maxConnections && !self->closeOldestIdle()) {
                     if (++self->refused_ % 1000 == 1) {
                         spdlog::warn("{} connections open: new ones are closed ({} so far)",
                                      self->limits_.maxConnections, self->refused_);
@@ -299,17 +316,50 @@ private:
                     // Replies go out in several writes (streamed batches); without this the
                     // kernel holds the last one back until the browser acknowledges.
                     socket.set_option(tcp::no_delay(true), ignored);
-                    std::make_shared<Connection>(std::move(socket), self->handler_, self->limits_,
-                                                 self->open_)
-                        ->start();
+                    auto connection = std::make_shared<Connection>(
+                        std::move(socket), self->handler_, self->limits_, self->open_);
+                    self->remember(connection);
+                    connection->start();
                 }
                 self->accept();
             });
     }
 
+    void remember(const std::shared_ptr<Connection>& connection) {
+        if (connections_.size() >= 2 * limits_.maxConnections) {
+            std::erase_if(connections_, [](const auto& weak) { return weak.expired(); });
+        }
+        connections_.push_back(connection);
+    }
+
+    // At the cap a new client is served rather than an old one kept waiting for a request it
+    // may never send: the connection idle the longest is closed. False when none is idle.
+    bool closeOldestIdle() {
+        std::shared_ptr<Connection> oldest;
+        std::int64_t oldestSince = 0;
+        std::erase_if(connections_, [&](const auto& weak) {
+            const auto connection = weak.lock();
+            if (!connection) {
+                return true;
+            }
+            const std::int64_t since = connection->idleSince();
+            if (since != 0 && (!oldest || since < oldestSince)) {
+                oldest = connection;
+                oldestSince = since;
+            }
+            return false;
+        });
+        if (!oldest) {
+            return false;
+        }
+        oldest->closeIfIdleSince(oldestSince);
+        return true;
+    }
+
     // Out of file descriptors (or another accept failure): trying again at once would spin
     // the CPU without serving anyone; wait, doubling the pause up to a second.
     void retryLater(const beast::error_code& error) {
+        ++failures_;
         if (retryDelay_ == kFirstRetry) {
             spdlog::error("accepting a connection failed: {} ({} connections open); retrying",
                           error.message(), open_->load());
@@ -331,7 +381,9 @@ private:
     asio::steady_timer retryTimer_;
     std::chrono::milliseconds retryDelay_ = kFirstRetry;
     std::uint64_t refused_ = 0;
+    std::atomic<std::uint64_t> failures_{0};
     std::shared_ptr<std::atomic<std::size_t>> open_ = std::make_shared<std::atomic<std::size_t>>(0);
+    std::vector<std::weak_ptr<Connection>> connections_;  // open ones and some gone
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;
 };
@@ -352,6 +404,10 @@ void HttpServer::close() {
     if (listener_) {
         listener_->close();
     }
+}
+
+std::uint64_t HttpServer::acceptFailures() const {
+    return listener_ ? listener_->failures() : 0;
 }
 
 std::uint16_t HttpServer::port() const {

@@ -40,8 +40,9 @@ struct HttpLimits {
     // a small bound keeps what a client can make the server parse and hold small.
     std::uint64_t bodyLimit = 64 * 1024;
     std::chrono::seconds readTimeout{30};
-    // Connections open at once; a new one past it is closed at once (each holds a file
-    // descriptor and buffers).
+    // Connections open at once (each holds a file descriptor and buffers); past it the one
+    // idle the longest between keep-alive requests is closed for the new one, or, when none
+    // is idle, the new one is closed at once.
     std::size_t maxConnections = 2000;
 };
 
@@ -55,6 +56,9 @@ public:
     // Stops accepting; open connections finish their current exchange.
     void close();
     std::uint16_t port() const;
+    // Accept calls that failed so far (out of file descriptors, say); each is followed by a
+    // pause, so the count grows slowly however long the shortage lasts.
+    std::uint64_t acceptFailures() const;
 
 private:
     class Listener;

@@ -127,6 +127,7 @@ void SessionManager::endNow(const std::string& token) {
 void SessionManager::endIdle() {
     const auto now = steadyMilliseconds();
     std::vector<std::shared_ptr<SessionEntry>> idle;
+    std::size_t left = 0;
     {
         std::lock_guard lock(mutex_);
         for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -140,11 +141,14 @@ void SessionManager::endIdle() {
                 ++it;
             }
         }
+        left = sessions_.size();
     }
     if (!idle.empty()) {
         // One line per check: a flood of abandoned pages must not flood the log too.
-        spdlog::info("{} session(s) ended after their page was silent for their time-out",
-                     idle.size());
+        spdlog::info(
+            "{} session(s) ended after their page was silent for their time-out; {} "
+            "still open",
+            idle.size(), left);
     }
     for (auto& entry : idle) {
         retire(std::move(entry));

@@ -84,13 +84,29 @@ export function shiftDay(day, offset, separator = '.') {
   return [pad(date.getDate()), pad(date.getMonth() + 1), date.getFullYear()].join(separator);
 }
 
+// Switches the menu between its narrow and its wide form and waits until its width has
+// stopped changing (a click during the animation can miss its item).
+export async function toggleMenu(page) {
+  await page.click('[data-name="UniSpeedButton1"]');
+  await idle(page);  // the server's reply switches the form
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="UniTreeMenu_left"]').getAnimations().length === 0);
+}
+
+// Opens the menu item with `caption`, widening the menu first when it shows icons only.
+export async function openMenuItem(page, caption) {
+  if (await page.locator('[data-name="UniTreeMenu_left"].dl-micro').count() > 0) {
+    await toggleMenu(page);
+  }
+  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: caption }).click();
+}
+
 // Signs the administrator in on a new page and opens the menu item with `caption`.
 export async function openModule(context, caption) {
   const page = await openLogin(context);
   await signIn(page, 'admin', adminPassword);
   await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.click('[data-name="UniSpeedButton1"]');  // the menu shows its captions
-  await page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item', { hasText: caption }).click();
+  await openMenuItem(page, caption);
   return page;
 }
 

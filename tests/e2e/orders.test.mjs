@@ -3,19 +3,19 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  adminPassword, idle, openBrowser, openLogin, openMenuItem, screenshot, signIn, toggleMenu,
+} from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
 
-const menuItems = (page) => page.locator('[data-name="UniTreeMenu_left"] .dl-tree-item');
 const grid = (page) => page.locator('[data-name="grdorders"]');
 const rangeBox = (page) => page.locator('[data-name="cbbDateRange"] input');
 
 async function openOrders(page) {
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  await menuItems(page).filter({ hasText: 'Заказы' }).click();
+  await openMenuItem(page, 'Заказы');
   await grid(page).locator('.tabulator').waitFor();
 }
 
@@ -130,11 +130,9 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
     const page = await signedIn();
     await page.setViewportSize({ width, height });
     await openOrders(page);
-    await page.click('[data-name="UniSpeedButton1"]');  // the menu back to its narrow form
+    await toggleMenu(page);  // back to its narrow form
     await grid(page).locator('.tabulator-row').first().waitFor();
     await idle(page);
-    await page.waitForFunction(() =>  // the menu's width change animates
-      document.querySelector('[data-name="UniTreeMenu_left"]').getAnimations().length === 0);
     await page.evaluate(() => window.dispatchEvent(new Event('resize')));
     await idle(page);
     const geometry = await gridGeometry(page);

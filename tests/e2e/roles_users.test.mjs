@@ -4,7 +4,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, field, idle, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  adminPassword, field, idle, openBrowser, openLogin, openMenuItem, screenshot, signIn,
+} from './browser.mjs';
 
 let admin;
 let other;
@@ -22,10 +24,7 @@ const window = (page, name) => page.locator(`[data-name="${name}"] .dl-window`);
 const listRows = (page) => page.locator('[data-name="grdUsers"]:visible .tabulator-row');
 
 async function openModule(page, menuName) {
-  if (!(await menuItems(page).filter({ hasText: menuName }).isVisible())) {
-    await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  }
-  await menuItems(page).filter({ hasText: menuName }).click();
+  await openMenuItem(page, menuName);
   await listRows(page).first().waitFor();
   await idle(page);
 }

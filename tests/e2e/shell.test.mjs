@@ -3,7 +3,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, field, openBrowser, openLogin, screenshot, signIn } from './browser.mjs';
+import {
+  adminPassword, field, openBrowser, openLogin, openMenuItem, screenshot, signIn,
+} from './browser.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -47,8 +49,7 @@ test('menu in module order; modules open, re-activate, close and reopen', async 
   assert.deepEqual(await tabHeaders(page).allInnerTexts(), ['Главная']);
   assert.equal(await page.locator('.dl-tab-header .dl-tab-close:not(.dl-hidden)').count(), 0);
 
-  await page.click('[data-name="UniSpeedButton1"]');  // expand the menu
-  await menuItems(page).filter({ hasText: 'Касса' }).click();
+  await openMenuItem(page, 'Касса');
   await page.locator('[data-name="Tframe_kassa"]').waitFor();
   assert.deepEqual(await tabHeaders(page).allInnerTexts(), ['Главная', 'Касса']);
   assert.equal(await activeTab(page).innerText(), 'Касса');

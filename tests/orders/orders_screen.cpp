@@ -2,7 +2,12 @@
 
 namespace orders_test {
 
-OrdersScreen::OrdersScreen() = default;
+OrdersScreen::OrdersScreen(const test_support::FirebirdServer* server)
+    : fixture_([server] {
+          test_support::SessionOptions options;
+          options.server = server;
+          return options;
+      }()) {}
 
 OrdersScreen::~OrdersScreen() = default;
 

@@ -16,7 +16,8 @@ namespace orders_test {
 // opened in it on demand.
 class OrdersScreen {
 public:
-    OrdersScreen();
+    // The database is embedded, or served by `server` when one is given.
+    explicit OrdersScreen(const test_support::FirebirdServer* server = nullptr);
     ~OrdersScreen();
 
     test_support::TestDatabase& database() { return fixture_.database; }

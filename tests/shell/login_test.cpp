@@ -63,6 +63,20 @@ TEST_F(LoginTest, CredentialCases) {
     }
 }
 
+// An unknown login costs the same Argon2 verification as a known login with a wrong password,
+// so the answer's time does not tell which logins exist.
+TEST_F(LoginTest, EveryFailedSignInSpendsExactlyOneHashVerification) {
+    for (const auto& [login, password] : std::vector<std::pair<std::string, std::string>>{
+             {"nobody", "x"}, {"   ", "x"}, {"admin", "wrong"}, {"sleepy", "wrong"}}) {
+        SCOPED_TRACE(login);
+        auto test = openSession();
+        const auto before = host::passwordVerificationCount();
+        signIn(*test, login, password);
+        EXPECT_EQ(module(*test).UserId, 0);
+        EXPECT_EQ(host::passwordVerificationCount() - before, 1U);
+    }
+}
+
 TEST_F(LoginTest, EmptyFieldsOnlyMoveTheFocus) {
     auto test = openSession();
     auto ops = signIn(*test, "", "x");

@@ -9,7 +9,8 @@ namespace test_support {
 namespace json = boost::json;
 
 SessionFixture::SessionFixture(SessionOptions options)
-    : test([this, options = std::move(options)](web::Session& session) {
+    : database(options.server),
+      test([this, options = std::move(options)](web::Session& session) {
           host::SessionServices services;
           services.pool = pool_.get();
           services.frames = &frames_;

@@ -21,6 +21,8 @@ struct SessionOptions {
     std::filesystem::path filesFolder;
     // Opens the screen under test in the host form when the page first asks.
     std::function<void(web::Form& host)> openScreen;
+    // The database is served by this server instead of embedded.
+    const FirebirdServer* server = nullptr;
 };
 
 // A session signed in as the admin user (ID 1) on a fresh fixture database, driven through

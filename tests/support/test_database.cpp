@@ -14,6 +14,7 @@
 #include "db/transaction.h"
 #include "host/schema/create_database.h"
 #include "host/schema/scripts.h"
+#include "tests/support/firebird_server.h"
 
 namespace test_support {
 
@@ -82,11 +83,17 @@ void bindAll(db::Statement& statement, const Parameters& parameters) {
 
 }  // namespace
 
-TestDatabase::TestDatabase() : file_(uniqueTemporaryPath("dropline-schema-test", ".fdb")) {
+TestDatabase::TestDatabase(const FirebirdServer* server)
+    : file_(uniqueTemporaryPath("dropline-schema-test", ".fdb")) {
     static const std::filesystem::path kTemplate = templateDatabase();
+    if (server) {
+        file_ = server->folder() / file_.filename();
+    }
     std::filesystem::copy_file(kTemplate, file_);
     connection_ = std::make_unique<db::Connection>(
-        db::ConnectionSettings{.database = file_.string(), .user = "SYSDBA", .password = ""});
+        server
+            ? server->settings(file_)
+            : db::ConnectionSettings{.database = file_.string(), .user = "SYSDBA", .password = ""});
 }
 
 TestDatabase::~TestDatabase() {

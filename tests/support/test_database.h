@@ -24,9 +24,13 @@ using Row = std::map<std::string, db::Value>;
 // A fresh embedded database with the schema, the seed rows, the first user and the rows of
 // tests/schema/fixture.sql, copied from a template that is built once and kept in the build
 // folder under a name that changes with the scripts.
+class FirebirdServer;
+
 class TestDatabase {
 public:
-    TestDatabase();
+    // The file is embedded, or, with `server`, kept in the server's folder and reached
+    // through it.
+    explicit TestDatabase(const FirebirdServer* server = nullptr);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

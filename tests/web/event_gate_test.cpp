@@ -2,16 +2,15 @@
 // for controls the user cannot reach are refused and logged, and the session goes on; a
 // handler's fault of any kind is shown to the user and leaves the session alive.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <stdexcept>
 
+#include "tests/support/log_capture.h"
+#include "tests/support/test_session.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/status_bar.h"
 #include "web/controls/text_inputs.h"
-#include "tests/support/test_session.h"
 
 namespace {
 
@@ -66,27 +65,7 @@ class InnerDialog : public Dialog {
     using Dialog::Dialog;
 };
 
-// Keeps what the session logs while a test runs.
-class LogCapture {
-public:
-    LogCapture() : previous_(spdlog::default_logger()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    bool contains(std::string_view text) const {
-        for (const auto& line : sink_->last_formatted()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> previous_;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_ =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
-};
+using test_support::LogCapture;
 
 class EventGate : public ::testing::Test {
 protected:

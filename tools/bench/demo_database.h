@@ -23,6 +23,8 @@ public:
     // Detaches and attaches again, as a server started on the database would: the engine
     // then compiles procedures afresh, with the index statistics of the loaded data.
     void reattach();
+    // Detaches for good, so that another process (a server) may open the file.
+    void detach() { connection_.reset(); }
     const host::DatabaseSettings& settings() const { return settings_; }
     const demodata::DemoData& data() const { return data_; }
     // The day the demo orders are dated back from.

@@ -73,6 +73,13 @@ json::array BrowserClient::send(const std::string& target, const std::string& na
     return ops;
 }
 
+unsigned BrowserClient::postRaw(std::string body) {
+    http::request<http::string_body> request{http::verb::post, "/dropline/api", 11};
+    request.set("X-Dropline-Session", token_);
+    request.body() = std::move(body);
+    return exchange(request).result_int();
+}
+
 unsigned BrowserClient::get(const std::string& path) {
     http::request<http::string_body> request{http::verb::get, path, 11};
     return exchange(request).result_int();

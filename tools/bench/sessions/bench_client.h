@@ -21,6 +21,8 @@ public:
                             boost::json::object params = {});
     // GET of any path; returns the status.
     unsigned get(const std::string& path);
+    // POST <path>/api with `body` as it is (junk included); returns the status.
+    unsigned postRaw(std::string body);
     // The id of the first created component named `name` in `ops`, or "".
     static std::string idOf(const boost::json::array& ops, const std::string& name);
 

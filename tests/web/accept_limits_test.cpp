@@ -1,0 +1,138 @@
+// The acceptor under pressure: while accepting fails (out of file descriptors, say) it pauses
+// between attempts (doubling) instead of spinning, logs once per episode, and serves clients
+// again once accepting works; at the connection cap it makes room by closing the connection
+// idle the longest.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/log_capture.h"
+#include "web/http_server.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+// An HTTP server answering "ok" to every request, run on a thread of its own.
+class PlainServer {
+public:
+    explicit PlainServer(web::HttpLimits limits = {})
+        : server_(
+              io_,
+              [](web::HttpRequest&& request, std::shared_ptr<web::HttpResponder> responder) {
+                  web::HttpResponse response{http::status::ok, request.version()};
+                  response.body() = "ok";
+                  responder->send(std::move(response));
+              },
+              limits) {
+        server_.listen({asio::ip::make_address("127.0.0.1"), 0});
+        runner_ = std::thread([this] { io_.run(); });
+    }
+    ~PlainServer() {
+        server_.close();
+        work_.reset();
+        io_.stop();
+        runner_.join();
+    }
+    web::HttpServer& server() { return server_; }
+    tcp::endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), server_.port()}; }
+
+private:
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io_);
+    web::HttpServer server_;
+    std::thread runner_;
+};
+
+// The body of the reply to a GET on a connected socket.
+std::string get(tcp::socket& socket) {
+    http::request<http::string_body> request{http::verb::get, "/", 11};
+    request.set(http::field::host, "127.0.0.1");
+    http::write(socket, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    return response.body();
+}
+
+// The listening socket of `port` among this process's descriptors; -1 when there is none.
+int listeningSocket(std::uint16_t port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        sockaddr_in address{};
+        socklen_t addressLength = sizeof address;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) == 0 &&
+            ntohs(address.sin_port) == port) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Out of file descriptors, accept fails until some are freed. The same persistent failure is
+// made here without starving the whole test process (the sanitizers need descriptors too):
+// shutting the listening socket down makes every accept fail until it listens again.
+TEST(AcceptBackOff, WhileAcceptFailsItPausesLogsOnceAndThenServesAgain) {
+    const test_support::LogCapture log;
+    PlainServer plain;
+    const int listener = listeningSocket(plain.server().port());
+    ASSERT_GE(listener, 0);
+
+    ASSERT_EQ(::shutdown(listener, SHUT_RD), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const auto failures = plain.server().acceptFailures();
+    ASSERT_EQ(::listen(listener, SOMAXCONN), 0);
+
+    // Pauses of 50, 100, 200, 400, 800 ms: a handful of attempts, where a busy loop makes
+    // hundreds of thousands.
+    EXPECT_GE(failures, 2U);
+    EXPECT_LE(failures, 8U);
+    EXPECT_EQ(log.count("accepting a connection failed"), 1U);
+    // The pause is at most a second; the client waits in the backlog until it ends.
+    asio::io_context io;
+    tcp::socket client(io);
+    client.connect(plain.endpoint());
+    EXPECT_EQ(get(client), "ok");
+}
+
+// At the connection cap a new client is served and the connection idle the longest between
+// keep-alive requests is closed instead.
+TEST(ConnectionCap, ANewClientIsServedByClosingTheOldestIdleKeepAlive) {
+    web::HttpLimits limits;
+    limits.maxConnections = 2;
+    PlainServer plain(limits);
+    asio::io_context io;
+    tcp::socket oldest(io);
+    tcp::socket newer(io);
+    tcp::socket latest(io);
+    oldest.connect(plain.endpoint());
+    ASSERT_EQ(get(oldest), "ok");
+    newer.connect(plain.endpoint());
+    ASSERT_EQ(get(newer), "ok");
+
+    latest.connect(plain.endpoint());
+    EXPECT_EQ(get(latest), "ok");
+    // The oldest sees its end (a bounded wait: a hang would mean it is still open).
+    const timeval wait{5, 0};
+    ::setsockopt(oldest.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::array<char, 16> byte{};
+    boost::system::error_code error;
+    oldest.read_some(asio::buffer(byte), error);
+    EXPECT_EQ(error, asio::error::eof);
+    EXPECT_EQ(get(newer), "ok");
+}
+
+}  // namespace

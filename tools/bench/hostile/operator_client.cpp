@@ -1,0 +1,90 @@
+#include "tools/bench/hostile/operator_client.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace bench {
+
+namespace json = boost::json;
+
+namespace {
+
+// The properties `op` creates or changes on component `id`; null for other operations.
+const json::object* propsOf(const json::value& op, const std::string& id) {
+    const auto& object = op.as_object();
+    const auto* target = object.if_contains("id");
+    const auto* props = object.if_contains("props");
+    if (target == nullptr || props == nullptr || *target != id.c_str()) {
+        return nullptr;
+    }
+    return &props->as_object();
+}
+
+// The position of `caption` in the items of the menu created as `menu` in `ops`.
+int menuItem(const json::array& ops, const std::string& menu, const std::string& caption) {
+    const std::string id = BrowserClient::idOf(ops, menu);
+    for (const auto& op : ops) {
+        const auto* props = propsOf(op, id);
+        if (props == nullptr) {
+            continue;
+        }
+        if (const auto* items = props->if_contains("items")) {
+            const auto& list = items->as_array();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list[i].at("caption") == caption.c_str()) {
+                    return static_cast<int>(i);
+                }
+            }
+        }
+    }
+    throw std::runtime_error("no menu item " + caption);
+}
+
+// The grid's page count from the last page it was sent in `ops`.
+int pageCount(const json::array& ops, const std::string& grid) {
+    int count = 1;
+    for (const auto& op : ops) {
+        if (const auto* props = propsOf(op, grid)) {
+            if (const auto* page = props->if_contains("page")) {
+                count = static_cast<int>(page->at("count").to_number<std::int64_t>());
+            }
+        }
+    }
+    return count;
+}
+
+void append(json::array& all, const json::array& ops) {
+    all.insert(all.end(), ops.begin(), ops.end());
+}
+
+}  // namespace
+
+OperatorClient::OperatorClient(std::uint16_t port, const std::string& password) : client_(port) {
+    client_.openPage();
+    json::array ops = client_.send("", "");
+    client_.send(BrowserClient::idOf(ops, "undtLogin"), "value", {{"value", "admin"}});
+    client_.send(BrowserClient::idOf(ops, "undtpass"), "value", {{"value", password}});
+    append(ops, client_.send(BrowserClient::idOf(ops, "btnLogin"), "click"));
+    const std::string menu = BrowserClient::idOf(ops, "UniTreeMenu_left");
+    if (menu.empty()) {
+        throw std::runtime_error("the operator could not sign in");
+    }
+    append(ops,
+           client_.send(menu, "select", {{"item", menuItem(ops, "UniTreeMenu_left", "Заказы")}}));
+    grid_ = BrowserClient::idOf(ops, "grdorders");
+    if (grid_.empty()) {
+        throw std::runtime_error("the orders register did not open");
+    }
+    append(ops, client_.send(grid_, "layout", {{"text", ""}}));
+    pages_ = pageCount(ops, grid_);
+}
+
+double OperatorClient::turnPage() {
+    page_ = (page_ + 1) % pages_;
+    const auto start = std::chrono::steady_clock::now();
+    client_.send(grid_, "page", {{"page", page_}});
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace bench

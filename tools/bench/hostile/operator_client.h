@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/bench/sessions/bench_client.h"
+
+namespace bench {
+
+// The one operator of the hostile benchmark: signs in as the administrator, opens the orders
+// register and turns its pages, one event per turn.
+class OperatorClient {
+public:
+    OperatorClient(std::uint16_t port, const std::string& password);
+    // Turns to the next page (back to the first after the last); returns the event's
+    // round trip in milliseconds. Throws when the server answers with an error.
+    double turnPage();
+    int pages() const { return pages_; }
+
+private:
+    BrowserClient client_;
+    std::string grid_;
+    int pages_ = 1;
+    int page_ = 0;
+};
+
+}  // namespace bench
