@@ -138,4 +138,16 @@ void shutdownFirebird() {
     fb::provider()->shutdown(&status, 0, fb_shutrsn_app_stopped);
 }
 
+void leaveStopSignalsToTheApplication() {
+    // Asked before Firebird shuts down: an answer other than 0 keeps it running. Only a
+    // shutdown for a signal is refused; the application's own shutdownFirebird() goes ahead.
+    const FB_SHUTDOWN_CALLBACK refuseForSignals = [](const int reason, const int, void*) {
+        return reason == fb_shutrsn_signal ? 1 : 0;
+    };
+    ISC_STATUS_ARRAY status{};
+    if (fb_shutdown_callback(status, refuseForSignals, fb_shut_confirmation, nullptr) != 0) {
+        throw Error(0, status[1], "cannot register the Firebird shutdown callback");
+    }
+}
+
 }  // namespace db

@@ -88,4 +88,9 @@ private:
 // after every connection is gone.
 void shutdownFirebird();
 
+// For a process that handles SIGTERM and SIGINT itself and ends its database work before
+// calling shutdownFirebird(): the Firebird client's own handler of those signals would
+// otherwise close every attachment at once, under the transactions still being finished.
+void leaveStopSignalsToTheApplication();
+
 }  // namespace db

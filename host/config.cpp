@@ -171,6 +171,10 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
 
     config.sessionIdleTimeout =
         std::chrono::milliseconds(reader.getInteger("session.idle_timeout_ms", 1000, 86400000));
+    config.sessionPageTimeout = std::chrono::milliseconds(
+        reader.getIntegerOr("session.page_timeout_ms", config.sessionIdleTimeout.count(), 604800000,
+                            std::max<std::int64_t>(config.sessionPageTimeout.count(),
+                                                   config.sessionIdleTimeout.count())));
 
     auto& tls = config.tls;
     tls.enabled = reader.get<bool>("tls.enabled");

@@ -51,8 +51,13 @@ struct Config {
     std::filesystem::path filesFolder;
     std::filesystem::path cacheFolder;
     std::filesystem::path tempFolder;
-    // How long a session whose page is gone (no request, heartbeat included) is kept.
+    // How long a session nobody signed in to is kept once its page is silent (no request,
+    // heartbeat included).
     std::chrono::milliseconds sessionIdleTimeout{600000};
+    // How long a signed-in session is kept once its page is silent: a page may come back after
+    // a network loss or a laptop's sleep with its tabs and unsaved input. A closed page ends
+    // its session at once.
+    std::chrono::milliseconds sessionPageTimeout{28800000};
     TlsSettings tls;
     // Keys of the legacy password scrambler; stored legacy values depend on them.
     ScramblerKeys scrambler;

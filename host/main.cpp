@@ -53,6 +53,8 @@ fs::path executablePath() {
 
 int serve(const fs::path& configFile) {
     const host::Config config = host::loadConfig(configFile);
+    // The server stops on SIGTERM/SIGINT itself, ending its sessions' database work first.
+    db::leaveStopSignalsToTheApplication();
     int status = 0;
     {
         const host::Application application(config);

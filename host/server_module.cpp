@@ -20,6 +20,7 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     options.assetsFolder = std::move(assetsFolder);
     options.cacheRoot = config_.cacheFolder;
     options.idleTimeout = config_.sessionIdleTimeout;
+    options.pageTimeout = config_.sessionPageTimeout;
     const int cores = static_cast<int>(std::max(2U, std::thread::hardware_concurrency()));
     options.workerThreads = cores * 2;
     options.ioThreads = 2;

@@ -20,6 +20,8 @@ std::string renderPage(const PageOptions& options, const std::string& urlPath,
     html +=
         fmt::format("<meta name=\"dropline-session\" content=\"{}\">\n", escapeHtml(sessionToken));
     html += fmt::format("<meta name=\"dropline-heartbeat\" content=\"{}\">\n", options.heartbeatMs);
+    html += fmt::format("<meta name=\"dropline-page-timeout\" content=\"{}\">\n",
+                        options.pageTimeoutMs);
     for (const auto& sheet : options.stylesheets) {
         html += fmt::format("<link rel=\"stylesheet\" href=\"{}\">\n", escapeHtml(sheet));
     }

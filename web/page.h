@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct PageOptions {
     // How often an open page reports that it is still there; a third of the idle time-out
     // (at most 30 s) keeps an open page's session alive.
     int heartbeatMs = 30000;
+    // How long the server keeps a signed-in page's session while it hears nothing from it; a
+    // page out of reach for longer knows its session has ended.
+    std::int64_t pageTimeoutMs = 28800000;
 };
 
 // The page for a new session: the libraries, the style rules and the session token in a

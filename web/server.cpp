@@ -15,9 +15,11 @@ namespace asio = boost::asio;
 
 namespace {
 
+// The page's heartbeat keeps even a session nobody signed in to alive while the page is open.
 ServerOptions withHeartbeat(ServerOptions options) {
     const auto third = options.idleTimeout.count() / 3;
     options.page.heartbeatMs = static_cast<int>(std::clamp<std::int64_t>(third, 300, 30000));
+    options.page.pageTimeoutMs = options.pageTimeout.count();
     return options;
 }
 
@@ -30,7 +32,8 @@ Server::Server(ServerOptions options)
                 SessionManager::Options{.urlPath = options_.urlPath,
                                         .cacheRoot = options_.cacheRoot,
                                         .idleTimeout = options_.idleTimeout,
-                                        .starter = options_.onSessionStart}),
+                                        .starter = options_.onSessionStart,
+                                        .pageTimeout = options_.pageTimeout}),
       http_(
           io_,
           [this](HttpRequest&& request, std::shared_ptr<HttpResponder> responder) {
@@ -102,6 +105,7 @@ void Server::stop() {
         return;
     }
     http_.close();
+    spdlog::info("stopping: {} open session(s) end", sessions_.count());
     sessions_.endAll();
     asio::post(io_, [this] {
         idleTimer_.cancel();

@@ -22,7 +22,9 @@ struct ServerOptions {
     std::filesystem::path filesFolder;   // served under <path>/files/
     std::filesystem::path assetsFolder;  // browser client and libraries, <path>/assets/
     std::filesystem::path cacheRoot;     // sessions' cache folders
+    // How long a silent page keeps its session: one nobody signed in to, and a signed-in one.
     std::chrono::milliseconds idleTimeout{600000};
+    std::chrono::milliseconds pageTimeout{28800000};
     int ioThreads = 2;
     int workerThreads = 4;  // events of different sessions run in parallel on these
     HttpLimits limits;

@@ -9,6 +9,7 @@
 #include "web/random_token.h"
 #include "web/server.h"
 #include "web/static_files.h"
+#include "web/wire.h"
 
 namespace web {
 namespace {
@@ -53,6 +54,23 @@ std::optional<FileResponse> fileResponse(const std::filesystem::path& file, unsi
                           std::make_tuple(http::status::ok, version)};
     response.set(http::field::content_type, contentType);
     return response;
+}
+
+// Whether a request that changes something comes from a page of this server: a browser
+// tells whether the request is the page's own (Sec-Fetch-Site, which a proxy in front does not
+// disturb) or, if it is older, names the page's origin on every POST; a form or beacon of
+// another site is refused even though the browser sends our cookie with it.
+bool fromOwnPage(const HttpRequest& request) {
+    if (const auto fetchSite = request["Sec-Fetch-Site"]; !fetchSite.empty()) {
+        return fetchSite == "same-origin";
+    }
+    const std::string_view origin = request[http::field::origin];
+    if (origin.empty()) {
+        return true;  // not a browser's cross-site request: those always name their origin
+    }
+    const auto scheme = origin.find("://");
+    return scheme != std::string_view::npos &&
+           origin.substr(scheme + 3) == request[http::field::host];
 }
 
 }  // namespace
@@ -130,9 +148,12 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
     const auto version = request.version();
     const auto entry = sessions_.find(std::string(request[kSessionHeader]), browserIdOf(request));
     if (!entry) {
-        // The page belongs to a session that has ended: the browser offers a new sign-in.
-        responder->send(
-            ndjsonResponse(http::status::gone, version, json::array{json::object{{"op", "end"}}}));
+        // The page belongs to a session that has ended (its time-out passed while the page
+        // was away, or the server restarted): the browser says so and offers a new sign-in.
+        responder->send(ndjsonResponse(
+            http::status::gone, version,
+            json::array{json::object{{wire::key::Op, wire::op::End},
+                                     {wire::key::Reason, wire::endReason::Expired}}}));
         return;
     }
     entry->touch();
@@ -191,7 +212,13 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
     });
 }
 
+// The page is going away (closed, reloaded, left): its beacon cannot set headers, so the
+// page's token comes in the body, with the browser's cookie, from a page of this server.
 void Server::serveEnd(const HttpRequest& request, HttpResponder& responder) {
+    if (!fromOwnPage(request)) {
+        responder.send(textResponse(http::status::forbidden, request.version(), "forbidden"));
+        return;
+    }
     boost::system::error_code error;
     const json::value body = json::parse(request.body(), error);
     if (!error && body.is_object()) {

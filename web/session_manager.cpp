@@ -132,7 +132,9 @@ void SessionManager::endIdle() {
         std::lock_guard lock(mutex_);
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             const auto& entry = it->second;
-            if (entry->busy == 0 && now - entry->lastSeen > options_.idleTimeout.count()) {
+            const auto timeout =
+                entry->session->signedIn() ? options_.pageTimeout : options_.idleTimeout;
+            if (entry->busy == 0 && now - entry->lastSeen > timeout.count()) {
                 idle.push_back(std::move(it->second));
                 it = sessions_.erase(it);
             } else {
@@ -143,8 +145,10 @@ void SessionManager::endIdle() {
     }
     if (!idle.empty()) {
         // One line per check: a flood of abandoned pages must not flood the log too.
-        spdlog::info("{} session(s) ended after their page was gone for {} ms; {} still open",
-                     idle.size(), options_.idleTimeout.count(), left);
+        spdlog::info(
+            "{} session(s) ended after their page was silent for their time-out; {} "
+            "still open",
+            idle.size(), left);
     }
     for (auto& entry : idle) {
         retire(std::move(entry));

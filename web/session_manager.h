@@ -31,17 +31,20 @@ struct SessionEntry {
     void touch();
 };
 
-// All sessions of the server, under one mutex. Sessions end on "Выход", on a reload of
-// their page, when their page has been gone for the idle time-out, and at shutdown. A
+// All sessions of the server, under one mutex. Sessions end on "Выход", on a reload or close
+// of their page, when their page has been silent for its time-out, and at shutdown. A
 // session's own objects are always destroyed on its strand.
 class SessionManager {
 public:
     struct Options {
         std::string urlPath;
         std::filesystem::path cacheRoot;
+        // A silent page's session nobody signed in to ends after `idleTimeout`; a signed-in one
+        // after `pageTimeout`, so a network loss or a laptop's sleep does not end it.
         std::chrono::milliseconds idleTimeout{600000};
         // Builds the first screen of a new session (runs with its first request).
         std::function<void(Session&)> starter;
+        std::chrono::milliseconds pageTimeout{28800000};
         // Sessions nobody has signed in to, at most per browser, per address and in all;
         // a new one past a bound ends the oldest of them first.
         std::size_t unsignedPerBrowser = 16;
@@ -61,7 +64,7 @@ public:
     void end(const std::string& token, const std::string& browserId);
     // Ends a session whose request ended it ("Выход").
     void endNow(const std::string& token);
-    // Ends the sessions whose page has been silent for longer than the idle time-out.
+    // Ends the sessions whose page has been silent for longer than their time-out.
     void endIdle();
     // Ends every session and waits until their objects are destroyed.
     void endAll();

@@ -38,7 +38,15 @@ inline constexpr std::string_view Name = "name";
 inline constexpr std::string_view Params = "params";
 inline constexpr std::string_view Replaces = "replaces";
 inline constexpr std::string_view Kind = "kind";
+inline constexpr std::string_view Reason = "reason";
 }  // namespace key
+
+// Why a session ended, when it was not the user's own "Выход" (the `reason` of an `end`).
+namespace endReason {
+// The server no longer knows the page's session: it was restarted, or the page was away for
+// longer than its time-out.
+inline constexpr std::string_view Expired = "expired";
+}  // namespace endReason
 
 namespace event {
 inline constexpr std::string_view Click = "click";

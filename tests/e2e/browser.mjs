@@ -1,6 +1,6 @@
 // Starts headless Debian Chromium through playwright-core with a fresh profile.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -115,4 +115,18 @@ export async function signIn(page, login, password) {
   await page.click(field('undtpass'));
   await page.fill(field('undtpass'), password);
   await page.press(field('undtpass'), 'Enter');
+}
+
+// How many lines of the server's log name `text`.
+export function logCount(text) {
+  const log = readFileSync(process.env.DROPLINE_SERVER_LOG, 'utf8');
+  return log.split('\n').filter((line) => line.includes(text)).length;
+}
+
+// Waits until the server's log has `count` lines naming `text` (something the server does on
+// its own time, such as ending the sessions of silent pages).
+export async function waitForLog(text, count) {
+  while (logCount(text) < count) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }

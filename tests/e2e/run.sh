@@ -3,7 +3,8 @@
 # (or build/release, or the build folder in DROPLINE_BUILD) on a fresh embedded database with
 # the rows the file asks for, on a free loopback port, runs the file with node's test runner in
 # headless Chromium, and stops the server.
-# Sessions of gone pages end after 4 s here, so the idle rule is tested too. Arguments, when
+# Sessions of silent pages end after 4 s here (signed-in ones after 20 s), so the time-outs are
+# tested too; the server's log is in DROPLINE_SERVER_LOG. Arguments, when
 # given, name the test files to run instead of all of them.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -40,6 +41,7 @@ cache = "cache"
 temp = "temp"
 [session]
 idle_timeout_ms = 4000
+page_timeout_ms = 20000
 [tls]
 enabled = false
 certificate = "cert.pem"
@@ -92,6 +94,8 @@ start_server() {
     done
 }
 
+# A clean stop ends every open session before the database client goes, and says nothing
+# alarming: no error or warning from the stop signal on.
 stop_server() {
     kill -TERM "$server"
     if ! wait "$server"; then
@@ -101,6 +105,10 @@ stop_server() {
         return 1
     fi
     server=""
+    if sed -n '/signal 15 received/,$p' "$work/server.log" | grep -E '\[(error|warning|critical)\]' >&2; then
+        echo "tests/e2e: the stop logged the errors or warnings above" >&2
+        return 1
+    fi
 }
 
 status=0
@@ -120,7 +128,7 @@ for file in "${files[@]}"; do
             status=1
         fi
     fi
-    DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" \
+    DROPLINE_URL="$url" DROPLINE_ADMIN_PASSWORD="$password" DROPLINE_SERVER_LOG="$work/server.log" \
         DROPLINE_SHOTS="$root/test-results" node --test --test-concurrency=1 "$file" || status=$?
     stop_server || status=1
 done

@@ -3,21 +3,28 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { adminPassword, field, idle, openBrowser, openLogin, signIn } from './browser.mjs';
+import {
+  adminPassword, field, idle, logCount, openBrowser, openLogin, signIn, waitForLog,
+} from './browser.mjs';
+
+const silentEnded = 'after their page was silent';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
 
+// A page nobody signed in to has the short time-out (4 s here): its heartbeat keeps it alive
+// while a page that went silent at the same time loses its session.
 test('an open page keeps its session past the idle time-out', async () => {
   const page = await openLogin(browser.context);
+  const silent = await openLogin(browser.context);
+  await silent.route('**/dropline/api', (route) => route.abort());
+  const ended = logCount(silentEnded);
+  await waitForLog(silentEnded, ended + 1);
   await signIn(page, 'admin', adminPassword);
   await page.locator('[data-name="TMainForm"]').waitFor();
-  await page.waitForTimeout(9000);  // more than twice the time-out of this test server
-  await page.click('[data-name="UniSpeedButton1"]');
-  await page.locator('[data-name="UniTreeMenu_left"]:not(.dl-micro)').waitFor();
   assert.equal(await page.locator('.dl-ended').count(), 0);
-  await page.close();
+  await Promise.all([page.close(), silent.close()]);
 });
 
 test('a reload shows the login form of a new session', async () => {

@@ -42,6 +42,7 @@ TEST_F(ConfigTest, SampleGivesTheEmbeddedDefaults) {
     EXPECT_EQ(fs::path(config.database.name), folder / "data" / "dropline.fdb");
     EXPECT_EQ(config.filesFolder, folder / "files");
     EXPECT_EQ(config.sessionIdleTimeout.count(), 600000);
+    EXPECT_EQ(config.sessionPageTimeout.count(), 28800000);
     EXPECT_FALSE(config.tls.enabled);
     EXPECT_EQ(config.tls.minVersion, "1.2");
     const host::ScramblerKeys defaults;
@@ -83,6 +84,7 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         {"enabled = false", "enabled = true", "tls.enabled"},
         {"user = \"SYSDBA\"", "", "database.user"},
         {"scramble_key = 19229", "scramble_key = 65536", "passwords.scramble_key"},
+        {"page_timeout_ms = 28800000", "page_timeout_ms = 1000", "session.page_timeout_ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -104,6 +106,17 @@ TEST_F(ConfigTest, ListenAddressIsReadAndOlderFilesWithoutItListenEverywhere) {
     EXPECT_EQ(load().httpAddress, "127.0.0.1");
     write(std::regex_replace(readSample(), std::regex("address = \"0.0.0.0\"[^\n]*\n"), ""));
     EXPECT_EQ(load().httpAddress, "0.0.0.0");
+}
+
+// Files written before signed-in pages had a time-out of their own keep them 8 hours, or as long
+// as any page when that is longer.
+TEST_F(ConfigTest, OlderFilesWithoutAPageTimeOutKeepSignedInPagesEightHours) {
+    const std::regex line("page_timeout_ms = [0-9]+\n");
+    write(std::regex_replace(readSample(), line, ""));
+    EXPECT_EQ(load().sessionPageTimeout.count(), 28800000);
+    write(std::regex_replace(std::regex_replace(readSample(), line, ""),
+                             std::regex("idle_timeout_ms = 600000"), "idle_timeout_ms = 36000000"));
+    EXPECT_EQ(load().sessionPageTimeout.count(), 36000000);
 }
 
 TEST_F(ConfigTest, SyntaxErrorsNameTheLine) {

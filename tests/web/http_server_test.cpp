@@ -352,6 +352,52 @@ TEST_F(HttpServerTest, ReloadEndsThePreviousSessionOfTheSameBrowser) {
     EXPECT_EQ(ended, 1);
 }
 
+// A closing page's beacon carries its token in the body (it cannot set headers): it ends the
+// session only with the browser's cookie and from a page of this server, never from a form or
+// beacon of another site.
+TEST_F(HttpServerTest, AClosingPageEndsItsSessionOnlyFromItsOwnPage) {
+    const auto page = openPage();
+    api(page, json::object{{"seq", 1}, {"events", json::array{}}});
+    const std::string ownOrigin = "http://127.0.0.1";
+    const std::string body = json::serialize(json::object{{"token", page.second}});
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> headers;
+        unsigned status;
+    };
+    const Case refused[] = {
+        {"another site", {{"Cookie", page.first}, {"Origin", "http://evil.example"}}, 403},
+        {"another site, by fetch metadata",
+         {{"Cookie", page.first}, {"Origin", ownOrigin}, {"Sec-Fetch-Site", "cross-site"}},
+         403},
+        {"another site, by fetch metadata behind a proxy",
+         {{"Cookie", page.first},
+          {"Origin", "http://evil.example"},
+          {"Sec-Fetch-Site", "same-site"}},
+         403},
+        {"another browser", {{"Origin", ownOrigin}}, 204},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(request(http::verb::post, "/dropline/end", body, c.headers).status, c.status);
+        EXPECT_EQ(server->sessions().count(), 1U);
+    }
+    // Behind a proxy that names itself as the host, the browser's word on the site counts.
+    EXPECT_EQ(request(http::verb::post, "/dropline/end", body,
+                      {{"Cookie", page.first},
+                       {"Origin", "https://dropline.example"},
+                       {"Sec-Fetch-Site", "same-origin"},
+                       {"Content-Type", "text/plain;charset=UTF-8"}})
+                  .status,
+              204U);
+    EXPECT_EQ(server->sessions().count(), 0U);
+    // The page, should it come back, learns that its session is gone and why.
+    const Reply gone = api(page, json::object{{"seq", 2}, {"events", json::array{}}});
+    EXPECT_EQ(gone.status, 410U);
+    EXPECT_EQ(json::serialize(lines(gone.body).at(0)),
+              R"({"ops":[{"op":"end","reason":"expired"}]})");
+}
+
 TEST_F(HttpServerTest, StopEndsEverySession) {
     for (int i = 0; i < 3; ++i) {
         api(openPage(), json::object{{"seq", 1}, {"events", json::array{}}});

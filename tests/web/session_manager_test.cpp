@@ -1,4 +1,5 @@
-// Session lifetime: a silent page's session ends after the idle time-out, a live one stays.
+// Session lifetime: a silent page's session ends after its time-out (short for a page nobody
+// signed in to, long for a signed-in one), a live one stays.
 #include "web/session_manager.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,16 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
                                 {"/dropline",
                                  std::filesystem::temp_directory_path() / "dropline-idle-test",
                                  std::chrono::milliseconds(200),
-                                 {}});
+                                 {},
+                                 std::chrono::milliseconds(700)});
     auto silent = manager.create("browser-a");
     auto alive = manager.create("browser-b");
+    // A signed-in page that lost its network outlives the short time-out, not the long one.
+    auto offline = manager.create("browser-c");
+    offline->session->markSignedIn();
     silent->session->setData(std::make_unique<EndFlag>(ended));
     alive->session->setData(std::make_unique<EndFlag>(ended));
+    offline->session->setData(std::make_unique<EndFlag>(ended));
 
     for (int i = 0; i < 6; ++i) {  // 300 ms with a heartbeat every 50 ms
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -34,6 +40,11 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     }
     EXPECT_EQ(manager.find(silent->session->token(), "browser-a"), nullptr);
     EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
+    EXPECT_NE(manager.find(offline->session->token(), "browser-c"), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    alive->touch();
+    manager.endIdle();
+    EXPECT_EQ(manager.find(offline->session->token(), "browser-c"), nullptr);
     // A busy session (an event still running) is never ended for silence.
     ++alive->busy;
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -42,7 +53,7 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     --alive->busy;
 
     manager.endAll();
-    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(ended, 3);
     EXPECT_EQ(manager.count(), 0U);
     workers.join();
 }

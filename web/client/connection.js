@@ -1,12 +1,17 @@
 // The event channel to the server: batches of events with sequence numbers, one request
 // at a time, replies read as a stream of NDJSON batches applied as they arrive. A lost
-// connection shows "Connection Error" / "Retrying..." and resends the same request; the
-// server answers a repeated sequence number from its last reply, and batches already
-// applied are skipped.
-import { BUSY_ATTRIBUTE, EVENT, HTTP, KEY, SESSION_TARGET, TEXT, TIMING, OP } from './constants.js';
+// connection shows "Connection Error" / "Retrying..." (or, while the browser is offline,
+// that there is no connection) and resends the same request with a growing pause, at once
+// when the network returns; the server answers a repeated sequence number from its last
+// reply, and batches already applied are skipped, so no event is lost or applied twice. A
+// signed-in session outlives long gaps on the server; once the server has been out of reach
+// for longer than it keeps a silent page's session, the page says the session has ended.
+import {
+  BUSY_ATTRIBUTE, EVENT, HTTP, KEY, OP, PAGE_END_REASON, SESSION_TARGET, TEXT, TIMING,
+} from './constants.js';
 
 export class Connection {
-  constructor({ path, token, onOps, status, heartbeatMs }) {
+  constructor({ path, token, onOps, status, heartbeatMs, pageTimeoutMs, timing, fetch }) {
     this.path = path;
     this.token = token;
     this.onOps = onOps;
@@ -19,6 +24,11 @@ export class Connection {
     this.ended = false;
     this.replaces = null;
     this.heartbeatMs = heartbeatMs || TIMING.HEARTBEAT_MS;
+    this.pageTimeoutMs = pageTimeoutMs || TIMING.PAGE_TIMEOUT_MS;
+    this.timing = { ...TIMING, ...timing };
+    this.fetch = fetch ?? ((...args) => globalThis.fetch(...args));
+    this.inFlight = null;    // aborts the running request
+    this.wake = null;        // ends the pause before the next try
   }
 
   // Starts the session (the first request runs its first screen).
@@ -116,14 +126,19 @@ export class Connection {
 
   async post(body) {
     let applied = 0;   // batches of this request already applied
-    let delay = TIMING.RETRY_FIRST_MS;
+    let delay = this.timing.RETRY_FIRST_MS;
+    let failingSince = null;
     for (;;) {
+      if (this.ended) return;
+      const aborter = new AbortController();
+      this.inFlight = aborter;
       try {
-        const response = await fetch(this.path + HTTP.API, {
+        const response = await this.fetch(this.path + HTTP.API, {
           method: 'POST',
           credentials: 'same-origin',
           headers: { 'Content-Type': 'application/json', [HTTP.SESSION_HEADER]: this.token },
           body,
+          signal: aborter.signal,
         });
         if (response.status >= 500) throw new Error(`HTTP ${response.status}`);
         let index = 0;
@@ -138,16 +153,55 @@ export class Connection {
         return;
       } catch (error) {
         if (this.ended) return;
-        this.status.show(TEXT.CONNECTION_ERROR, TEXT.RETRYING);
-        await new Promise((resolve) => setTimeout(resolve, delay));
-        delay = Math.min(delay * 2, TIMING.RETRY_MAX_MS);
+        failingSince ??= Date.now();
+        if (Date.now() - failingSince > this.pageTimeoutMs) {
+          this.endHere(PAGE_END_REASON.LOST);
+          return;
+        }
+        if (globalThis.navigator?.onLine === false) this.status.show(TEXT.OFFLINE, '');
+        else this.status.show(TEXT.CONNECTION_ERROR, TEXT.RETRYING);
+        await this.pause(delay);
+        delay = Math.min(delay * 2, this.timing.RETRY_MAX_MS);
+      } finally {
+        this.inFlight = null;
       }
     }
+  }
+
+  // Waits `ms` before the next try, or until retryNow().
+  pause(ms) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => this.wake(), ms);
+      this.wake = () => {
+        clearTimeout(timer);
+        this.wake = null;
+        resolve();
+      };
+    });
+  }
+
+  // The network is back: try again now rather than at the end of the pause.
+  retryNow() {
+    this.wake?.();
+  }
+
+  // The network is gone: a reply still awaited will not come; the request is sent again.
+  abandonRequest() {
+    this.inFlight?.abort();
+  }
+
+  // Ends the session from the page's side, for a reason the server cannot tell it.
+  endHere(reason) {
+    if (this.ended) return;
+    this.stop();
+    this.status.hide();
+    this.onOps([{ [KEY.OP]: OP.END, [KEY.REASON]: reason }]);
   }
 
   stop() {
     this.ended = true;
     clearInterval(this.heartbeat);
+    this.wake?.();
   }
 }
 

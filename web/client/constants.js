@@ -1,5 +1,5 @@
-// Every key and name of the wire protocol and the page, in one place. OP, KEY, EVENT and
-// SESSION_TARGET mirror web/wire.h (a test compares the two).
+// Every key and name of the wire protocol and the page, in one place. OP, KEY, EVENT,
+// END_REASON and SESSION_TARGET mirror web/wire.h (a test compares the two).
 
 // Operations the server sends.
 export const OP = Object.freeze({
@@ -34,6 +34,12 @@ export const KEY = Object.freeze({
   PARAMS: 'params',
   REPLACES: 'replaces',
   KIND: 'kind',
+  REASON: 'reason',
+});
+
+// Why a session ended when it was not the user's own "Выход" (the REASON of an END).
+export const END_REASON = Object.freeze({
+  EXPIRED: 'expired',   // the server no longer knows the session (restarted, or timed out)
 });
 
 // Events the browser sends.
@@ -83,6 +89,13 @@ export const META = Object.freeze({
   PATH: 'dropline-path',
   SESSION: 'dropline-session',
   HEARTBEAT: 'dropline-heartbeat',
+  PAGE_TIMEOUT: 'dropline-page-timeout',
+});
+
+// Why the page itself ends its session (the server cannot tell it).
+export const PAGE_END_REASON = Object.freeze({
+  LOST: 'lost',   // no answer from the server for longer than a session is kept
+  LEFT: 'left',   // the page was left and came back from the browser's history
 });
 
 // The page's own texts.
@@ -91,6 +104,8 @@ export const TEXT = Object.freeze({
   RETRYING: 'Retrying...',
   SESSION_ENDED: 'Сеанс завершён',
   SESSION_ENDED_HINT: 'Работа с системой завершена.',
+  OFFLINE: 'Нет связи с сервером, повторяю…',
+  SIGN_IN_AGAIN_HINT: 'Чтобы продолжить работу, войдите снова.',
   SIGN_IN_AGAIN: 'Войти снова',
   ERROR_TITLE: 'Ошибка',
   OK: 'OK',
@@ -102,7 +117,15 @@ export const TIMING = Object.freeze({
   HEARTBEAT_MS: 30000,  // unless the page names its own interval
   RETRY_FIRST_MS: 500,
   RETRY_MAX_MS: 5000,
+  PAGE_TIMEOUT_MS: 28800000,  // how long the server keeps a silent page's session, unless named
   CALLOUT_MS: 4000,
+});
+
+// The headline of an involuntary end, by its reason.
+export const ENDED_BECAUSE = Object.freeze({
+  [END_REASON.EXPIRED]: 'Сеанс завершён: сервер перезапущен или сеанс истёк',
+  [PAGE_END_REASON.LOST]: 'Сеанс завершён: нет связи с сервером',
+  [PAGE_END_REASON.LEFT]: 'Сеанс завершён: страница была закрыта',
 });
 
 export const STORAGE_TOKEN = 'dropline-token';

@@ -4,6 +4,7 @@
 import { ERROR_OBJECT_NOT_FOUND, EVENT, OP, SESSION_TARGET, STORAGE_TOKEN, TEXT, TIMING }
   from './constants.js';
 import { element, icon } from './controls/dom.js';
+import { endTexts } from './session_end.js';
 
 let mask = null;
 
@@ -209,8 +210,9 @@ function endSession(op) {
   const path = document.querySelector('meta[name="dropline-path"]')?.content ?? '/';
   const page = element('div', 'dl-ended');
   const box = element('div', 'dl-ended-box');
-  box.append(element('h1', '', op.message ? TEXT.ERROR_TITLE : TEXT.SESSION_ENDED));
-  box.append(element('p', 'dl-ended-message', op.message ?? TEXT.SESSION_ENDED_HINT));
+  const { title, message } = endTexts(op);
+  box.append(element('h1', '', title));
+  box.append(element('p', 'dl-ended-message', message));
   const again = element('a', 'dl-button dl-theme-primary', TEXT.SIGN_IN_AGAIN);
   again.href = path;
   box.append(again);

@@ -2,7 +2,7 @@
 // server sends.
 import { applyOps, Model } from './applier.js';
 import { Connection } from './connection.js';
-import { HTTP, META, STORAGE_TOKEN } from './constants.js';
+import { HTTP, KEY, META, OP, PAGE_END_REASON, STORAGE_TOKEN } from './constants.js';
 import { DomView } from './view.js';
 import { element } from './controls/dom.js';
 
@@ -41,6 +41,7 @@ const model = new Model();
 const connection = new Connection({
   path, token, status: connectionStatus(), onOps: (ops) => applyOps(model, ops, view),
   heartbeatMs: Number(meta(META.HEARTBEAT)),
+  pageTimeoutMs: Number(meta(META.PAGE_TIMEOUT)),
 });
 const view = new DomView(connection);
 
@@ -52,8 +53,23 @@ document.addEventListener('keydown', (event) => {
     event.preventDefault();
   }
 });
+window.addEventListener('online', () => connection.retryNow());
+window.addEventListener('offline', () => connection.abandonRequest());
+
+// A page that is closed, reloaded or left ends its session at once (a beacon still goes when
+// the page does). Should the browser bring the page back from its history, the session is
+// gone: the page says so instead of working on with a dead session.
+let left = false;
 window.addEventListener('pagehide', () => {
-  if (!connection.ended) navigator.sendBeacon(path + HTTP.END, JSON.stringify({ token }));
+  if (connection.ended) return;
+  navigator.sendBeacon(path + HTTP.END, JSON.stringify({ token }));
+  connection.stop();
+  left = true;
+});
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted && left) {
+    applyOps(model, [{ [KEY.OP]: OP.END, [KEY.REASON]: PAGE_END_REASON.LEFT }], view);
+  }
 });
 
 connection.start(previous);

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
-import { EVENT, KEY, OP, SESSION_TARGET } from '../../../web/client/constants.js';
+import { END_REASON, EVENT, KEY, OP, SESSION_TARGET } from '../../../web/client/constants.js';
 
 const header = readFileSync(new URL('../../../web/wire.h', import.meta.url), 'utf8');
 
@@ -23,7 +23,8 @@ function namesOf(namespace) {
 }
 
 test('operations, keys and events are named alike on both sides', () => {
-  for (const [namespace, client] of [['op', OP], ['key', KEY], ['event', EVENT]]) {
+  for (const [namespace, client] of [['op', OP], ['key', KEY], ['event', EVENT],
+                                     ['endReason', END_REASON]]) {
     assert.deepEqual(namesOf(namespace), { ...client }, namespace);
   }
   assert.match(header, new RegExp(`SessionTarget = "${SESSION_TARGET}";`));
