@@ -1,6 +1,7 @@
 #include "admin/u_edtdriver.h"
 
 #include "admin/edit_stamp.h"
+#include "dataview/storable_text.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -202,7 +203,7 @@ void TfrmedtDriver::cbbRegionChange() {
 }
 
 void TfrmedtDriver::save() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     finishEditing(qryedtDriver);

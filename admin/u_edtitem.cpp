@@ -1,6 +1,7 @@
 #include "admin/u_edtitem.h"
 
 #include "admin/edit_stamp.h"
+#include "dataview/storable_text.h"
 #include "host/main_module.h"
 
 namespace {
@@ -84,7 +85,7 @@ void Tfrmedtitem::prepare(int id) {
 }
 
 void Tfrmedtitem::save() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     finishEditing(qryedtItems);

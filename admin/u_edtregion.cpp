@@ -2,6 +2,7 @@
 
 #include "admin/edit_stamp.h"
 #include "dataview/clock.h"
+#include "dataview/storable_text.h"
 #include "host/main_module.h"
 
 namespace {
@@ -72,7 +73,7 @@ void TfrmedtRegion::qryedtRegionNewRecord(db::Query& query) {
 }
 
 void TfrmedtRegion::save() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     finishEditing(qryedtRegion);

@@ -6,6 +6,7 @@
 #include "dataview/blank_text.h"
 #include "dataview/clock.h"
 #include "dataview/editor_save.h"
+#include "dataview/storable_text.h"
 #include "db/display_format.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -112,7 +113,7 @@ bool Tfrmedtclient::requiredFilled() {
 }
 
 void Tfrmedtclient::UniThemeButton1Click() {
-    if (!requiredFilled()) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
         return;
     }
     const auto state = qryedtClients.state();

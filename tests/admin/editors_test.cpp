@@ -59,6 +59,32 @@ TEST_F(EditorsTest, EachEditorReportsItsRequiredFieldsInOrder) {
     }
 }
 
+// Text pasted from a messenger: the callout names the character, nothing is written.
+TEST_F(EditorsTest, EachEditorRefusesCharactersTheDatabaseCannotHold) {
+    {
+        auto& driver = openNewDriver();
+        inputText(driver.undbdtNM, "Кузьмин Пётр 🚚");
+        EXPECT_EQ(only(save(driver), "callout").at("message"),
+                  json::value("Недопустимый символ: 🚚"));
+    }
+    {
+        auto& region = open<TfrmedtRegion>();
+        input(region.undbdtID, 40);
+        inputText(region.undbdtNAME, "Южный 🌅");
+        EXPECT_EQ(only(save(region), "callout").at("message"),
+                  json::value("Недопустимый символ: 🌅"));
+    }
+    {
+        auto& good = open<Tfrmedtitem>();
+        inputText(good.undbdtnm, "Вода 💧");
+        EXPECT_EQ(only(save(good), "callout").at("message"), json::value("Недопустимый символ: 💧"));
+    }
+    EXPECT_FALSE(closedWith);
+    EXPECT_EQ(
+        database.select("select count(*) N from TB_REGION where ID = 40").at(0).at("N").toInt64(),
+        0);
+}
+
 TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemoved) {
     auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();

@@ -70,6 +70,7 @@ TEST_F(ClientEditor, ANewClientGetsItsKeyAndDefaults) {
     EXPECT_TRUE(dialog.properties().at("keyNavigation").as_bool());
 }
 
+// Then text the database cannot hold (pasted from a messenger).
 TEST_F(ClientEditor, RequiredFieldsAreReportedOneAtATimeInOrder) {
     struct Case {
         const char* name;
@@ -84,6 +85,7 @@ TEST_F(ClientEditor, RequiredFieldsAreReportedOneAtATimeInOrder) {
         {"Новый", " ", false, "", "undbdtPINCD", "Не заполнена номер договора"},
         {"Новый", "Д-100", false, "", "cbbIDREGION", "Не заполнена район"},
         {"Новый", "Д-100", true, " \n ", "undbmADDR", "Не заполнена адрес клиента"},
+        {"Новый 😀", "Д-100", true, "ул. Мира, 1", "undbdtnm", "Недопустимый символ: 😀"},
     };
     openNew();
     for (const auto& c : cases) {
