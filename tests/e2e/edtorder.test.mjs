@@ -56,6 +56,13 @@ test('typing over a formatted price replaces it, and the sum follows on leaving 
   await page.keyboard.press('Tab');
   await idle(page);
   assert.equal(await price.inputValue(), '5 000');
+  // The plain number is selected as the focus arrives, not by a later timer: a key pressed
+  // at once would otherwise land behind the number.
+  assert.deepEqual(await price.evaluate((input) => {
+    input.focus();
+    return [input.selectionStart, input.selectionEnd, input.value];
+  }), [0, 4, '5000']);
+  await page.keyboard.press('Tab');
 
   // Back with Shift+Tab: the focus shows the plain number, typing replaces it.
   await page.keyboard.press('Shift+Tab');

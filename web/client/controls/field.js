@@ -32,13 +32,22 @@ export function fieldTrigger(iconClass, extraClass = '') {
   return button;
 }
 
+// Selects the input's whole text as it gets the focus, so that typing replaces it. At once,
+// because a key pressed right after a Tab may come before any timer; and again after a
+// click's caret has been placed, unless typing has begun by then (what was typed would be
+// selected and replaced by the next key).
+export function selectWholeText(input) {
+  input.select();
+  setTimeout(() => {
+    if (document.activeElement === input && !input.dlTyped) input.select();
+  }, 0);
+}
+
 // Remembers whether the user typed since the input got the focus.
 export function trackTyping(input, node) {
   input.addEventListener('focus', () => {
     input.dlTyped = false;
-    // Selected after the browser placed the caret, unless typing has begun by then (what
-    // was typed would be selected and replaced by the next key).
-    if (node.props.selectOnFocus) setTimeout(() => { if (!input.dlTyped) input.select(); }, 0);
+    if (node.props.selectOnFocus) selectWholeText(input);
   });
   input.addEventListener('input', () => { input.dlTyped = true; });
   input.addEventListener('blur', () => { input.dlTyped = false; });

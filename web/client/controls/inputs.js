@@ -2,7 +2,7 @@
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import {
-  fieldShell, fieldTrigger, reportValue, setInputText, trackTyping, updateField,
+  fieldShell, fieldTrigger, reportValue, selectWholeText, setInputText, trackTyping, updateField,
 } from './field.js';
 import { attachCalendar, checkTypedDates, showDate } from './date_field.js';
 import { formatIsoDate, parseDateText } from './date_text.js';
@@ -103,15 +103,6 @@ function showNumber(input, node) {
     : formatNumber(value, options));
 }
 
-// A number box selects its whole number when it gets the focus (by Tab or by a click), so
-// that typing replaces the number: a caret left inside "150" would make "5000" "5000150".
-// The selection is made after the browser has placed a click's caret.
-function selectNumber(input) {
-  setTimeout(() => {
-    if (document.activeElement === input && !input.dlTyped) input.select();
-  }, 0);
-}
-
 // A click that gives the box the focus ends with a mouseup that would put the caret back
 // inside the selected number; that one mouseup keeps the selection instead.
 function keepSelectionOnFocusingClick(input) {
@@ -148,8 +139,10 @@ export const numberedit = {
       return number;
     });
     input.addEventListener('focus', () => {
+      // The whole plain number is selected (by Tab or by a click): a caret left inside "150"
+      // would make typed "5000" "5000150".
       showNumber(input, node);
-      selectNumber(input);
+      selectWholeText(input);
     });
     input.addEventListener('blur', () => {
       // Text that is no number goes to the server as typed, which refuses it with a callout;
