@@ -79,7 +79,7 @@ test('a driver added with two new regions lists them one per line', async () => 
   await page.close();
 });
 
-test('the settings panel saves when it is collapsed', { skip: 'flaky: now and then the panel shows the former price after folding and unfolding; the settings panel screen tests cover the save' }, async () => {
+test('the settings panel saves when it is collapsed', async () => {
   const page = await openLogin(browser.context);
   await page.setViewportSize({ width: 1920, height: 1080 });
   await signIn(page, 'admin', adminPassword);
