@@ -21,9 +21,9 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     web::SessionManager manager(workers.get_executor(),
                                 {"/dropline",
                                  std::filesystem::temp_directory_path() / "dropline-idle-test",
-                                 std::chrono::milliseconds(200),
+                                 std::chrono::milliseconds(300),
                                  {},
-                                 std::chrono::milliseconds(700)});
+                                 std::chrono::milliseconds(1400)});
     auto silent = manager.create("browser-a");
     auto alive = manager.create("browser-b");
     // A signed-in page that lost its network outlives the short time-out, not the long one.
@@ -33,7 +33,7 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     alive->session->setData(std::make_unique<EndFlag>(ended));
     offline->session->setData(std::make_unique<EndFlag>(ended));
 
-    for (int i = 0; i < 6; ++i) {  // 300 ms with a heartbeat every 50 ms
+    for (int i = 0; i < 8; ++i) {  // 400 ms with a heartbeat every 50 ms
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         alive->touch();
         manager.endIdle();
@@ -41,13 +41,13 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     EXPECT_EQ(manager.find(silent->session->token(), "browser-a"), nullptr);
     EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
     EXPECT_NE(manager.find(offline->session->token(), "browser-c"), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     alive->touch();
     manager.endIdle();
     EXPECT_EQ(manager.find(offline->session->token(), "browser-c"), nullptr);
     // A busy session (an event still running) is never ended for silence.
     ++alive->busy;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
     manager.endIdle();
     EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
     --alive->busy;
