@@ -18,19 +18,67 @@ web::MessageBox duplicateKeyAlert(const std::string& message) {
     return box;
 }
 
+namespace {
+
+void discardIfAsked(std::initializer_list<db::Query*> queries, OnSaveFailure onFailure) {
+    if (onFailure == OnSaveFailure::DiscardChanges) {
+        for (db::Query* query : queries) {
+            query->cancelUpdates();
+        }
+    }
+}
+
+const char* interruptedSaveText(db::InterruptedWrite outcome) {
+    switch (outcome) {
+        case db::InterruptedWrite::Stored:
+            return "Связь с базой данных прервалась, но изменения сохранены.";
+        case db::InterruptedWrite::NotStored:
+            return "Связь с базой данных прервалась: изменения не сохранены. Повторите "
+                   "сохранение.";
+        case db::InterruptedWrite::Repeatable:
+            return "Связь с базой данных прервалась во время сохранения. Повторите сохранение.";
+        case db::InterruptedWrite::Unknown:
+            break;
+    }
+    return "Связь с базой данных прервалась во время сохранения, и проверить, сохранены ли "
+           "изменения, пока нельзя. Проверьте список, когда связь восстановится.";
+}
+
+// A save whose commit the lost connection cut off: the user is told what was read back. A
+// stored save counts as done (saving again would write a new row twice).
+bool settleInterruptedSave(web::Session& session, db::Transaction& write,
+                           std::initializer_list<db::Query*> queries, OnSaveFailure onFailure) {
+    const db::InterruptedWrite outcome = db::readBackInterruptedWrite(write, queries);
+    const bool stored = outcome == db::InterruptedWrite::Stored;
+    web::MessageBox box;
+    box.title = "Сохранение";
+    box.message = interruptedSaveText(outcome);
+    box.icon = "fa fa-exclamation-triangle";
+    box.style = stored ? "warning" : "danger";
+    session.messageBox(box);
+    if (stored) {
+        for (db::Query* query : queries) {
+            query->commitUpdates();
+        }
+        return true;
+    }
+    discardIfAsked(queries, onFailure);
+    return false;
+}
+
+}  // namespace
+
 bool writeEditorRows(web::Session& session, db::Transaction& write,
                      std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
                      OnSaveFailure onFailure) {
+    // On failure the protocol has rolled back and made the changes pending again.
     try {
         db::runWriteProtocol(write, queries);
         return true;
+    } catch (const db::CommitOutcomeUnknown&) {
+        return settleInterruptedSave(session, write, queries, onFailure);
     } catch (const db::Error& error) {
-        // The protocol rolled back and made the changes pending again.
-        if (onFailure == OnSaveFailure::DiscardChanges) {
-            for (db::Query* query : queries) {
-                query->cancelUpdates();
-            }
-        }
+        discardIfAsked(queries, onFailure);
         if (!duplicateMessage.empty() && error.isUniqueViolation()) {
             session.messageBox(duplicateKeyAlert(duplicateMessage));
             return false;

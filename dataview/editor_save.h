@@ -27,8 +27,9 @@ enum class OnSaveFailure {
 
 // The save of an editor: writes the cached changes of `queries` (master first) through the
 // write protocol in `write`. On a database error: with a `duplicateMessage`, a duplicate key
-// (a unique key) shows the alert "Проверте" with it and returns false; any other error is
-// raised with the database's message for the page to show.
+// (a unique key) shows the alert "Проверте" with it and returns false; a commit cut off by a
+// lost connection is read back and the user told whether the changes are stored (true when
+// they are); any other error is raised with the database's message for the page to show.
 bool writeEditorRows(web::Session& session, db::Transaction& write,
                      std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
                      OnSaveFailure onFailure = OnSaveFailure::KeepChanges);

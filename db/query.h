@@ -213,6 +213,11 @@ public:
     void restoreUpdates();
     // Discards every pending change (and a row being edited).
     void cancelUpdates();
+    // After a commit cut off by a lost connection: whether the first pending new or deleted
+    // row is in the database as the commit would have left it (a new row's key present, a
+    // deleted row's key gone), read in `read`. Repeatable when only edits are pending,
+    // Unknown when that row's key is unset.
+    InterruptedWrite readBackFirstAddedOrDeletedRow(Transaction& read);
 
     // --- Master–detail -------------------------------------------------------------------
     // Makes this query a detail of `master`: whenever the master opens, refreshes or scrolls,
@@ -276,6 +281,10 @@ private:
     Statement& writeStatement(UpdateStatus kind);
     std::string generatedSql(UpdateStatus kind);
     std::vector<std::string> keyFieldNames();
+    // The table the rows are written to: the configured one, else the first field's table.
+    std::string writtenTable() const;
+    // "KEY = :OLD_KEY and …" over the key fields, for the row as it was read.
+    std::string keyCondition();
     void bindWriteParameters(Statement& statement, const Record& record);
 
     Connection& connection_;

@@ -180,6 +180,31 @@ void Query::cancelUpdates() {
     fireScroll();
 }
 
+InterruptedWrite Query::readBackFirstAddedOrDeletedRow(Transaction& read) {
+    for (const Record* record : pendingRecords()) {
+        if (record->status == UpdateStatus::Modified) {
+            continue;
+        }
+        Statement probe(connection_, fmt::format("select 1 from {} where {}",
+                                                 quoted(writtenTable()), keyCondition()));
+        // A deleted row is found by the key it was read with, as its delete statement does.
+        const bool added = record->status == UpdateStatus::Inserted;
+        for (const auto& key : keyFieldNames()) {
+            const std::size_t index = field(key).index();
+            Value value = !added && record->hasOriginal() ? record->changes->original[index]
+                                                          : recordValue(*record, index);
+            if (value.isNull()) {
+                return InterruptedWrite::Unknown;
+            }
+            probe.setParameter("OLD_" + field(key).name(), std::move(value));
+        }
+        std::vector<Value> row;
+        const bool present = probe.openCursor(read).fetch(row);
+        return present == added ? InterruptedWrite::Stored : InterruptedWrite::NotStored;
+    }
+    return InterruptedWrite::Repeatable;
+}
+
 Statement& Query::writeStatement(UpdateStatus kind) {
     std::unique_ptr<Statement>* slot = nullptr;
     const std::string* configured = nullptr;
@@ -206,9 +231,7 @@ std::vector<std::string> Query::keyFieldNames() {
         return splitNames(keyFields_);
     }
     // The table's primary key, mapped to the fields that read its columns.
-    const std::string table = updatingTable_.empty() && !fields_.empty()
-                                  ? fields_.front()->originTable()
-                                  : upperName(updatingTable_);
+    const std::string table = writtenTable();
     Statement primaryKey(connection_, R"(
         select s.rdb$field_name
           from rdb$relation_constraints c
@@ -231,10 +254,26 @@ std::vector<std::string> Query::keyFieldNames() {
     return names;
 }
 
+std::string Query::writtenTable() const {
+    return updatingTable_.empty() && !fields_.empty() ? fields_.front()->originTable()
+                                                      : upperName(updatingTable_);
+}
+
+std::string Query::keyCondition() {
+    const auto keys = keyFieldNames();
+    if (keys.empty()) {
+        throw std::logic_error(fmt::format("no key fields to write the rows of: {}", sql_));
+    }
+    std::string where;
+    for (const auto& key : keys) {
+        where += fmt::format("{}{} = :OLD_{}", where.empty() ? "" : " and ",
+                             quoted(field(key).origin()), field(key).name());
+    }
+    return where;
+}
+
 std::string Query::generatedSql(UpdateStatus kind) {
-    const std::string table = updatingTable_.empty() && !fields_.empty()
-                                  ? fields_.front()->originTable()
-                                  : upperName(updatingTable_);
+    const std::string table = writtenTable();
     if (table.empty()) {
         throw std::logic_error(fmt::format("no table to write the rows of: {}", sql_));
     }
@@ -253,15 +292,7 @@ std::string Query::generatedSql(UpdateStatus kind) {
         }
         return fmt::format("insert into {} ({}) values ({})", quoted(table), names, values);
     }
-    const auto keys = keyFieldNames();
-    if (keys.empty()) {
-        throw std::logic_error(fmt::format("no key fields to write the rows of: {}", sql_));
-    }
-    std::string where;
-    for (const auto& key : keys) {
-        where += fmt::format("{}{} = :OLD_{}", where.empty() ? "" : " and ",
-                             quoted(field(key).origin()), field(key).name());
-    }
+    const std::string where = keyCondition();
     if (kind == UpdateStatus::Deleted) {
         return fmt::format("delete from {} where {}", quoted(table), where);
     }

@@ -37,4 +37,21 @@ void runWriteProtocol(Transaction& write, std::initializer_list<Query*> datasets
     }
 }
 
+InterruptedWrite readBackInterruptedWrite(Transaction& write,
+                                          std::initializer_list<Query*> datasets) {
+    try {
+        Transaction read(write.connection(), TransactionKind::ReadCommittedReadOnly);
+        read.start();
+        for (Query* dataset : datasets) {
+            const InterruptedWrite outcome = dataset->readBackFirstAddedOrDeletedRow(read);
+            if (outcome != InterruptedWrite::Repeatable) {
+                return outcome;
+            }
+        }
+        return InterruptedWrite::Repeatable;
+    } catch (const Error&) {
+        return InterruptedWrite::Unknown;
+    }
+}
+
 }  // namespace db

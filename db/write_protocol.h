@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "db/error.h"
+#include "db/update_status.h"
 
 namespace db {
 
@@ -29,5 +30,11 @@ public:
 // lost during the commit itself is rethrown as CommitOutcomeUnknown.
 void runWriteProtocol(Transaction& write, std::initializer_list<Query*> datasets,
                       const std::function<void()>& work = {});
+
+// Reads back, on `write`'s connection, what the cut-off save of `datasets` left. A commit
+// stores every change or none, so the first new or deleted row pending in `datasets` tells
+// for all: its key present (new) or gone (deleted) means stored.
+InterruptedWrite readBackInterruptedWrite(Transaction& write,
+                                          std::initializer_list<Query*> datasets);
 
 }  // namespace db

@@ -109,6 +109,34 @@ TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemove
     EXPECT_FALSE(stored.at(0).at("CRTIME").isNull());
 }
 
+// The connection breaks while a new driver's save commits: the operator is told the driver
+// is not stored, the card and its region stay, and saving again stores him once.
+TEST_F(EditorsTest, ADriverSaveCutOffAtTheCommitIsNotStoredAndCanBeSavedAgain) {
+    auto& editor = openNewDriver();
+    const auto id = editor.qryedtDriver.field("ID").asInteger();
+    pickRegion(editor, 4);
+    // The session's attachment ends once the rows are written, before the commit.
+    bool killed = false;
+    const int watch = editor.qryRegionList.addObserver([&](db::DataChange change) {
+        if (change == db::DataChange::Rows && module().trWrite.active() && !killed) {
+            killed = true;
+            database.killAttachment(module().con());
+        }
+    });
+    const auto box = only(save(editor), "message");
+    editor.qryRegionList.removeObserver(watch);
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(box.at("message"), json::value("Связь с базой данных прервалась: изменения не "
+                                             "сохранены. Повторите сохранение."));
+    EXPECT_FALSE(closedWith);
+    EXPECT_TRUE(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).empty());
+
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).size(), 1U);
+    EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
+}
+
 TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
     auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();

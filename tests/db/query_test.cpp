@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "db/error.h"
@@ -312,6 +313,83 @@ TEST_F(QueryTest, RestoreAfterAFailedCommitMakesChangesPendingAgain) {
 
     runWriteProtocol(trWrite, {&query});
     EXPECT_EQ(rowsOf("select note from orders where id = 1").at(0)[0], Value("new"));
+}
+
+// After a commit cut off by a lost connection, the first new or deleted row pending tells
+// whether the save is in the database (a commit stores all or nothing). Each case sets the
+// database as the cut may have left it.
+TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
+    const auto edit = [](Query& q) {
+        q.locate("ID", 1);
+        q.edit();
+        q.field("NM").setValue("Иванов И.");
+        q.post();
+    };
+    const auto add = [](Query& q, const Value& id) {
+        q.append();
+        q.field("ID").setValue(id);
+        q.field("NM").setValue("Новиков");
+        q.post();
+    };
+    const auto remove = [](Query& q) {
+        q.locate("ID", 2);
+        q.deleteRecord();
+    };
+    constexpr const char* kAdded = "insert into clients (id, nm) values (7, 'Новиков');";
+    struct Case {
+        const char* name;
+        std::function<void(Query&)> change;
+        const char* left;  // what the cut left in the database
+        InterruptedWrite expected;
+    };
+    const std::vector<Case> cases = {
+        {"new row, not stored", [&](Query& q) { add(q, 7); }, "", InterruptedWrite::NotStored},
+        {"new row, stored", [&](Query& q) { add(q, 7); }, kAdded, InterruptedWrite::Stored},
+        {"deleted row, still there", remove, "", InterruptedWrite::NotStored},
+        {"deleted row, gone", remove, "delete from clients where id = 2;",
+         InterruptedWrite::Stored},
+        {"an edit, then a new row stored",
+         [&](Query& q) {
+             edit(q);
+             add(q, 7);
+         },
+         kAdded, InterruptedWrite::Stored},
+        {"edits only", edit, "", InterruptedWrite::Repeatable},
+        {"new row without its key", [&](Query& q) { add(q, Value{}); }, "",
+         InterruptedWrite::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query query(connection, trRead);
+        query.setSql("select id, nm from clients order by id");
+        query.setCachedUpdates(true);
+        query.open();
+        c.change(query);
+        if (*c.left != '\0') {
+            database.run(c.left);
+        }
+        EXPECT_EQ(readBackInterruptedWrite(trWrite, {&query}), c.expected);
+        database.run(
+            "delete from clients where id = 7;"
+            "update or insert into clients (id, nm, pincd) values (2, 'петров', 'P2');");
+    }
+}
+
+// The connection breaks just before the commit: the save is reported as cut off, read back
+// as not stored, and stored once when made again.
+TEST_F(QueryTest, ASaveCutOffAtItsCommitReadsBackAsNotStoredAndCanBeRepeated) {
+    Query query(connection, trRead);
+    query.setSql("select id, nm from clients order by id");
+    query.setCachedUpdates(true);
+    query.open();
+    query.append();
+    query.field("ID").setValue(8);
+    query.post();
+    EXPECT_THROW(runWriteProtocol(trWrite, {&query}, [&] { database.killAttachment(connection); }),
+                 CommitOutcomeUnknown);
+    EXPECT_EQ(readBackInterruptedWrite(trWrite, {&query}), InterruptedWrite::NotStored);
+    runWriteProtocol(trWrite, {&query});
+    EXPECT_EQ(rowsOf("select count(*) from clients where id = 8").at(0)[0], Value(1));
 }
 
 TEST_F(QueryTest, MasterAndDetailsAreSavedInOneTransaction) {

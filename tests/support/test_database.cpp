@@ -141,6 +141,16 @@ std::vector<Row> TestDatabase::select(std::string_view sql, const Parameters& pa
     return rows;
 }
 
+void TestDatabase::killAttachment(db::Connection& victim) {
+    db::Transaction read(victim, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement whoAmI(victim, "select current_connection from rdb$database");
+    read.start();
+    std::vector<db::Value> row;
+    whoAmI.openCursor(read).fetch(row);
+    read.commit();
+    execute("delete from mon$attachments where mon$attachment_id = :id", {{"id", row.at(0)}});
+}
+
 TemporaryFolder::TemporaryFolder() : path_(uniqueTemporaryPath("dropline-schema-folder", "")) {
     std::filesystem::create_directories(path_);
 }

@@ -43,6 +43,9 @@ public:
     int sqlCodeOf(std::string_view sql, const Parameters& parameters = {});
     // Runs a SELECT in a read-only transaction and returns every row.
     std::vector<Row> select(std::string_view sql, const Parameters& parameters = {});
+    // Ends `victim`'s attachment from this one, as an administrator or a dying server would:
+    // its next call fails as a lost connection.
+    void killAttachment(db::Connection& victim);
 
 private:
     std::filesystem::path file_;
