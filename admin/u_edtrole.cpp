@@ -83,6 +83,7 @@ TfrmedtRole::TfrmedtRole(web::Session& session)
     grid.setHeight(kHeight - kGridTop);
     grid.setColumns(rightColumns());
     grid.setCursorMarked(false);
+    grid.setPager(false);  // one row per module: they always fit one page
     grid.setFitColumns(true);
     grid.setSource(&rightRows);
     grid.onCheck = [this](const web::DataGridColumn&, std::size_t, bool checked) {

@@ -55,6 +55,8 @@ test('a user of a role granting only orders signs in to a menu of orders alone',
   const orders = role.locator('[data-name="grid"] .tabulator-row', { hasText: 'Заказы' });
   await orders.locator('input[type="checkbox"]').check();
   await idle(page);
+  // Every module fits the one page: no pager under the rights.
+  assert.equal(await role.locator('[data-name="grid"] .dl-grid-pager').isVisible(), false);
   await screenshot(page, 'role-editor-1366');
   await saveDialog(page, 'frmedtRole');
   const roleRow = listRows(page).filter({ hasText: 'Диспетчеры' });

@@ -99,6 +99,8 @@ public:
     bool readOnly() const { return flag("readOnly", false); }
     // false: the cursor's row is drawn like the others (white, black text).
     void setCursorMarked(bool on) { set("cursorMarked", on); }
+    // false: no pager bar under the rows (a grid that always shows all its rows on one page).
+    void setPager(bool on) { set("pager", on); }
 
     // Rebuilds the page and the summary from the source (after the source changed).
     void reload();

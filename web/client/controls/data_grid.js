@@ -55,6 +55,8 @@ function pagerButton(text, hint, onClick) {
 
 function buildPager(entry, view) {
   const bar = element('div', 'dl-grid-pager');
+  entry.pagerBar = bar;
+  bar.classList.toggle('dl-hidden', entry.node.props.pager === false);
   const go = (target) => () => {
     const page = entry.node.props.page ?? { index: 0, count: 1 };
     const wanted = Math.max(0, Math.min(page.count - 1, target(page)));
@@ -145,6 +147,7 @@ export const datagrid = {
   update(entry, changed, view) {
     const { el } = entry;
     if ('cursorMarked' in changed) el.classList.toggle('dl-plain-cursor', changed.cursorMarked === false);
+    if ('pager' in changed) entry.pagerBar?.classList.toggle('dl-hidden', changed.pager === false);
     if ('title' in changed) {
       el.dlTitle.textContent = changed.title ?? '';
       el.dlTitle.classList.toggle('dl-hidden', !changed.title);
