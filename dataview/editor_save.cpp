@@ -20,14 +20,6 @@ web::MessageBox duplicateKeyAlert(const std::string& message) {
 
 namespace {
 
-void discardIfAsked(std::initializer_list<db::Query*> queries, OnSaveFailure onFailure) {
-    if (onFailure == OnSaveFailure::DiscardChanges) {
-        for (db::Query* query : queries) {
-            query->cancelUpdates();
-        }
-    }
-}
-
 const char* interruptedSaveText(db::InterruptedWrite outcome) {
     switch (outcome) {
         case db::InterruptedWrite::Stored:
@@ -45,9 +37,10 @@ const char* interruptedSaveText(db::InterruptedWrite outcome) {
 }
 
 // A save whose commit the lost connection cut off: the user is told what was read back. A
-// stored save counts as done (saving again would write a new row twice).
+// stored save counts as done (saving again would write a new row twice); otherwise the input
+// stays in every editor, for the database refused nothing and "save again" means just that.
 bool settleInterruptedSave(web::Session& session, db::Transaction& write,
-                           std::initializer_list<db::Query*> queries, OnSaveFailure onFailure) {
+                           std::initializer_list<db::Query*> queries) {
     const db::InterruptedWrite outcome = db::readBackInterruptedWrite(write, queries);
     const bool stored = outcome == db::InterruptedWrite::Stored;
     web::MessageBox box;
@@ -62,7 +55,6 @@ bool settleInterruptedSave(web::Session& session, db::Transaction& write,
         }
         return true;
     }
-    discardIfAsked(queries, onFailure);
     return false;
 }
 
@@ -76,9 +68,13 @@ bool writeEditorRows(web::Session& session, db::Transaction& write,
         db::runWriteProtocol(write, queries);
         return true;
     } catch (const db::CommitOutcomeUnknown&) {
-        return settleInterruptedSave(session, write, queries, onFailure);
+        return settleInterruptedSave(session, write, queries);
     } catch (const db::Error& error) {
-        discardIfAsked(queries, onFailure);
+        if (onFailure == OnSaveFailure::DiscardChanges) {
+            for (db::Query* query : queries) {
+                query->cancelUpdates();
+            }
+        }
         if (!duplicateMessage.empty() && error.isUniqueViolation()) {
             session.messageBox(duplicateKeyAlert(duplicateMessage));
             return false;

@@ -19,7 +19,7 @@ namespace dataview {
 // The alert "Проверте" with which editors answer a duplicate key (the database's code -803).
 web::MessageBox duplicateKeyAlert(const std::string& message);
 
-// What a failed save leaves in an editor.
+// What a save the database refused leaves in an editor.
 enum class OnSaveFailure {
     KeepChanges,     // pending again, so saving once more retries
     DiscardChanges,  // dropped: the editor shows what was read when it opened
@@ -29,7 +29,8 @@ enum class OnSaveFailure {
 // write protocol in `write`. On a database error: with a `duplicateMessage`, a duplicate key
 // (a unique key) shows the alert "Проверте" with it and returns false; a commit cut off by a
 // lost connection is read back and the user told whether the changes are stored (true when
-// they are); any other error is raised with the database's message for the page to show.
+// they are; if not, they stay pending whatever `onFailure` says); any other error is raised
+// with the database's message for the page to show.
 bool writeEditorRows(web::Session& session, db::Transaction& write,
                      std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
                      OnSaveFailure onFailure = OnSaveFailure::KeepChanges);

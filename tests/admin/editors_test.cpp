@@ -36,6 +36,30 @@ protected:
         click(editor.UniFSButton1);
         input(editor.cbbRegion, region);
     }
+
+    // While it lives, the next save loses the session's attachment once `lastWritten` (the
+    // last query the save writes) has written its rows: just before the commit.
+    class CommitCut {
+    public:
+        CommitCut(EditorsTest& test, db::Query& lastWritten) : query_(lastWritten) {
+            id_ = query_.addObserver([&test, this](db::DataChange change) {
+                if (change == db::DataChange::Rows && test.module().trWrite.active() && !done) {
+                    done = true;
+                    test.database.killAttachment(test.module().con());
+                }
+            });
+        }
+        ~CommitCut() { query_.removeObserver(id_); }
+        CommitCut(const CommitCut&) = delete;
+        CommitCut& operator=(const CommitCut&) = delete;
+        bool done = false;
+
+    private:
+        db::Query& query_;
+        int id_ = 0;
+    };
+    static constexpr const char* kNotStored =
+        "Связь с базой данных прервалась: изменения не сохранены. Повторите сохранение.";
 };
 
 TEST_F(EditorsTest, EachEditorReportsItsRequiredFieldsInOrder) {
@@ -115,19 +139,11 @@ TEST_F(EditorsTest, ADriverSaveCutOffAtTheCommitIsNotStoredAndCanBeSavedAgain) {
     auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();
     pickRegion(editor, 4);
-    // The session's attachment ends once the rows are written, before the commit.
-    bool killed = false;
-    const int watch = editor.qryRegionList.addObserver([&](db::DataChange change) {
-        if (change == db::DataChange::Rows && module().trWrite.active() && !killed) {
-            killed = true;
-            database.killAttachment(module().con());
-        }
-    });
-    const auto box = only(save(editor), "message");
-    editor.qryRegionList.removeObserver(watch);
-    ASSERT_TRUE(killed);
-    EXPECT_EQ(box.at("message"), json::value("Связь с базой данных прервалась: изменения не "
-                                             "сохранены. Повторите сохранение."));
+    {
+        CommitCut cut(*this, editor.qryRegionList);
+        EXPECT_EQ(only(save(editor), "message").at("message"), json::value(kNotStored));
+        ASSERT_TRUE(cut.done);
+    }
     EXPECT_FALSE(closedWith);
     EXPECT_TRUE(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).empty());
 
@@ -135,6 +151,23 @@ TEST_F(EditorsTest, ADriverSaveCutOffAtTheCommitIsNotStoredAndCanBeSavedAgain) {
     EXPECT_EQ(closedWith, web::ModalResult::Ok);
     EXPECT_EQ(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).size(), 1U);
     EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
+}
+
+// The region editor drops its input when the database refuses it, but not after a cut-off
+// commit: nothing was refused, and "save again" must have something to save.
+TEST_F(EditorsTest, ARegionSaveCutOffAtTheCommitKeepsTheInput) {
+    auto& editor = open<TfrmedtRegion>();
+    input(editor.undbdtID, 40);
+    inputText(editor.undbdtNAME, "Южный");
+    {
+        CommitCut cut(*this, editor.qryedtRegion);
+        EXPECT_EQ(only(save(editor), "message").at("message"), json::value(kNotStored));
+    }
+    EXPECT_EQ(editor.qryedtRegion.field("NM").asString(), "Южный");
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(database.select("select NM from TB_REGION where ID = 40").at(0).at("NM").toString(),
+              "Южный");
 }
 
 TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
