@@ -18,6 +18,15 @@ web::MessageBox duplicateKeyAlert(const std::string& message) {
     return box;
 }
 
+web::MessageBox interruptedSaveBox(std::string title, std::string message, bool stored) {
+    web::MessageBox box;
+    box.title = std::move(title);
+    box.message = std::move(message);
+    box.icon = "fa fa-exclamation-triangle";
+    box.style = stored ? "warning" : "danger";
+    return box;
+}
+
 namespace {
 
 const char* interruptedSaveText(db::InterruptedWrite outcome) {
@@ -43,12 +52,7 @@ bool settleInterruptedSave(web::Session& session, db::Transaction& write,
                            std::initializer_list<db::Query*> queries) {
     const db::InterruptedWrite outcome = db::readBackInterruptedWrite(write, queries);
     const bool stored = outcome == db::InterruptedWrite::Stored;
-    web::MessageBox box;
-    box.title = "Сохранение";
-    box.message = interruptedSaveText(outcome);
-    box.icon = "fa fa-exclamation-triangle";
-    box.style = stored ? "warning" : "danger";
-    session.messageBox(box);
+    session.messageBox(interruptedSaveBox("Сохранение", interruptedSaveText(outcome), stored));
     if (stored) {
         for (db::Query* query : queries) {
             query->commitUpdates();

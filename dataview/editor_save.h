@@ -19,6 +19,10 @@ namespace dataview {
 // The alert "Проверте" with which editors answer a duplicate key (the database's code -803).
 web::MessageBox duplicateKeyAlert(const std::string& message);
 
+// The box telling the user what became of a save whose connection to the database broke: a
+// warning when it is stored after all, an alarm when it is not or that cannot be told.
+web::MessageBox interruptedSaveBox(std::string title, std::string message, bool stored);
+
 // What a save the database refused leaves in an editor.
 enum class OnSaveFailure {
     KeepChanges,     // pending again, so saving once more retries

@@ -100,8 +100,7 @@ private:
     // transaction, so it is stored whole or not at all: the operator is told which (when the
     // break came during the commit, by reading the order back on a fresh attachment).
     void saveInterrupted(bool duringCommit);
-    enum class Stored { Yes, No, Unknown };
-    Stored orderStored();
+    db::InterruptedWrite orderStored();
 
     int iconIndex_ = kNewIconIndex;
 };

@@ -1,4 +1,5 @@
 // The order editor when the connection to the database breaks during a save.
+#include "dataview/editor_save.h"
 #include "db/error.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -19,7 +20,7 @@ constexpr const char* kUnknownText =
 
 }  // namespace
 
-Tfrmedtorder::Stored Tfrmedtorder::orderStored() {
+db::InterruptedWrite Tfrmedtorder::orderStored() {
     // The row as this save wrote it: its ID, and for an edit the edit time the save set.
     try {
         db::Statement check(module.con(),
@@ -32,23 +33,21 @@ Tfrmedtorder::Stored Tfrmedtorder::orderStored() {
         std::vector<db::Value> row;
         const bool found = check.openCursor(read).fetch(row);
         read.commit();
-        return found ? Stored::Yes : Stored::No;
+        return found ? db::InterruptedWrite::Stored : db::InterruptedWrite::NotStored;
     } catch (const db::Error&) {
-        return Stored::Unknown;
+        return db::InterruptedWrite::Unknown;
     }
 }
 
 void Tfrmedtorder::saveInterrupted(bool duringCommit) {
-    const Stored stored = duringCommit ? orderStored() : Stored::No;
-    web::MessageBox box;
-    box.title = "Сохранение заказа";
-    box.icon = "fa fa-exclamation-triangle";
-    box.style = stored == Stored::Yes ? "warning" : "danger";
-    box.message = stored == Stored::Yes  ? kStoredText
-                  : stored == Stored::No ? kNotStoredText
-                                         : kUnknownText;
-    session().messageBox(box);
-    if (stored == Stored::Yes) {
+    const db::InterruptedWrite outcome =
+        duringCommit ? orderStored() : db::InterruptedWrite::NotStored;
+    const bool stored = outcome == db::InterruptedWrite::Stored;
+    const char* text = stored                                       ? kStoredText
+                       : outcome == db::InterruptedWrite::NotStored ? kNotStoredText
+                                                                    : kUnknownText;
+    session().messageBox(dataview::interruptedSaveBox("Сохранение заказа", text, stored));
+    if (stored) {
         qryedtOrders.commitUpdates();  // written after all; the protocol had kept them pending
         module.LastSavedId = qryedtOrders.field("ID").asInteger();
         close(web::ModalResult::Ok);
