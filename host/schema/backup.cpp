@@ -3,6 +3,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,11 @@ void runGbak(const std::vector<std::string>& arguments, const DatabaseSettings& 
     posix_spawn_file_actions_adddup2(&actions, output.ends[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, output.ends[0]);
     pid_t pid = 0;
+    // The backup holds the password hashes: readable by the owner and group only, as the
+    // database file is. (dbinit runs one thread, so the process-wide mask is safe to swap.)
+    const mode_t mask = ::umask(0007);
     const int spawned = posix_spawnp(&pid, "gbak", &actions, nullptr, argv.data(), envp.data());
+    ::umask(mask);
     posix_spawn_file_actions_destroy(&actions);
     output.closeEnd(1);
     if (spawned != 0) {
