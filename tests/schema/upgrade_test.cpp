@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -257,6 +258,36 @@ TEST(SchemaVersion, TheServerRefusesADatabaseOfAnotherVersion) {
     EXPECT_THAT([&] { host::schema::upgradeSchema(database.connection()); },
                 ::testing::ThrowsMessage<host::schema::SchemaError>(HasSubstr(both)))
         << "the upgrade refuses a newer database too";
+}
+
+// The server program itself: it stops before serving, with the line as its first output.
+TEST(SchemaVersion, TheServerProgramStopsWithOneLineOnAnEarlierDatabase) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "earlier.fdb";
+    makeEarlierDatabase({.database = file.string(), .user = "SYSDBA", .password = ""});
+    std::istringstream sample(readFile(kSourceDir / "dropline.toml.sample"));
+    const fs::path config = folder.path() / "dropline.toml";
+    {
+        std::ofstream out(config);
+        for (std::string line; std::getline(sample, line);) {
+            out << (line.starts_with("name = ") ? "name = \"" + file.string() + "\"" : line)
+                << "\n";
+        }
+    }
+    const fs::path program = fs::path(DROPLINE_BINARY_DIR) / "dropline";
+    FILE* pipe = ::popen(
+        ("timeout 60 '" + program.string() + "' '" + config.string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> firstLine{};
+    ASSERT_NE(std::fgets(firstLine.data(), firstLine.size(), pipe), nullptr);
+    while (std::fgetc(pipe) != EOF) {
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(std::string(firstLine.data()),
+              "База данных старее программы: версия схемы базы 0, программе нужна " +
+                  std::to_string(host::schema::programSchemaVersion()) +
+                  "; обновите базу командой: dbinit --config " + config.string() + " --upgrade\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
 TEST(SchemaBackup, EmbeddedFileAndServerDatabaseAreBackedUpThroughTheEngine) {
