@@ -165,7 +165,7 @@ void executeScript(Connection& connection, std::string_view script) {
             }
             continue;
         }
-        if (endsTransaction(words)) {
+        if (words[0] == "ROLLBACK" && words.size() == 1) {
             transaction.rollback();
             continue;
         }
