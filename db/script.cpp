@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <stdexcept>
 
 #include "db/connection.h"
 #include "db/firebird.h"
@@ -128,6 +129,31 @@ std::vector<ScriptStatement> splitScript(std::string_view script) {
     return result;
 }
 
+namespace {
+
+// Prepares and runs one statement in `transaction`; returns true for DDL.
+bool runStatement(Connection& connection, Transaction& transaction,
+                  const ScriptStatement& statement) {
+    const std::string context =
+        fmt::format("script line {}: {}", statement.line, firstLine(statement.sql));
+    fb::Status status;
+    Firebird::ITransaction* tra = transaction.handle();
+    fb::Ref<Firebird::IStatement> prepared(
+        connection.attachment()->prepare(&status, tra, 0, statement.sql.c_str(), fb::kDialect, 0));
+    connection.check(status, context);
+    const unsigned type = prepared->getType(&status);
+    connection.check(status, context);
+    prepared->execute(&status, tra, nullptr, nullptr, nullptr, nullptr);
+    connection.check(status, context);
+    return type == isc_info_sql_stmt_ddl;
+}
+
+bool endsTransaction(const std::vector<std::string>& words) {
+    return words[0] == "COMMIT" || (words[0] == "ROLLBACK" && words.size() == 1);
+}
+
+}  // namespace
+
 void executeScript(Connection& connection, std::string_view script) {
     const auto statements = splitScript(script);
     Transaction transaction(connection, TransactionKind::SnapshotReadWrite);
@@ -143,23 +169,25 @@ void executeScript(Connection& connection, std::string_view script) {
             transaction.rollback();
             continue;
         }
-        const std::string context =
-            fmt::format("script line {}: {}", statement.line, firstLine(statement.sql));
-        fb::Status status;
-        Firebird::ITransaction* tra = transaction.handle();
-        fb::Ref<Firebird::IStatement> prepared(connection.attachment()->prepare(
-            &status, tra, 0, statement.sql.c_str(), fb::kDialect, 0));
-        connection.check(status, context);
-        const unsigned type = prepared->getType(&status);
-        connection.check(status, context);
-        prepared->execute(&status, tra, nullptr, nullptr, nullptr, nullptr);
-        connection.check(status, context);
-        if (type == isc_info_sql_stmt_ddl) {
+        if (runStatement(connection, transaction, statement)) {
             transaction.commit();
         }
     }
     if (transaction.active()) {
         transaction.commit();
+    }
+}
+
+void executeInTransaction(Transaction& transaction, std::string_view script) {
+    const auto statements = splitScript(script);
+    for (const auto& statement : statements) {
+        if (endsTransaction(leadingWords(statement.sql, 2))) {
+            throw std::invalid_argument(fmt::format(
+                "line {}: the script must not end its transaction itself", statement.line));
+        }
+    }
+    for (const auto& statement : statements) {
+        runStatement(transaction.connection(), transaction, statement);
     }
 }
 

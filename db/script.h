@@ -7,6 +7,7 @@
 namespace db {
 
 class Connection;
+class Transaction;
 
 // One statement of a script and the line it starts on (1-based).
 struct ScriptStatement {
@@ -26,5 +27,11 @@ std::vector<ScriptStatement> splitScript(std::string_view script);
 // the end. Parameter markers are not interpreted, so procedure bodies may use `:var`.
 // On a failure the open work is rolled back and db::Error names the statement and its line.
 void executeScript(Connection& connection, std::string_view script);
+
+// Runs every statement of a script in `transaction` (started when needed) and leaves it open:
+// DDL takes effect when the caller commits, and nothing of the script stays on a rollback.
+// Firebird cannot write rows to a table or column created in the same transaction. A COMMIT
+// or ROLLBACK in the script is refused with std::invalid_argument before anything runs.
+void executeInTransaction(Transaction& transaction, std::string_view script);
 
 }  // namespace db

@@ -2,15 +2,20 @@
 //   dropline [config.toml]                     serve (in the foreground, also under systemd)
 //   dropline install [silent] [config.toml]    install and enable the systemd service
 //   dropline uninstall [silent]                disable and remove the systemd service
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "db/connection.h"
+#include "db/error.h"
 #include "host/app.h"
 #include "host/config.h"
+#include "host/schema/create_database.h"
+#include "host/schema/schema_version.h"
 #include "host/server_module.h"
 #include "host/service_install.h"
 
@@ -51,8 +56,26 @@ fs::path executablePath() {
     return error ? fs::path("dropline") : path;
 }
 
+// Refuses a database of another schema version (host::schema::SchemaError). A database that
+// cannot be reached now is left to the sessions, which report it and retry, as they do when it
+// goes away later.
+void checkDatabaseVersion(const host::Config& config, const fs::path& configFile) {
+    const std::string upgradeCommand =
+        fmt::format("dbinit --config {} --upgrade", fs::absolute(configFile).string());
+    std::unique_ptr<db::Connection> connection;
+    try {
+        connection =
+            std::make_unique<db::Connection>(host::schema::connectionSettings(config.database));
+    } catch (const db::Error& error) {
+        spdlog::warn("the database's schema version could not be checked: {}", error.what());
+        return;
+    }
+    host::schema::checkSchemaVersion(*connection, upgradeCommand);
+}
+
 int serve(const fs::path& configFile) {
     const host::Config config = host::loadConfig(configFile);
+    checkDatabaseVersion(config, configFile);
     // The server stops on SIGTERM/SIGINT itself, ending its sessions' database work first.
     db::leaveStopSignalsToTheApplication();
     int status = 0;

@@ -11,12 +11,12 @@ packages=(
     g++ cmake make pkg-config clang-format
     libboost1.81-dev libboost-json1.81-dev libtomlplusplus-dev libfmt-dev libspdlog-dev
     libsodium-dev libzip-dev libpugixml-dev
-    firebird3.0-server firebird-dev libfbclient2
+    firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
 )
 # Node.js may come from elsewhere with its own npm; Debian's packages only when it is absent.
 command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
-    packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd firebird3.0-utils
+    packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
                libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
 fi
 

@@ -6,11 +6,10 @@
 #include <system_error>
 
 #include "db/error.h"
-#include "db/script.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/password.h"
-#include "host/schema/scripts.h"
+#include "host/schema/upgrade.h"
 
 namespace host::schema {
 
@@ -80,15 +79,7 @@ std::unique_ptr<db::Connection> createDatabase(const DatabaseSettings& settings,
 }
 
 void buildSchema(db::Connection& connection, std::string_view adminPassword) {
-    for (const Script& script : scripts()) {
-        try {
-            db::executeScript(connection, script.text);
-        } catch (const db::Error& error) {
-            throw db::Error(error.sqlCode(), error.gdsCode(), error.message(),
-                            fmt::format("{}, {}", script.name, error.context()),
-                            error.connectionLost());
-        }
-    }
+    buildSchemaObjects(connection);
     addAdministrator(connection, adminPassword);
 }
 

@@ -38,7 +38,8 @@ std::unique_ptr<db::Connection> createDatabase(const DatabaseSettings& settings,
 // could not be completed.
 void dropQuietly(db::Connection& connection) noexcept;
 
-// Builds the schema in an empty database: every script in order, then the first user.
+// Builds the schema in an empty database: every step in order (each recorded), the views,
+// procedures and functions, then the first user.
 void buildSchema(db::Connection& connection, std::string_view adminPassword);
 
 }  // namespace host::schema

@@ -31,6 +31,10 @@ TEST(DbinitOptions, ParsesTheDocumentedCommandLine) {
     EXPECT_EQ(full.demo->clients, 2000);
     EXPECT_EQ(full.demo->orders, 100000);
 
+    const auto upgrade = dbinit::parseOptions({"--upgrade", "--config", "a.toml"});
+    EXPECT_TRUE(upgrade.upgrade);
+    EXPECT_FALSE(plain.upgrade);
+
     const auto custom =
         dbinit::parseOptions({"--config", "a.toml", "--demo-clients", "10", "--demo-orders", "25"});
     ASSERT_TRUE(custom.demo);
@@ -49,6 +53,9 @@ TEST(DbinitOptions, RefusesWhatItCannotUse) {
         {"--config", "a.toml", "--demo-clients", "-1", "--demo-orders", "5"},
         {"--config", "a.toml", "--admin-password", ""},
         {"--config", "a.toml", "--verbose"},
+        {"--config", "a.toml", "--upgrade", "--demo", "small"},
+        {"--config", "a.toml", "--upgrade", "--if-missing"},
+        {"--config", "a.toml", "--upgrade", "--admin-password", "x"},
     };
     for (const Arguments& arguments : wrong) {
         EXPECT_THROW(dbinit::parseOptions(arguments), dbinit::UsageError)

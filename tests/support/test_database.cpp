@@ -40,7 +40,10 @@ std::filesystem::path templateDatabase() {
     const std::string fixture =
         readFile(std::filesystem::path(DROPLINE_SOURCE_DIR) / "tests/schema/fixture.sql");
     std::string allScripts = fixture;
-    for (const auto& script : host::schema::scripts()) {
+    for (const auto& step : host::schema::steps()) {
+        allScripts += step.text;
+    }
+    for (const auto& script : host::schema::codeScripts()) {
         allScripts += script.text;
     }
     // The fixture dates its rows from CURRENT_DATE, so a template made yesterday is stale.

@@ -31,6 +31,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         };
         if (option == "--config") {
             options.config = value();
+        } else if (option == "--upgrade") {
+            options.upgrade = true;
         } else if (option == "--if-missing") {
             options.ifMissing = true;
         } else if (option == "--admin-password") {
@@ -57,6 +59,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     }
     if (clients.has_value() != orders.has_value()) {
         throw UsageError("--demo-clients and --demo-orders go together");
+    }
+    if (options.upgrade &&
+        (options.ifMissing || options.adminPassword || options.demo || clients)) {
+        throw UsageError("--upgrade goes with --config alone");
     }
     if (clients) {
         options.demo = demodata::DemoSize{*clients, *orders};

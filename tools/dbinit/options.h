@@ -18,17 +18,20 @@ public:
 
 struct Options {
     std::filesystem::path config;
-    bool ifMissing = false;                    // an existing embedded file is not an error
+    bool upgrade = false;    // upgrade the existing database instead of creating one
+    bool ifMissing = false;  // an existing embedded file is not an error
     std::optional<std::string> adminPassword;  // generated when not given
     std::optional<demodata::DemoSize> demo;    // no demo data when not given
 };
 
+// dbinit --config FILE --upgrade
 // dbinit --config FILE [--if-missing] [--admin-password PW]
 //        [--demo small|medium|large] [--demo-clients N --demo-orders M]
 Options parseOptions(const std::vector<std::string>& arguments);
 
 inline constexpr const char* kUsage =
     "usage: dbinit --config dropline.toml [--if-missing] [--admin-password PW]\n"
-    "              [--demo small|medium|large] [--demo-clients N --demo-orders M]";
+    "              [--demo small|medium|large] [--demo-clients N --demo-orders M]\n"
+    "       dbinit --config dropline.toml --upgrade";
 
 }  // namespace dbinit

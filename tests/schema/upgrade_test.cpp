@@ -1,0 +1,318 @@
+// Upgrading a database made by an earlier version: the steps, the re-created code, the
+// backup, and the version check the server makes at start.
+#include "host/schema/upgrade.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "db/error.h"
+#include "db/script.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "host/schema/backup.h"
+#include "host/schema/create_database.h"
+#include "host/schema/schema_version.h"
+#include "tests/support/firebird_server.h"
+#include "tests/support/test_database.h"
+
+namespace test_support {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const fs::path kSourceDir = DROPLINE_SOURCE_DIR;
+
+// A database as the version before the sheet's balances were rewritten made it (its scripts
+// are kept in tests/schema/earlier), with the first user and the rows of fixture.sql, so
+// that every table has rows.
+void makeEarlierDatabase(const db::ConnectionSettings& settings) {
+    auto connection = db::Connection::createDatabase(settings);
+    for (const char* script :
+         {"tables.sql", "functions.sql", "views.sql", "procedures.sql", "seed.sql"}) {
+        db::executeScript(*connection, readFile(kSourceDir / "tests/schema/earlier" / script));
+    }
+    db::executeScript(
+        *connection,
+        "insert into TB_USERS (ID, NM, PASSWORD, STATE, CRUSRID, CRTIME, STSCD, ROOT, "
+        "ISPSWR, LOGIN, ROLE_ID) values (1, 'Администратор', 'hash', 0, 1, "
+        "current_timestamp, 1, 1, 0, 'admin', 1);");
+    db::executeScript(*connection, readFile(kSourceDir / "tests/schema/fixture.sql"));
+}
+
+// Every row of every table but the schema's own records, as text, sorted per table.
+using TableRows = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+TableRows allRows(db::Connection& connection) {
+    db::Transaction transaction(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement tables(connection,
+                         "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
+                         "and RDB$RELATION_NAME not starting with 'TB_SCHEMA_'");
+    transaction.start();
+    std::vector<std::string> names;
+    std::vector<db::Value> row;
+    for (db::Cursor cursor = tables.openCursor(transaction); cursor.fetch(row);) {
+        names.push_back(row.at(0).toString());
+    }
+    TableRows result;
+    for (const std::string& name : names) {
+        db::Statement select(connection, "select * from " + name);
+        auto& rows = result[name];
+        for (db::Cursor cursor = select.openCursor(transaction); cursor.fetch(row);) {
+            std::vector<std::string> texts;
+            for (const db::Value& value : row) {
+                texts.push_back(value.isNull() ? "<null>" : value.toString());
+            }
+            rows.push_back(std::move(texts));
+        }
+        std::ranges::sort(rows);
+    }
+    transaction.commit();
+    return result;
+}
+
+// isql's extract of the whole metadata, without the line that names the database file.
+std::string metadataExtract(const db::ConnectionSettings& settings) {
+    ::setenv("ISC_USER", settings.user.c_str(), 1);
+    ::setenv("ISC_PASSWORD", settings.password.c_str(), 1);
+    FILE* pipe = ::popen(("isql-fb -x -ch UTF8 '" + settings.database + "' 2>&1").c_str(), "r");
+    ::unsetenv("ISC_PASSWORD");
+    if (pipe == nullptr) {
+        return "isql-fb could not be started";
+    }
+    std::string text;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        const std::string line = buffer.data();
+        if (line.find("CREATE DATABASE") == std::string::npos) {
+            text += line;
+        }
+    }
+    const int status = ::pclose(pipe);
+    return status == 0 ? text : "isql-fb failed: " + text;
+}
+
+std::vector<int> appliedSteps(db::Connection& connection) {
+    const auto state = host::schema::readSchemaState(connection);
+    return {state.steps.begin(), state.steps.end()};
+}
+
+std::vector<int> allStepNumbers() {
+    std::vector<int> numbers;
+    for (const auto& step : host::schema::steps()) {
+        numbers.push_back(step.number);
+    }
+    return numbers;
+}
+
+// Makes the earlier database at `earlier` and a fresh one at `fresh`, upgrades the earlier
+// one and requires the same metadata and every row kept; a second upgrade changes nothing.
+void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
+                               const db::ConnectionSettings& fresh) {
+    makeEarlierDatabase(earlier);
+    db::Connection connection(earlier);
+    const TableRows before = allRows(connection);
+    for (const auto& [table, rows] : before) {
+        EXPECT_FALSE(rows.empty()) << table << " has no rows to keep";
+    }
+    EXPECT_THAT([&] { host::schema::checkSchemaVersion(connection, "dbinit --upgrade"); },
+                ::testing::ThrowsMessage<host::schema::SchemaError>(
+                    HasSubstr("обновите базу командой: dbinit --upgrade")));
+
+    const auto result = host::schema::upgradeSchema(connection);
+    EXPECT_TRUE(result.adopted);
+    EXPECT_TRUE(result.codeRecreated);
+    EXPECT_EQ(appliedSteps(connection), allStepNumbers());
+    EXPECT_NO_THROW(host::schema::checkSchemaVersion(connection, "dbinit --upgrade"));
+    EXPECT_EQ(allRows(connection), before);
+    EXPECT_FALSE(host::schema::upgradeNeeded(connection));
+    EXPECT_FALSE(host::schema::upgradeSchema(connection).changed()) << "a second run does nothing";
+    connection.detach();
+
+    host::DatabaseSettings freshSettings;
+    freshSettings.name = fresh.database;
+    freshSettings.user = fresh.user;
+    freshSettings.password = fresh.password;
+    host::schema::createDatabase(freshSettings, kAdminPassword).reset();
+    const std::string expected = metadataExtract(fresh);
+    EXPECT_THAT(expected, HasSubstr("CREATE VIEW V_SHEET_DETAIL"));
+    EXPECT_EQ(metadataExtract(earlier), expected);
+}
+
+TEST(SchemaUpgrade, EarlierEmbeddedDatabaseBecomesTheFreshSchemaWithItsRows) {
+    TemporaryFolder folder;
+    const auto embedded = [&](const char* name) {
+        return db::ConnectionSettings{
+            .database = (folder.path() / name).string(), .user = "SYSDBA", .password = ""};
+    };
+    expectUpgradeMatchesFresh(embedded("earlier.fdb"), embedded("fresh.fdb"));
+}
+
+TEST(SchemaUpgrade, EarlierServerDatabaseBecomesTheFreshSchemaWithItsRows) {
+    ASSERT_EQ(FirebirdServer::unavailableReason(), "");
+    FirebirdServer server;
+    expectUpgradeMatchesFresh(server.settings(server.folder() / "earlier.fdb"),
+                              server.settings(server.folder() / "fresh.fdb"));
+}
+
+// Steps of a test schema: the real ones and then `extra`.
+std::vector<host::schema::Step> stepsWith(std::vector<host::schema::Step> extra) {
+    std::vector<host::schema::Step> all(host::schema::steps().begin(), host::schema::steps().end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
+TEST(SchemaUpgrade, AFailedStepIsRolledBackAndTheStepsBeforeItStayRecorded) {
+    TestDatabase database;
+    const int last = host::schema::programSchemaVersion();
+    // The table and the rows for it are two steps: Firebird cannot write rows to a table
+    // created in the same transaction.
+    const host::schema::Step table{last + 1, "table.sql",
+                                   "create table TB_EXTRA (ID integer not null primary key);"};
+    const host::schema::Step broken{last + 2, "broken.sql",
+                                    "alter table TB_ORDERS add EXTRA_NOTE varchar(10);\n"
+                                    "insert into TB_EXTRA (ID) values (1);\n"
+                                    "insert into TB_NO_SUCH_TABLE (ID) values (1);"};
+    const auto failing = stepsWith({table, broken});
+    try {
+        host::schema::upgradeSchema(database.connection(), {.steps = failing});
+        FAIL() << "the broken step passed";
+    } catch (const host::schema::StepFailed& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Шаг broken.sql не выполнен"));
+        EXPECT_THAT(error.what(), HasSubstr("TB_NO_SUCH_TABLE"));
+    }
+    auto recorded = allStepNumbers();
+    recorded.push_back(last + 1);
+    EXPECT_EQ(appliedSteps(database.connection()), recorded);
+    EXPECT_TRUE(database.select("select * from TB_EXTRA").empty());
+    EXPECT_TRUE(database
+                    .select("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                            "'TB_ORDERS' and RDB$FIELD_NAME = 'EXTRA_NOTE'")
+                    .empty())
+        << "the failed step's column was rolled back";
+
+    const host::schema::Step fixed{last + 2, "fixed.sql", "insert into TB_EXTRA (ID) values (1);"};
+    const auto result =
+        host::schema::upgradeSchema(database.connection(), {.steps = stepsWith({table, fixed})});
+    EXPECT_EQ(result.appliedSteps, std::vector<std::string>{"fixed.sql"});
+    EXPECT_EQ(database.select("select * from TB_EXTRA").size(), 1u);
+    EXPECT_EQ(database.select("select * from V_SHEET_DETAIL").size(),
+              database.select("select * from V_ORDERS").size())
+        << "the views are back after the upgrade";
+}
+
+TEST(SchemaVersion, TheServerRefusesADatabaseOfAnotherVersion) {
+    struct Case {
+        const char* change;
+        const char* message;
+    };
+    const std::string newer = std::to_string(host::schema::programSchemaVersion() + 5);
+    const Case cases[] = {
+        {"delete from TB_SCHEMA_STEPS where STEP_NO = 2",
+         "База данных старее программы: версия схемы базы 1, программе нужна"},
+        {"update TB_SCHEMA_CODE set SOURCE_HASH = 'older'",
+         "Представления и процедуры базы данных не от этой версии программы; обновите базу "
+         "командой: dbinit --config /etc/d.toml --upgrade"},
+    };
+    for (const Case& c : cases) {
+        TestDatabase database;
+        EXPECT_NO_THROW(
+            host::schema::checkSchemaVersion(database.connection(), "dbinit --config x --upgrade"));
+        database.execute(c.change);
+        try {
+            host::schema::checkSchemaVersion(database.connection(),
+                                             "dbinit --config /etc/d.toml --upgrade");
+            ADD_FAILURE() << c.change << " passed";
+        } catch (const host::schema::SchemaError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+            EXPECT_THAT(error.what(), HasSubstr("dbinit --config /etc/d.toml --upgrade"));
+        }
+    }
+    TestDatabase database;
+    database.execute(
+        "insert into TB_SCHEMA_STEPS (STEP_NO, NAME, APPLIED_AT, PROGRAM_VERSION) "
+        "values (" +
+        newer + ", 'later.sql', current_timestamp, '9.0')");
+    const std::string both = "версия схемы базы " + newer + ", программа " +
+                             std::string(host::schema::programVersion()) +
+                             " знает только версии до " +
+                             std::to_string(host::schema::programSchemaVersion());
+    EXPECT_THAT([&] { host::schema::checkSchemaVersion(database.connection(), "dbinit"); },
+                ::testing::ThrowsMessage<host::schema::SchemaError>(HasSubstr(both)));
+    EXPECT_THAT([&] { host::schema::upgradeSchema(database.connection()); },
+                ::testing::ThrowsMessage<host::schema::SchemaError>(HasSubstr(both)))
+        << "the upgrade refuses a newer database too";
+}
+
+// The server program itself: it stops before serving, with the line as its first output.
+TEST(SchemaVersion, TheServerProgramStopsWithOneLineOnAnEarlierDatabase) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "earlier.fdb";
+    makeEarlierDatabase({.database = file.string(), .user = "SYSDBA", .password = ""});
+    std::istringstream sample(readFile(kSourceDir / "dropline.toml.sample"));
+    const fs::path config = folder.path() / "dropline.toml";
+    {
+        std::ofstream out(config);
+        for (std::string line; std::getline(sample, line);) {
+            out << (line.starts_with("name = ") ? "name = \"" + file.string() + "\"" : line)
+                << "\n";
+        }
+    }
+    const fs::path program = fs::path(DROPLINE_BINARY_DIR) / "dropline";
+    FILE* pipe = ::popen(
+        ("timeout 60 '" + program.string() + "' '" + config.string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> firstLine{};
+    ASSERT_NE(std::fgets(firstLine.data(), firstLine.size(), pipe), nullptr);
+    while (std::fgetc(pipe) != EOF) {
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(std::string(firstLine.data()),
+              "База данных старее программы: версия схемы базы 0, программе нужна " +
+                  std::to_string(host::schema::programSchemaVersion()) +
+                  "; обновите базу командой: dbinit --config " + config.string() + " --upgrade\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
+TEST(SchemaBackup, EmbeddedFileAndServerDatabaseAreBackedUpThroughTheEngine) {
+    TemporaryFolder folder;
+    host::DatabaseSettings embedded;
+    embedded.name = (folder.path() / "desk.fdb").string();
+    embedded.user = "SYSDBA";
+    host::schema::createDatabase(embedded, kAdminPassword).reset();
+    const fs::path backup = host::schema::backupDatabase(embedded);
+    EXPECT_EQ(backup.parent_path(), folder.path());
+    EXPECT_THAT(backup.filename().string(), ::testing::StartsWith("desk-"));
+    EXPECT_GT(fs::file_size(backup), 0u);
+
+    ASSERT_EQ(FirebirdServer::unavailableReason(), "");
+    FirebirdServer server;
+    const auto settings = server.settings(server.folder() / "served.fdb");
+    host::DatabaseSettings served;
+    served.name = settings.database;
+    served.user = settings.user;
+    served.password = settings.password;
+    host::schema::createDatabase(served, kAdminPassword).reset();
+    const fs::path serverBackup = host::schema::backupDatabase(served);
+    EXPECT_EQ(serverBackup.parent_path(), server.folder());
+    EXPECT_GT(fs::file_size(serverBackup), 0u);
+}
+
+}  // namespace
+}  // namespace test_support
