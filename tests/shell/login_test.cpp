@@ -179,6 +179,36 @@ TEST_F(LoginTest, SignInsPastThePasswordCheckSlotsAreToldTheServerIsBusy) {
     EXPECT_EQ(slots.running(), 0U);
 }
 
+// Logins the database could not take are failed sign-ins like any other, decided without
+// asking it: a text longer than the column never reaches the form, one with a character the
+// database cannot store costs the usual hash check and leaves the page without attachment.
+TEST_F(LoginTest, LoginsTheDatabaseCannotTakeFailWithoutAskingIt) {
+    auto test = openSession();
+    const auto refused =
+        test->send(test->byName("undtLogin"), "value", {{"value", std::string(31, 'a')}});
+    EXPECT_FALSE(TestSession::opsOf(refused, "error").empty());
+    EXPECT_EQ(test->byName<web::TextEdit>("undtLogin").text(), "");
+    for (const std::string login : {"admin\U0001F600", "\u4E2D\u6587"}) {
+        SCOPED_TRACE(login);
+        const auto before = host::passwordVerificationCount();
+        const auto ops = signIn(*test, login, "x");
+        EXPECT_EQ(TestSession::opsOf(ops, "toast").at(0).at("message"),
+                  "Неправильний логин или пароль");
+        EXPECT_EQ(host::passwordVerificationCount() - before, 1U);
+        EXPECT_FALSE(module(*test).con().attached());
+    }
+}
+
+// A sign-in whose reading of the users fails still gives the page's attachment back.
+TEST_F(LoginTest, AFailedReadOfTheUsersGivesTheAttachmentBack) {
+    database.execute("alter table TB_USERS add BROKEN computed by (cast('x' as integer))");
+    auto test = openSession();
+    const auto ops = signIn(*test, "admin", "x");
+    EXPECT_FALSE(TestSession::opsOf(ops, "error").empty()) << boost::json::serialize(ops);
+    EXPECT_FALSE(module(*test).con().attached());
+    EXPECT_FALSE(test->session().signedIn());
+}
+
 TEST(SignInGuard, DelaysDoubleUpToTheCapAndAreForgottenLater) {
     using Clock = host::SignInGuard::Clock;
     host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 3,

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -140,14 +141,15 @@ TEST(ConnectionCap, ANewClientIsServedByClosingTheOldestIdleKeepAlive) {
     EXPECT_EQ(get(newer), "ok");
 }
 
-// Whether the server ended the connection within a few seconds (a hang means it is open).
-bool endedByServer(tcp::socket& socket) {
-    const timeval wait{5, 0};
-    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+// Whether the server ended the connection within `wait` (no hang: a connection still open
+// after it counts as not ended).
+bool endedByServer(tcp::socket& socket, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    pollfd ready{socket.native_handle(), POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(wait.count())) != 1) {
+        return false;
+    }
     std::array<char, 16> byte{};
-    boost::system::error_code error;
-    socket.read_some(asio::buffer(byte), error);
-    return error == asio::error::eof || error == asio::error::connection_reset;
+    return ::recv(socket.native_handle(), byte.data(), byte.size(), 0) <= 0;
 }
 
 // A client connected from the loopback address `from` (any 127.x.y.z is this machine).
@@ -196,7 +198,7 @@ TEST(ConnectionLimits, OneAddressHoldsFewConnectionsAndHeadersMustComeSoon) {
     for (auto& socket : flood) {
         connectFrom(socket, "127.0.0.9", plain.endpoint());
     }
-    EXPECT_TRUE(endedByServer(flood[2]));  // refused at once
+    EXPECT_TRUE(endedByServer(flood[2], std::chrono::milliseconds(500)));  // refused at once
     tcp::socket elsewhere(io);
     connectFrom(elsewhere, "127.0.0.10", plain.endpoint());
     EXPECT_EQ(get(elsewhere), "ok");
