@@ -1,7 +1,12 @@
 #include "admin/u_userslist.h"
 
+#include <spdlog/spdlog.h>
+
 #include "admin/list_session.h"
 #include "admin/u_edtusr.h"
+#include "dataview/tool_button.h"
+#include "host/main_module.h"
+#include "host/sign_in_guard.h"
 
 namespace {
 
@@ -42,8 +47,27 @@ dataview::ReferenceList usersList() {
 
 Tframe_users::Tframe_users(web::Component& owner)
     : ReferenceListFrame(owner, admin::listSession(owner, &host::TUniMainModule::LastUserId),
-                         usersList()) {
+                         usersList()),
+      btnLiftSignInHold(
+          dataview::toolButton(header, "Снять блокировку входа", "unlock", "warning")) {
     setName("Tframe_users");
+    btnLiftSignInHold.setName("btnLiftSignInHold");
+    btnLiftSignInHold.onClick = [this] { btnLiftSignInHoldClick(); };
+}
+
+void Tframe_users::btnLiftSignInHoldClick() {
+    auto& module = host::TUniMainModule::of(*this);
+    if (qryList.isEmpty() || module.signIns() == nullptr) {
+        return;
+    }
+    const std::string login = qryList.field("LOGIN").asString();
+    module.signIns()->lift(login);
+    spdlog::info("{} lifted the sign-in hold of '{}'", module.UserName, host::loggableLogin(login));
+    web::Toast done;
+    done.title = "Пользователи";
+    done.message = "Блокировка входа снята: " + login;
+    done.style = "success";
+    session().toast(done);
 }
 
 void Tframe_users::openEditor(std::optional<int> id) {

@@ -7,6 +7,10 @@ class Tframe_users : public dataview::ReferenceListFrame {
 public:
     explicit Tframe_users(web::Component& owner);
 
+    // Lifts the hold failed sign-ins put on the selected user's login.
+    web::Button& btnLiftSignInHold;
+
 private:
     void openEditor(std::optional<int> id) override;
+    void btnLiftSignInHoldClick();
 };

@@ -52,7 +52,8 @@ std::unique_ptr<Connection> Connection::createDatabase(const ConnectionSettings&
 
 void Connection::attach() {
     if (limit_) {
-        limit_->take();
+        limit_->take(guest_);
+        placeIsGuest_ = guest_;
     }
     auto dpb = connectionBlock(settings_);
     fb::Status status;
@@ -68,7 +69,16 @@ void Connection::attach() {
 
 void Connection::giveBackPlace() {
     if (limit_) {
-        limit_->give();
+        limit_->give(placeIsGuest_);
+        placeIsGuest_ = false;
+    }
+}
+
+void Connection::setGuest(bool guest) {
+    guest_ = guest;
+    if (!guest && placeIsGuest_ && attachment_ != nullptr) {
+        limit_->admit();
+        placeIsGuest_ = false;
     }
 }
 

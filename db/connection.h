@@ -57,6 +57,10 @@ public:
     void reconnect();
     // Drops the current attachment (if any); the next use attaches anew.
     void detach() { dropAttachment(); }
+    // A guest's connection (its session has nobody signed in) attaches only on a guest
+    // place of the limit; setting it to false turns a guest place held into an ordinary one.
+    void setGuest(bool guest);
+    bool guest() const { return guest_; }
     // Drops the database file (tests and tools); the connection is closed afterwards.
     void dropDatabase();
 
@@ -82,6 +86,8 @@ private:
     std::shared_ptr<AttachmentLimit> limit_;
     Firebird::IAttachment* attachment_ = nullptr;
     unsigned generation_ = 0;
+    bool guest_ = false;
+    bool placeIsGuest_ = false;  // the place held under the limit is a guest place
 };
 
 // Shuts the Firebird client (and the embedded engine) down; call once at process exit

@@ -65,13 +65,20 @@ PooledConnection ConnectionPool::acquireDeferred() {
         this, std::make_unique<Connection>(settings_, Connection::Deferred{}, limit_));
 }
 
+PooledConnection ConnectionPool::acquireGuest() {
+    auto connection = std::make_unique<Connection>(settings_, Connection::Deferred{}, limit_);
+    connection->setGuest(true);
+    return PooledConnection(this, std::move(connection));
+}
+
 std::size_t ConnectionPool::idleCount() const {
     std::lock_guard lock(mutex_);
     return idle_.size();
 }
 
 void ConnectionPool::giveBack(std::unique_ptr<Connection> connection) {
-    if (!connection->attached()) {
+    // A guest's attachment is not kept: its place is one of the few guest places.
+    if (!connection->attached() || connection->guest()) {
         return;
     }
     std::unique_lock lock(mutex_);

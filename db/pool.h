@@ -54,6 +54,9 @@ public:
     PooledConnection acquire();
     // An idle attachment, or a connection that attaches only at its first use.
     PooledConnection acquireDeferred();
+    // A guest's connection (see Connection::setGuest): it attaches at its first use, never
+    // on an idle attachment, which is kept for signed-in work.
+    PooledConnection acquireGuest();
     // Number of idle attachments kept.
     std::size_t idleCount() const;
     const ConnectionSettings& settings() const { return settings_; }

@@ -12,8 +12,12 @@
 namespace host {
 namespace {
 
-// How long a request waits for a free attachment before it is told the server is busy.
-constexpr std::chrono::seconds kAttachmentWait{5};
+// How long a request waits for a free attachment before it is told the server is busy: a
+// waiting request holds one of the few event workers, so never for seconds.
+constexpr std::chrono::milliseconds kAttachmentWait{500};
+
+// How long a sign-in waits for its password check's turn before it is told the server is busy.
+constexpr std::chrono::milliseconds kPasswordCheckWait{1000};
 
 std::unique_ptr<db::ConnectionPool> poolFor(const DatabaseSettings& database) {
     return std::make_unique<db::ConnectionPool>(
@@ -26,6 +30,9 @@ std::unique_ptr<db::ConnectionPool> poolFor(const DatabaseSettings& database) {
 
 Application::Application(const Config& config)
     : scrambler_(config.scrambler),
+      // One check at a time, one more waiting briefly: a sign-in flood holds at most two of
+      // the event workers, whatever their number.
+      passwordChecks_(std::make_unique<PasswordCheckSlots>(1, 1, kPasswordCheckWait)),
       filesFolder_(config.filesFolder),
       pool_(poolFor(config.database)) {
     shell::registerFrames(frames_);
@@ -44,6 +51,7 @@ void Application::startSession(web::Session& session) const {
     services.scrambler = scrambler_;
     services.filesFolder = filesFolder_;
     services.signIns = signIns_.get();
+    services.passwordChecks = passwordChecks_.get();
     session.setErrorText(userErrorText);
     session.setData(std::make_unique<TUniMainModule>(services));
     shell::showLoginThenMain(session);

@@ -4,6 +4,7 @@
 
 #include "db/pool.h"
 #include "host/config.h"
+#include "host/password_check_slots.h"
 #include "host/sign_in_guard.h"
 #include "web/frame_registry.h"
 #include "web/session.h"
@@ -31,6 +32,7 @@ private:
     web::FrameRegistry frames_;
     ScramblerKeys scrambler_;
     std::unique_ptr<SignInGuard> signIns_ = std::make_unique<SignInGuard>();
+    std::unique_ptr<PasswordCheckSlots> passwordChecks_;
     std::filesystem::path filesFolder_;
     std::unique_ptr<db::ConnectionPool> pool_;
 };

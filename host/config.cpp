@@ -58,6 +58,31 @@ public:
         return getInteger(key, min, max);
     }
 
+    // An optional list of numeric addresses (written as the system writes them); empty when
+    // absent.
+    std::vector<std::string> getAddressesOr(const std::string& key) {
+        used_.insert(key);
+        const toml::node* node = root_.at_path(key).node();
+        if (node == nullptr) {
+            return {};
+        }
+        const toml::array* list = node->as_array();
+        if (list == nullptr) {
+            fail(key, "must be a list of addresses, e.g. [\"127.0.0.1\"]");
+        }
+        std::vector<std::string> addresses;
+        for (const auto& item : *list) {
+            const auto text = item.value_exact<std::string>();
+            boost::system::error_code bad;
+            const auto address = boost::asio::ip::make_address(text.value_or(""), bad);
+            if (!text || bad) {
+                fail(key, "must be a list of numeric addresses, e.g. [\"127.0.0.1\"]");
+            }
+            addresses.push_back(address.to_string());
+        }
+        return addresses;
+    }
+
     std::filesystem::path getFolder(const std::string& key, const std::filesystem::path& base) {
         const auto text = get<std::string>(key);
         if (text.empty()) {
@@ -145,6 +170,8 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
         config.urlPath.back() == '/') {
         reader.fail("http.path", "must start with '/' and not end with '/', e.g. \"/dropline\"");
     }
+
+    config.trustedProxies = reader.getAddressesOr("http.trusted_proxies");
 
     const std::filesystem::path base = std::filesystem::absolute(file).parent_path();
     config.startFolder = reader.getFolder("folders.start", base);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/password.h"
 
@@ -33,8 +34,9 @@ struct DatabaseSettings {
     std::string user;
     std::string password;  // never logged or shown
     int poolSize = 8;
-    // The most attachments held at once, idle ones included; past it a request waits a few
-    // seconds and is then told the server is busy. Optional in the file.
+    // The most attachments held at once, idle ones included; past it a request waits half a
+    // second and is then told the server is busy. Sessions nobody has signed in to hold at
+    // most an eighth of them. Optional in the file.
     int poolMaximum = 64;
 
     bool isRemote() const;
@@ -46,6 +48,8 @@ struct Config {
     std::string httpAddress = "0.0.0.0";
     std::uint16_t httpPort = 8078;
     std::string urlPath = "/dropline";
+    // Proxies in front of the server: only their X-Forwarded-For names the client's address.
+    std::vector<std::string> trustedProxies;
     DatabaseSettings database;
     std::filesystem::path startFolder;
     std::filesystem::path filesFolder;

@@ -27,8 +27,8 @@ TUniMainModule::TUniMainModule(const SessionServices& services)
       services_(services),
       formats_(processFormats()),
       // A session that never signs in never attaches: the login form reads the database
-      // only when it is submitted.
-      connection_(services.pool->acquireDeferred()),
+      // only when it is submitted, as a guest, until someone signs in.
+      connection_(services.pool->acquireGuest()),
       trRead(*connection_, db::TransactionKind::ReadCommittedReadOnly),
       trWrite(*connection_, db::TransactionKind::SnapshotReadWrite),
       qrySettings(*connection_, trRead),

@@ -12,6 +12,7 @@
 #include "db/transaction.h"
 #include "host/formats.h"
 #include "host/password.h"
+#include "host/password_check_slots.h"
 #include "host/sign_in_guard.h"
 #include "web/frame_registry.h"
 #include "web/icons.h"
@@ -24,8 +25,9 @@ struct SessionServices {
     db::ConnectionPool* pool = nullptr;
     const web::FrameRegistry* frames = nullptr;
     ScramblerKeys scrambler;
-    std::filesystem::path filesFolder;  // the server's static files and report templates
-    SignInGuard* signIns = nullptr;     // none: sign-ins are not throttled (tests)
+    std::filesystem::path filesFolder;             // the server's static files and report templates
+    SignInGuard* signIns = nullptr;                // none: sign-ins are not throttled (tests)
+    PasswordCheckSlots* passwordChecks = nullptr;  // none: checks are not bounded (tests)
 };
 
 // The session module: one per browser session, created before the login form and
@@ -34,7 +36,7 @@ struct SessionServices {
 // fields the screens pass values through.
 class TUniMainModule : public web::SessionData {
 public:
-    // Takes an attachment from the pool, or a connection that attaches at its first use.
+    // Takes a guest's connection from the pool: it attaches at its first use.
     explicit TUniMainModule(const SessionServices& services);
     // Commits trRead when active and returns the attachment to the pool.
     ~TUniMainModule() override;
@@ -47,6 +49,7 @@ public:
     const FormatSettings& formats() const { return formats_; }
     const std::filesystem::path& filesFolder() const { return services_.filesFolder; }
     SignInGuard* signIns() const { return services_.signIns; }
+    PasswordCheckSlots* passwordChecks() const { return services_.passwordChecks; }
     // Gives the attachment back while the session waits at the login form (it attaches
     // again at its next use), so pages nobody signs in to hold none.
     void releaseAttachment();

@@ -16,6 +16,8 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     options.address = config_.httpAddress;
     options.port = config_.httpPort;
     options.urlPath = config_.urlPath;
+    options.trustedProxies = config_.trustedProxies;
+    options.tls = config_.tls.enabled;
     options.filesFolder = config_.filesFolder;
     options.assetsFolder = std::move(assetsFolder);
     options.cacheRoot = config_.cacheFolder;

@@ -9,20 +9,26 @@
 
 namespace host {
 
-// Slows password guessing down: after a few failed sign-ins of one login, or many from one
-// address, further attempts of that login (or from that address) are refused for a while
-// that doubles with each further failure, up to a cap. Another login from another address
-// is never held up. Thread-safe; shared by all sessions of the process.
+// Slows password guessing down without letting a guesser lock the real user out:
+//   - a login guessed from one address is refused there for a while after a few failures,
+//     the wait doubling with each further failure, up to a cap;
+//   - an address that fails at many logins is refused for any login the same way;
+//   - a login failing from many addresses only slows down (a short wait, logged) for the
+//     addresses that have failed; from an address that has not failed, the right password
+//     always goes through.
+// An administrator may lift every hold of a login. Thread-safe; shared by all sessions.
 class SignInGuard {
 public:
     using Clock = std::chrono::steady_clock;
     struct Rules {
-        int freeFailuresPerLogin = 5;
-        int freeFailuresPerAddress = 20;
+        int freeFailuresPerLogin = 5;          // of one login from one address
+        int freeFailuresPerAddress = 20;       // from one address, any logins
+        int freeFailuresAcrossAddresses = 20;  // of one login, all addresses together
         std::chrono::seconds firstDelay{1};
         std::chrono::seconds longestDelay{300};
-        std::chrono::seconds forgetAfter{3600};  // a record this long without failures goes
-        std::size_t mostRecords = 100000;        // per kind; bounds the memory a flood takes
+        std::chrono::seconds longestSlowdown{30};  // of a login failing from many addresses
+        std::chrono::seconds forgetAfter{3600};    // a record this long without failures goes
+        std::size_t mostRecords = 100000;          // per kind; bounds the memory a flood takes
     };
 
     SignInGuard() : SignInGuard(Rules{}) {}
@@ -33,9 +39,11 @@ public:
                                  Clock::time_point now = Clock::now());
     void failed(const std::string& login, const std::string& address,
                 Clock::time_point now = Clock::now());
-    // The login's failures are forgotten (its address's stay: one known password does not
-    // open the address to guessing at other logins).
-    void succeeded(const std::string& login);
+    // The login's failures from `address` and across addresses are forgotten (the address's
+    // own stay: one known password does not open the address to guessing at other logins).
+    void succeeded(const std::string& login, const std::string& address);
+    // Lifts every hold of `login` (an administrator's decision).
+    void lift(const std::string& login);
 
 private:
     struct Record {
@@ -44,14 +52,17 @@ private:
         Clock::time_point lastFailure{};
     };
     using Records = std::unordered_map<std::string, Record>;
-    void count(Records& records, const std::string& key, int freeFailures, Clock::time_point now);
+    // The record's failure count after this one; its lock is set from `freeFailures` on.
+    int count(Records& records, const std::string& key, int freeFailures,
+              std::chrono::seconds longest, Clock::time_point now);
     std::chrono::seconds remaining(const Records& records, const std::string& key,
                                    Clock::time_point now) const;
 
     Rules rules_;
     std::mutex mutex_;
-    Records logins_;
-    Records addresses_;
+    Records pairs_;      // login and address
+    Records addresses_;  // address, any login
+    Records logins_;     // login, any address
 };
 
 // A login as it may appear in the log: control characters replaced, at most 64 characters.

@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 
 #include "dataview/blank_text.h"
+#include "db/attachment_limit.h"
+#include "db/win1251.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -12,6 +14,8 @@ namespace shell {
 namespace {
 
 constexpr const char* kFont = "Roboto Cn";
+// The characters TB_USERS.LOGIN holds.
+constexpr int kLoginLength = 30;
 constexpr const char* kTextColor = "#5C525C";
 
 web::Toast loginToast(std::string message, std::string style, std::string icon) {
@@ -64,6 +68,29 @@ web::Image& fieldIcon(web::Form& form, const char* name, const char* iconClass, 
     return image;
 }
 
+// Whichever way a sign-in attempt leaves (refused, failed, or thrown out of by a database
+// error), a page nobody signed in to gives its attachment back: a stranger's pages hold none
+// while they wait at the login form.
+class AttachmentReturn {
+public:
+    explicit AttachmentReturn(web::Component& form) : form_(form) {}
+    ~AttachmentReturn() {
+        if (form_.session().signedIn()) {
+            return;
+        }
+        try {
+            host::TUniMainModule::of(form_).releaseAttachment();
+        } catch (const std::exception& error) {
+            spdlog::warn("giving back a login page's attachment failed: {}", error.what());
+        }
+    }
+    AttachmentReturn(const AttachmentReturn&) = delete;
+    AttachmentReturn& operator=(const AttachmentReturn&) = delete;
+
+private:
+    web::Component& form_;
+};
+
 }  // namespace
 
 TfrmLogin::TfrmLogin(web::Session& session)
@@ -86,6 +113,7 @@ TfrmLogin::TfrmLogin(web::Session& session)
     setClosable(false);
     setKeyNavigation(true);
 
+    undtLogin.setMaxLength(kLoginLength);
     undtpass.setPassword(true);
     undtpass.setReadOnlyUntilFocus(true);
 
@@ -135,18 +163,27 @@ void TfrmLogin::btnLoginClick() {
     if (throttled(login)) {
         return;
     }
+    auto* checks = host::TUniMainModule::of(*this).passwordChecks();
+    auto slot = checks != nullptr ? checks->take() : std::nullopt;
+    if (checks != nullptr && !slot) {
+        session().toast(loginToast(db::kServerBusy, "error", "fa fa-lock"));
+        undtpass.setText("");
+        session().focus(undtpass);
+        return;
+    }
     session().showMask("подождите...");
     session().flush();
+    const AttachmentReturn attachmentReturn(*this);
     CheckResult result = CheckResult::Unknown;
     try {
         result = checkCredentials(login, dataview::trimmed(undtpass.text()));
     } catch (...) {
-        host::TUniMainModule::of(*this).qryUsers.close();
         session().hideMask();
         throw;
     }
     record(login, result);
     if (result == CheckResult::SignedIn) {
+        host::TUniMainModule::of(*this).con().setGuest(false);
         session().markSignedIn();
         session().hideMask();
         close(web::ModalResult::Ok);
@@ -163,8 +200,10 @@ bool TfrmLogin::throttled(const std::string& login) {
     if (wait.count() == 0) {
         return false;
     }
-    spdlog::warn("sign-in of '{}' from {} refused: too many failed attempts",
-                 host::loggableLogin(login), session().remoteAddress());
+    if (session().firstFailureOfRequest()) {
+        spdlog::warn("sign-in of '{}' from {} refused: too many failed attempts",
+                     host::loggableLogin(login), session().remoteAddress());
+    }
     session().toast(loginToast(
         fmt::format("Слишком много неудачных попыток входа. Повторите через {} с.", wait.count()),
         "error", "fa fa-lock"));
@@ -181,7 +220,7 @@ void TfrmLogin::record(const std::string& login, CheckResult result) {
         case CheckResult::SignedIn:
             spdlog::info("sign-in of '{}' from {} succeeded", shown, address);
             if (guard != nullptr) {
-                guard->succeeded(login);
+                guard->succeeded(login, address);
             }
             break;
         case CheckResult::Inactive:
@@ -200,6 +239,11 @@ void TfrmLogin::record(const std::string& login, CheckResult result) {
 TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
                                                    const std::string& password) {
     auto& module = host::TUniMainModule::of(*this);
+    if (!db::firstCharacterOutsideWin1251(login).empty()) {
+        // No stored login holds such a character: the database is not asked.
+        host::verifyAgainstNoUser(password);
+        return CheckResult::Unknown;
+    }
     auto& qryUsers = module.qryUsers;
     // The user is selected by login alone; the password is checked here, against an
     // Argon2id hash or, for accounts not signed in since hashing came, the scrambled form.
@@ -243,8 +287,6 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
 }
 
 void TfrmLogin::failureSteps() {
-    // A page nobody has signed in to holds no attachment while it waits.
-    host::TUniMainModule::of(*this).releaseAttachment();
     session().hideMask();
     session().focus(undtLogin);
     undtpass.setText("");

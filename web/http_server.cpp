@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
@@ -9,8 +10,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <variant>
 
 namespace web {
@@ -30,6 +33,44 @@ std::string serialize(const Message& message) {
     return std::move(out).str();
 }
 
+// A connection that served a signed-in session within this is not closed for a newcomer.
+constexpr std::chrono::minutes kSignedInShelter{15};
+
+std::int64_t steadyTicks() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// The open connections of a listener, in all and per address.
+class ConnectionTally {
+public:
+    std::size_t total() const {
+        std::lock_guard lock(mutex_);
+        return total_;
+    }
+    std::size_t of(const std::string& address) const {
+        std::lock_guard lock(mutex_);
+        const auto found = perAddress_.find(address);
+        return found == perAddress_.end() ? 0 : found->second;
+    }
+    void opened(const std::string& address) {
+        std::lock_guard lock(mutex_);
+        ++total_;
+        ++perAddress_[address];
+    }
+    void closed(const std::string& address) {
+        std::lock_guard lock(mutex_);
+        --total_;
+        if (const auto found = perAddress_.find(address); --found->second == 0) {
+            perAddress_.erase(found);
+        }
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::size_t total_ = 0;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+};
+
 // One piece of a reply waiting for the socket: serialized bytes or a file response.
 struct Pending {
     using Body = std::variant<std::string, std::shared_ptr<FileResponse>>;
@@ -41,18 +82,38 @@ struct Pending {
 // and reads the next request only after the answer ended (no pipelining).
 class Connection : public HttpResponder, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket&& socket, std::shared_ptr<const HttpHandler> handler, HttpLimits limits,
-               std::shared_ptr<std::atomic<std::size_t>> open)
-        : remoteAddress_(addressOf(socket)),
+    Connection(tcp::socket&& socket, std::string address,
+               std::shared_ptr<const HttpHandler> handler, HttpLimits limits,
+               std::shared_ptr<ConnectionTally> tally)
+        : remoteAddress_(std::move(address)),
           stream_(std::move(socket)),
           handler_(std::move(handler)),
           limits_(limits),
-          open_(std::move(open)) {
-        ++*open_;
+          tally_(std::move(tally)) {
+        tally_->opened(remoteAddress_);
     }
-    ~Connection() override { --*open_; }
+    ~Connection() override { tally_->closed(remoteAddress_); }
 
     std::string remoteAddress() const override { return remoteAddress_; }
+    void servesSignedIn() override { signedInSeen_ = steadyTicks(); }
+
+    // Since when (steady-clock ticks) it is open.
+    std::int64_t openedAt() const { return openedAt_; }
+    // Whether a request has been read whole on it.
+    bool served() const { return served_; }
+    bool servedSignedInLately(std::int64_t now) const {
+        const std::int64_t seen = signedInSeen_;
+        return seen != 0 &&
+               now - seen < std::chrono::steady_clock::duration(kSignedInShelter).count();
+    }
+    // Closes the connection unless a request of it has been read whole meanwhile.
+    void closeIfUnserved() {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->served_) {
+                self->shutdown();
+            }
+        });
+    }
 
     // Since when (steady-clock ticks) it waits for the next request of a keep-alive exchange;
     // 0 while a request is read or answered, and before the first one.
@@ -126,6 +187,19 @@ private:
         parser_.emplace();
         parser_->body_limit(limits_.bodyLimit);
         parser_->header_limit(kHeaderLimit);
+        // Between keep-alive requests a browser may stay silent; a new connection may not.
+        stream_.expires_after(served_ ? limits_.readTimeout : limits_.headerTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                    self->onHeader(error);
+                                });
+    }
+
+    void onHeader(beast::error_code headerError) {
+        if (headerError) {
+            onRead(headerError);
+            return;
+        }
         stream_.expires_after(limits_.readTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -140,10 +214,9 @@ private:
             return;
         }
         if (error == http::error::header_limit) {
-            // The request line alone too long (a huge URL) or the headers as a whole.
-            const std::string_view head(static_cast<const char*>(buffer_.data().data()),
-                                        buffer_.size());
-            const bool longLine = head.find("\r\n") == std::string_view::npos;
+            // The request line alone too long (a huge URL: the parser never got its method), or
+            // the headers (the parser takes each whole field out of the buffer as it goes).
+            const bool longLine = parser_->get().method_string().empty();
             refuse(longLine ? http::status::uri_too_long
                             : http::status::request_header_fields_too_large,
                    longLine ? "request line too long" : "request headers too large");
@@ -153,6 +226,7 @@ private:
             shutdown();
             return;
         }
+        served_ = true;
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive();
         chunked_ = request.version() >= 11;
@@ -225,7 +299,7 @@ private:
         }
         if (last && !failed_) {
             if (keepAlive_) {
-                idleSince_ = std::chrono::steady_clock::now().time_since_epoch().count();
+                idleSince_ = steadyTicks();
                 read();
             } else {
                 shutdown();
@@ -239,19 +313,16 @@ private:
         stream_.socket().close(ignored);
     }
 
-    static std::string addressOf(const tcp::socket& socket) {
-        beast::error_code error;
-        const auto endpoint = socket.remote_endpoint(error);
-        return error ? std::string() : endpoint.address().to_string();
-    }
-
     const std::string remoteAddress_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;
-    std::shared_ptr<std::atomic<std::size_t>> open_;  // connections of the listener
+    std::shared_ptr<ConnectionTally> tally_;  // connections of the listener
+    const std::int64_t openedAt_ = steadyTicks();
+    std::atomic<bool> served_{false};            // read by the listener
+    std::atomic<std::int64_t> signedInSeen_{0};  // steady-clock ticks; read by the listener
     std::deque<Pending> outbox_;
     bool keepAlive_ = true;
     bool chunked_ = true;    // the client speaks HTTP/1.1
@@ -305,24 +376,46 @@ private:
                     return;
                 }
                 self->retryDelay_ = kFirstRetry;
-                beast::error_code ignored;
-                if (*self->open_ >= self->limits_.maxConnections && !self->closeOldestIdle()) {
-                    if (++self->refused_ % 1000 == 1) {
-                        spdlog::warn("{} connections open: new ones are closed ({} so far)",
-                                     self->limits_.maxConnections, self->refused_);
-                    }
-                    socket.close(ignored);
-                } else {
-                    // Replies go out in several writes (streamed batches); without this the
-                    // kernel holds the last one back until the browser acknowledges.
-                    socket.set_option(tcp::no_delay(true), ignored);
-                    auto connection = std::make_shared<Connection>(
-                        std::move(socket), self->handler_, self->limits_, self->open_);
-                    self->remember(connection);
-                    connection->start();
-                }
+                self->admit(std::move(socket));
                 self->accept();
             });
+    }
+
+    void admit(tcp::socket socket) {
+        beast::error_code ignored;
+        std::string address = addressOf(socket);
+        if (tally_->of(address) >= limits_.maxConnectionsPerAddress &&
+            std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(), address) ==
+                limits_.trustedProxies.end()) {
+            if (++refusedFromOneAddress_ % 1000 == 1) {
+                spdlog::warn(
+                    "{} connections open from {}: new ones from there are closed ({} so far)",
+                    limits_.maxConnectionsPerAddress, address, refusedFromOneAddress_);
+            }
+            socket.close(ignored);
+            return;
+        }
+        if (tally_->total() >= limits_.maxConnections && !makeRoom()) {
+            if (++refused_ % 1000 == 1) {
+                spdlog::warn("{} connections open: new ones are closed ({} so far)",
+                             limits_.maxConnections, refused_);
+            }
+            socket.close(ignored);
+            return;
+        }
+        // Replies go out in several writes (streamed batches); without this the kernel holds
+        // the last one back until the browser acknowledges.
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto connection = std::make_shared<Connection>(std::move(socket), std::move(address),
+                                                       handler_, limits_, tally_);
+        remember(connection);
+        connection->start();
+    }
+
+    static std::string addressOf(const tcp::socket& socket) {
+        beast::error_code error;
+        const auto endpoint = socket.remote_endpoint(error);
+        return error ? std::string() : endpoint.address().to_string();
     }
 
     void remember(const std::shared_ptr<Connection>& connection) {
@@ -333,27 +426,42 @@ private:
     }
 
     // At the cap a new client is served rather than an old one kept waiting for a request it
-    // may never send: the connection idle the longest is closed. False when none is idle.
-    bool closeOldestIdle() {
-        std::shared_ptr<Connection> oldest;
-        std::int64_t oldestSince = 0;
+    // may never finish: the oldest connection that has not completed a request is closed,
+    // else the one idle the longest between keep-alive requests, unless it served a signed-in
+    // session lately. False when there is no such connection.
+    bool makeRoom() {
+        std::shared_ptr<Connection> unserved;
+        std::shared_ptr<Connection> idle;
+        std::int64_t idleSince = 0;
+        const std::int64_t now = steadyTicks();
         std::erase_if(connections_, [&](const auto& weak) {
             const auto connection = weak.lock();
             if (!connection) {
                 return true;
             }
+            if (!connection->served()) {
+                if (!unserved || connection->openedAt() < unserved->openedAt()) {
+                    unserved = connection;
+                }
+                return false;
+            }
             const std::int64_t since = connection->idleSince();
-            if (since != 0 && (!oldest || since < oldestSince)) {
-                oldest = connection;
-                oldestSince = since;
+            if (since != 0 && (!idle || since < idleSince) &&
+                !connection->servedSignedInLately(now)) {
+                idle = connection;
+                idleSince = since;
             }
             return false;
         });
-        if (!oldest) {
-            return false;
+        if (unserved) {
+            unserved->closeIfUnserved();
+            return true;
         }
-        oldest->closeIfIdleSince(oldestSince);
-        return true;
+        if (idle) {
+            idle->closeIfIdleSince(idleSince);
+            return true;
+        }
+        return false;
     }
 
     // Out of file descriptors (or another accept failure): trying again at once would spin
@@ -362,7 +470,7 @@ private:
         ++failures_;
         if (retryDelay_ == kFirstRetry) {
             spdlog::error("accepting a connection failed: {} ({} connections open); retrying",
-                          error.message(), open_->load());
+                          error.message(), tally_->total());
         }
         retryTimer_.expires_after(retryDelay_);
         retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
@@ -381,8 +489,9 @@ private:
     asio::steady_timer retryTimer_;
     std::chrono::milliseconds retryDelay_ = kFirstRetry;
     std::uint64_t refused_ = 0;
+    std::uint64_t refusedFromOneAddress_ = 0;
     std::atomic<std::uint64_t> failures_{0};
-    std::shared_ptr<std::atomic<std::size_t>> open_ = std::make_shared<std::atomic<std::size_t>>(0);
+    std::shared_ptr<ConnectionTally> tally_ = std::make_shared<ConnectionTally>();
     std::vector<std::weak_ptr<Connection>> connections_;  // open ones and some gone
     std::shared_ptr<const HttpHandler> handler_;
     HttpLimits limits_;

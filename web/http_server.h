@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -31,6 +32,9 @@ public:
     virtual void endStream() = 0;
     // The peer's IP address as text; empty when unknown.
     virtual std::string remoteAddress() const { return {}; }
+    // The connection carries a signed-in session's requests: for a while it is not closed to
+    // make room for a newcomer.
+    virtual void servesSignedIn() {}
 };
 
 using HttpHandler = std::function<void(HttpRequest&&, std::shared_ptr<HttpResponder>)>;
@@ -40,10 +44,19 @@ struct HttpLimits {
     // a small bound keeps what a client can make the server parse and hold small.
     std::uint64_t bodyLimit = 64 * 1024;
     std::chrono::seconds readTimeout{30};
-    // Connections open at once (each holds a file descriptor and buffers); past it the one
-    // idle the longest between keep-alive requests is closed for the new one, or, when none
-    // is idle, the new one is closed at once.
+    // A new connection's request line and headers must arrive within this: a socket that
+    // never finishes its first request does not keep its place for long.
+    std::chrono::seconds headerTimeout{10};
+    // Connections open at once (each holds a file descriptor and buffers); past it the
+    // oldest one that has not yet completed a request is closed for the new one, else the
+    // one idle the longest between keep-alive requests (never one that served a signed-in
+    // session lately), else the new one is closed at once.
     std::size_t maxConnections = 2000;
+    // Connections open at once from one address; past it a new one is closed at once.
+    std::size_t maxConnectionsPerAddress = 128;
+    // Proxies in front: every client behind them comes from their address, so the bound per
+    // address does not hold for them.
+    std::vector<std::string> trustedProxies;
 };
 
 // Accepts connections and reads requests with Boost.Beast; one strand per connection.

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <boost/asio/ip/address.hpp>
+
 namespace web {
 
 std::optional<std::string> cookieValue(std::string_view header, std::string_view name) {
@@ -18,6 +21,41 @@ std::optional<std::string> cookieValue(std::string_view header, std::string_view
         }
     }
     return std::nullopt;
+}
+
+std::string clientAddress(const std::string& peer, std::string_view forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    const auto trusted = [&](std::string_view address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
+               trustedProxies.end();
+    };
+    if (!trusted(peer)) {
+        return peer;
+    }
+    std::string client = peer;
+    while (!forwardedFor.empty()) {
+        const auto comma = forwardedFor.rfind(',');
+        std::string_view hop =
+            comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1);
+        forwardedFor =
+            comma == std::string_view::npos ? std::string_view() : forwardedFor.substr(0, comma);
+        while (!hop.empty() && (hop.front() == ' ' || hop.front() == '\t')) {
+            hop.remove_prefix(1);
+        }
+        while (!hop.empty() && (hop.back() == ' ' || hop.back() == '\t')) {
+            hop.remove_suffix(1);
+        }
+        boost::system::error_code error;
+        const auto address = boost::asio::ip::make_address(std::string(hop), error);
+        if (error) {
+            break;  // what the proxy did not write cannot be told from a forgery
+        }
+        client = address.to_string();
+        if (!trusted(client)) {
+            break;
+        }
+    }
+    return client;
 }
 
 std::string attachmentDisposition(std::string_view utf8FileName) {

@@ -20,7 +20,27 @@ ServerOptions withHeartbeat(ServerOptions options) {
     const auto third = options.idleTimeout.count() / 3;
     options.page.heartbeatMs = static_cast<int>(std::clamp<std::int64_t>(third, 300, 30000));
     options.page.pageTimeoutMs = options.pageTimeout.count();
+    options.limits.trustedProxies = options.trustedProxies;
     return options;
+}
+
+// Session folders left by a process that did not end cleanly (killed, power lost) belong to
+// no session any more: their downloads would stay forever. Other files are left alone.
+void clearSessionFolders(const std::filesystem::path& root) {
+    std::error_code error;
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+        if (entry.path().filename().string().starts_with("session-")) {
+            left.push_back(entry.path());
+        }
+    }
+    for (const auto& folder : left) {
+        std::filesystem::remove_all(folder, error);
+    }
+    if (!left.empty()) {
+        spdlog::info("{} session folder(s) of an earlier run removed from {}", left.size(),
+                     root.string());
+    }
 }
 
 }  // namespace
@@ -49,6 +69,9 @@ Server::~Server() {
 }
 
 void Server::start() {
+    if (!options_.cacheRoot.empty()) {
+        clearSessionFolders(options_.cacheRoot);
+    }
     const auto address = asio::ip::make_address(options_.address);
     try {
         http_.listen({address, options_.port});

@@ -28,6 +28,11 @@ struct ServerOptions {
     int ioThreads = 2;
     int workerThreads = 4;  // events of different sessions run in parallel on these
     HttpLimits limits;
+    // Proxies whose X-Forwarded-For names the client (and whose X-Forwarded-Proto tells
+    // whether the browser's connection is encrypted).
+    std::vector<std::string> trustedProxies;
+    // The server itself is reached over TLS: cookies are sent only over encrypted connections.
+    bool tls = false;
     PageOptions page;
     MimeTable mime = MimeTable::withDefaults();
     // Builds a new session's first screen; runs on the session's strand.
@@ -71,6 +76,8 @@ private:
     void serveDownload(const HttpRequest& request, std::string_view token,
                        HttpResponder& responder);
     void scheduleIdleCheck();
+    // Whether the browser reached the page over an encrypted connection.
+    bool encrypted(const HttpRequest& request, const std::string& peer) const;
 
     ServerOptions options_;
     boost::asio::io_context io_;

@@ -1,6 +1,7 @@
 // Request routing of web::Server: the page, the event API, static files and downloads.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
 #include <optional>
@@ -31,6 +32,13 @@ constexpr auto kContentSecurityPolicy =
 std::string browserIdOf(const HttpRequest& request) {
     const auto header = request[http::field::cookie];
     return cookieValue(header, kBrowserCookie).value_or(std::string());
+}
+
+// Whether `text` is a token as randomToken makes them.
+bool isToken(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string opsLine(json::array ops) {
@@ -116,6 +124,15 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     }
 }
 
+bool Server::encrypted(const HttpRequest& request, const std::string& peer) const {
+    if (options_.tls) {
+        return true;
+    }
+    const auto& proxies = options_.trustedProxies;
+    return std::find(proxies.begin(), proxies.end(), peer) != proxies.end() &&
+           beast::iequals(request["X-Forwarded-Proto"], "https");
+}
+
 void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
     if (request.method() == http::verb::head) {
         // A health check: the page is there; no session is made for it.
@@ -126,10 +143,12 @@ void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
         return;
     }
     std::string browserId = browserIdOf(request);
-    if (browserId.size() != 32) {
-        browserId = randomToken();
+    if (!isToken(browserId)) {
+        browserId = randomToken();  // never echo what the browser sent
     }
-    const auto entry = sessions_.create(browserId, responder.remoteAddress());
+    const std::string peer = responder.remoteAddress();
+    const auto entry = sessions_.create(
+        browserId, clientAddress(peer, request["X-Forwarded-For"], options_.trustedProxies));
     auto response =
         textResponse(http::status::ok, request.version(),
                      renderPage(options_.page, options_.urlPath, entry->session->token()),
@@ -137,8 +156,9 @@ void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
     // Lax: a link to the application from mail or a portal comes with the cookie, so it does
     // not make a new browser of this one and end its other tabs. Requests that change
     // anything carry the page's own token header, which no other site can.
-    response.set(http::field::set_cookie, fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax",
-                                                      kBrowserCookie, browserId, options_.urlPath));
+    response.set(http::field::set_cookie,
+                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax{}", kBrowserCookie, browserId,
+                             options_.urlPath, encrypted(request, peer) ? "; Secure" : ""));
     response.set("Content-Security-Policy", kContentSecurityPolicy);
     response.set("X-Content-Type-Options", "nosniff");
     responder.send(std::move(response));
@@ -175,6 +195,16 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
         sessions_.end(std::string(replaces->get_string()), entry->session->browserId());
     }
 
+    const auto& list = events->get_array();
+    if (std::any_of(list.begin(), list.end(), [](const json::value& event) {
+            const auto* parts = event.if_object();
+            const auto* name = parts != nullptr ? parts->if_contains("name") : nullptr;
+            return name == nullptr || !name->is_string() ||
+                   name->get_string() != wire::event::Heartbeat;
+        })) {
+        entry->lastEvent = steadyMilliseconds();
+    }
+
     http::response_header<> header;
     header.version(version);
     header.result(http::status::ok);
@@ -202,6 +232,9 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
             endInDoubt(failure.what());
         } catch (...) {
             endInDoubt("unknown fault");
+        }
+        if (entry->session->signedIn()) {
+            responder->servesSignedIn();
         }
         responder->endStream();
         entry->touch();

@@ -56,7 +56,8 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
     }
     lastSeq_ = seq;
     pendingReply_.clear();
-    failuresHidden_ = 0;
+    failuresUnlogged_ = 0;
+    failureLogged_ = false;
     failureShown_ = false;
     sink_ = &sink;
     if (starter_) {
@@ -91,8 +92,9 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
     }
     flush();
     sink_ = nullptr;
-    if (failuresHidden_ > 0) {
-        spdlog::warn("{} more failed events of one request were not shown", failuresHidden_);
+    if (failuresUnlogged_ > 0) {
+        spdlog::warn("{} more failed or refused events of the same request were not logged",
+                     failuresUnlogged_);
     }
     lastReplyKept_ = pendingReply_.size() <= kMaxKeptReply;
     lastReply_ = lastReplyKept_ ? std::move(pendingReply_) : std::string();
@@ -120,8 +122,10 @@ void Session::runEvent(const json::object& event) {
             throw ObjectNotFound(fmt::format("component {} not found", target));
         }
         if (const auto refusal = eventRefusal(*this, *component, name)) {
-            spdlog::warn("event '{}' for {} '{}' refused: {}", name, target, component->name(),
-                         *refusal);
+            if (firstFailureOfRequest()) {
+                spdlog::warn("event '{}' for {} '{}' refused: {}", name, target, component->name(),
+                             *refusal);
+            }
             return;
         }
         component->handleEvent(name, values);
@@ -129,13 +133,28 @@ void Session::runEvent(const json::object& event) {
         reportEventFailure(
             json::object{{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
     } catch (const std::exception& error) {
-        spdlog::error("event '{}' for {} failed: {}", name, target, error.what());
+        if (firstFailureOfRequest()) {
+            spdlog::error("event '{}' for {} failed: {}", name, target, error.what());
+        }
         reportEventFailure(json::object{
             {"op", "error"}, {"message", errorText_ ? errorText_(error) : error.what()}});
     } catch (...) {
-        spdlog::error("event '{}' for {} failed: unknown fault", name, target);
+        if (firstFailureOfRequest()) {
+            spdlog::error("event '{}' for {} failed: unknown fault", name, target);
+        }
         reportEventFailure(json::object{{"op", "error"}, {"message", kUnknownFault}});
     }
+}
+
+bool Session::firstFailureOfRequest() {
+    // One request may carry thousands of broken events: one line and a count keep the log
+    // (and the disk under it) from being flooded.
+    if (failureLogged_) {
+        ++failuresUnlogged_;
+        return false;
+    }
+    failureLogged_ = true;
+    return true;
 }
 
 void Session::reportEventFailure(json::object errorOp) {
@@ -145,7 +164,6 @@ void Session::reportEventFailure(json::object errorOp) {
     // One failure per request is enough for the user; a request of a thousand broken events
     // must not make a reply a thousand times its size.
     if (failureShown_) {
-        ++failuresHidden_;
         return;
     }
     failureShown_ = true;

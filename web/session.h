@@ -58,6 +58,9 @@ public:
     const std::string& urlPath() const { return options_.urlPath; }
     // The address the page was requested from; set once, before the session is shared.
     const std::string& remoteAddress() const { return remoteAddress_; }
+    // True for the first failed or refused event of the running request, which the caller
+    // logs; later ones are only counted, and logged as one line at the end of the request.
+    bool firstFailureOfRequest();
     void setRemoteAddress(std::string address) { remoteAddress_ = std::move(address); }
     // Whether a user has signed in on this page. Sessions nobody signed in to are few and
     // the first to go when too many are opened.
@@ -161,8 +164,9 @@ public:
 
 private:
     void runEvent(const boost::json::object& event);
-    // Shows the first failed event of a request; later ones of the same request are counted.
+    // Shows the first failed event of a request; later ones of the same request are not.
     void reportEventFailure(boost::json::object errorOp);
+
     void runSessionEvent(std::string_view name, const boost::json::object& params);
     void releasePendingForms();
     void command(boost::json::object op);
@@ -204,7 +208,8 @@ private:
     std::string lastReply_;
     bool lastReplyKept_ = true;
     bool failureShown_ = false;
-    int failuresHidden_ = 0;
+    bool failureLogged_ = false;
+    int failuresUnlogged_ = 0;
 
     std::filesystem::path cacheFolder_;
     mutable std::mutex downloadsMutex_;

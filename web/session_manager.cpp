@@ -59,9 +59,10 @@ std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserI
 std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
     const std::string& browserId, const std::string& remoteAddress) {
     std::vector<std::shared_ptr<SessionEntry>> displaced;
+    const auto now = steadyMilliseconds();
     // Each bound in turn: the sessions it counts, and how many of them may stay besides the
     // new one.
-    const auto enforce = [&](auto counts, std::size_t bound) {
+    const auto enforce = [&](auto counts, std::size_t bound, bool spareRecent) {
         std::vector<SessionEntry*> counted;
         for (const auto& [token, entry] : sessions_) {
             if (!entry->session->signedIn() && counts(*entry->session)) {
@@ -71,18 +72,33 @@ std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
         if (counted.size() < bound) {
             return;
         }
-        std::ranges::sort(counted, {}, &SessionEntry::created);
-        for (std::size_t i = 0; i + bound <= counted.size(); ++i) {
-            const auto found = sessions_.find(counted[i]->session->token());
+        // Pages that never sent an event first (oldest first), then the longest still.
+        std::ranges::sort(counted, [](const SessionEntry* a, const SessionEntry* b) {
+            const std::int64_t aEvent = a->lastEvent;
+            const std::int64_t bEvent = b->lastEvent;
+            return aEvent != bEvent ? aEvent < bEvent : a->created < b->created;
+        });
+        std::size_t excess = counted.size() + 1 - bound;
+        for (SessionEntry* entry : counted) {
+            if (excess == 0) {
+                break;
+            }
+            if (spareRecent && entry->lastEvent != 0 &&
+                now - entry->lastEvent < options_.recentActivity.count()) {
+                break;  // the rest were used even more lately
+            }
+            const auto found = sessions_.find(entry->session->token());
             displaced.push_back(std::move(found->second));
             sessions_.erase(found);
+            --excess;
         }
     };
+    // One browser or one address ends only its own pages, however lately used.
     enforce([&](const Session& s) { return s.browserId() == browserId; },
-            options_.unsignedPerBrowser);
+            options_.unsignedPerBrowser, false);
     enforce([&](const Session& s) { return s.remoteAddress() == remoteAddress; },
-            options_.unsignedPerAddress);
-    enforce([](const Session&) { return true; }, options_.unsignedTotal);
+            options_.unsignedPerAddress, false);
+    enforce([](const Session&) { return true; }, options_.unsignedTotal, true);
     return displaced;
 }
 

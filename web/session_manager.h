@@ -25,6 +25,9 @@ struct SessionEntry {
     boost::asio::strand<boost::asio::any_io_executor> strand;
     // Last request or reply (heartbeats included), in steady-clock milliseconds.
     std::atomic<std::int64_t> lastSeen;
+    // Last request with an event besides the heartbeat, in steady-clock milliseconds; 0: the
+    // page has sent none (a page loaded and left, or loaded by a flood).
+    std::atomic<std::int64_t> lastEvent{0};
     std::atomic<int> busy{0};   // requests queued or running
     std::uint64_t created = 0;  // order of creation; older sessions have smaller numbers
 
@@ -45,11 +48,14 @@ public:
         // Builds the first screen of a new session (runs with its first request).
         std::function<void(Session&)> starter;
         std::chrono::milliseconds pageTimeout{28800000};
-        // Sessions nobody has signed in to, at most per browser, per address and in all;
-        // a new one past a bound ends the oldest of them first.
+        // Sessions nobody has signed in to, at most per browser, per address and in all; a new
+        // one past a bound ends those whose page never sent an event first, oldest first, then
+        // those whose page has been still the longest. Past the bound in all, a page used
+        // within `recentActivity` is never ended: a flood does not end a user's login form.
         std::size_t unsignedPerBrowser = 16;
         std::size_t unsignedPerAddress = 64;
         std::size_t unsignedTotal = 512;
+        std::chrono::milliseconds recentActivity{120000};
     };
 
     SessionManager(boost::asio::any_io_executor workers, Options options);

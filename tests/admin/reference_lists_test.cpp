@@ -210,4 +210,20 @@ TEST_P(ReferenceLists, RowsShowTheRegisterPictureAndAnEditAction) {
 INSTANTIATE_TEST_SUITE_P(Registers, ReferenceLists, ::testing::ValuesIn(kRegisters),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The users register lifts the hold failed sign-ins put on the selected user's login.
+TEST(UsersRegister, LiftsTheSignInHoldOfTheSelectedLogin) {
+    test_support::SessionFixture fixture;
+    fixture.host().add<Tframe_users>();
+    fixture.test.sendEvents(json::array{
+        json::object{{"target", "session"}, {"name", "heartbeat"}, {"params", json::object{}}}});
+    for (int i = 0; i < 8; ++i) {
+        fixture.signIns.failed("admin", "10.0.0.1");
+    }
+    ASSERT_GT(fixture.signIns.waitFor("admin", "10.0.0.1").count(), 0);
+    const auto ops = fixture.click(fixture.test.byName("btnLiftSignInHold"));
+    EXPECT_EQ(fixture.signIns.waitFor("admin", "10.0.0.1").count(), 0);
+    EXPECT_EQ(test_support::SessionFixture::only(ops, "toast").at("message"),
+              "Блокировка входа снята: admin");
+}
+
 }  // namespace

@@ -81,6 +81,11 @@ TEST_F(ClientsFrame, SearchGoesAsTypedAndABlankOneListsEveryone) {
     const auto pasted = screen.search("альфа 😀");
     EXPECT_TRUE(screen.listedIds().empty());
     EXPECT_TRUE(TestSession::opsOf(pasted, "error").empty());
+    // The box takes what the procedure's parameter holds, and no more reaches the database.
+    const auto longest = screen.search(std::string(300, 'a'));
+    EXPECT_TRUE(TestSession::opsOf(longest, "error").empty());
+    screen.search(std::string(301, 'a'));
+    EXPECT_EQ(searchParameter().toString(), std::string(300, 'a'));
 }
 
 TEST_F(ClientsFrame, ShowMeSetsTheTitleAndMonthAndClearsTheSearch) {

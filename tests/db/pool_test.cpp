@@ -49,4 +49,37 @@ TEST(ConnectionPool, AttachmentsBeyondTheMaximumWaitBrieflyThenReportTheServerBu
     EXPECT_EQ(limit->inUse(), 2U);
 }
 
+// Guests (sessions nobody signed in to) hold at most their share of the places and are
+// refused at once rather than waiting; a guest that signs in keeps its attachment as an
+// ordinary one, and a guest's attachment is never kept idle for the next session.
+TEST(ConnectionPool, GuestsTakeOnlyTheirShareAndNeverWait) {
+    db::testing::TempDatabase database;
+    // A wait this long would stall the test: guests must not wait at all.
+    const auto limit = std::make_shared<db::AttachmentLimit>(3, 600s, 1);
+    db::ConnectionPool pool(database.settings(), 4, limit);
+
+    auto guest = pool.acquireGuest();
+    auto stranger = pool.acquireGuest();
+    EXPECT_NE(guest->attachment(), nullptr);
+    try {
+        stranger->attachment();
+        FAIL() << "a second guest attached past the guests' share";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.message(), db::kServerBusy);
+    }
+    EXPECT_EQ(limit->inUse(), 1U);
+
+    guest->setGuest(false);  // signed in: the place is an ordinary one now
+    EXPECT_EQ(limit->guestsInUse(), 0U);
+    EXPECT_NE(stranger->attachment(), nullptr);
+    auto member = pool.acquire();
+    EXPECT_EQ(limit->inUse(), 3U);
+
+    stranger = {};
+    EXPECT_EQ(pool.idleCount(), 0U);
+    EXPECT_EQ(limit->inUse(), 2U);
+    guest = {};
+    EXPECT_EQ(pool.idleCount(), 1U);
+}
+
 }  // namespace

@@ -38,6 +38,7 @@ TEST_F(ConfigTest, SampleGivesTheEmbeddedDefaults) {
     EXPECT_EQ(config.httpAddress, "0.0.0.0");
     EXPECT_EQ(config.httpPort, 8078);
     EXPECT_EQ(config.urlPath, "/dropline");
+    EXPECT_TRUE(config.trustedProxies.empty());
     EXPECT_FALSE(config.database.isRemote());
     EXPECT_EQ(fs::path(config.database.name), folder / "data" / "dropline.fdb");
     EXPECT_EQ(config.filesFolder, folder / "files");
@@ -78,6 +79,8 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         {"address = \"0.0.0.0\"", "address = \"localhost; rm\"", "http.address"},
         {"port = 8078", "port = \"8078\"", "http.port"},
         {"path = \"/dropline\"", "path = \"dropline/\"", "http.path"},
+        {"trusted_proxies = \\[\\]", "trusted_proxies = [\"proxy.local\"]", "http.trusted_proxies"},
+        {"trusted_proxies = \\[\\]", "trusted_proxies = \"127.0.0.1\"", "http.trusted_proxies"},
         {"pool_size = 8", "pool_size = 0", "database.pool_size"},
         {"min_version = \"1.2\"", "min_version = \"1.1\"", "tls.min_version"},
         {"enabled = false", "enabled = false\ncolour = 1", "tls.colour"},
@@ -106,6 +109,14 @@ TEST_F(ConfigTest, ListenAddressIsReadAndOlderFilesWithoutItListenEverywhere) {
     EXPECT_EQ(load().httpAddress, "127.0.0.1");
     write(std::regex_replace(readSample(), std::regex("address = \"0.0.0.0\"[^\n]*\n"), ""));
     EXPECT_EQ(load().httpAddress, "0.0.0.0");
+}
+
+TEST_F(ConfigTest, TrustedProxiesAreReadAndOlderFilesWithoutThemTrustNone) {
+    write(std::regex_replace(readSample(), std::regex("trusted_proxies = \\[\\]"),
+                             "trusted_proxies = [\"127.0.0.1\", \"::1\"]"));
+    EXPECT_EQ(load().trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+    write(std::regex_replace(readSample(), std::regex("trusted_proxies = \\[\\]\n"), ""));
+    EXPECT_TRUE(load().trustedProxies.empty());
 }
 
 // Files written before signed-in pages had a time-out of their own keep them 8 hours, or as long

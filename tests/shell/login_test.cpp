@@ -1,10 +1,12 @@
 // Sign-in cases through the session's event path against a real database.
 #include <gtest/gtest.h>
 
+#include "db/attachment_limit.h"
 #include "host/password.h"
 #include "host/sign_in_guard.h"
 #include "shell/Loginfrm.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -114,9 +116,10 @@ TEST_F(LoginTest, NoPasswordTravelsBackToTheBrowser) {
     EXPECT_EQ(json::serialize(ops).find("argon2"), std::string::npos);
 }
 
-// Guessing is held back per login and per address; another login elsewhere signs in as
-// always, and a page nobody signed in to holds no attachment after its failed attempt.
-TEST_F(LoginTest, RepeatedFailuresHoldTheLoginBackButNotOthers) {
+// Guessing is held back per login and address, and per address; the real user signs in from
+// an address that has not failed, and a page nobody signed in to holds no attachment after
+// its failed attempt.
+TEST_F(LoginTest, RepeatedFailuresHoldTheGuesserBackButNotTheRealUser) {
     host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 1,
                                                      .freeFailuresPerAddress = 3,
                                                      .firstDelay = std::chrono::seconds(60)});
@@ -133,31 +136,84 @@ TEST_F(LoginTest, RepeatedFailuresHoldTheLoginBackButNotOthers) {
         EXPECT_FALSE(module(*attacker).con().attached());
         EXPECT_FALSE(attacker->session().signedIn());
     }
-    // Now even the right password waits, from anywhere, and nothing is checked meanwhile.
-    for (const char* address : {"10.0.0.66", "10.0.0.7"}) {
-        auto tab = openSession(address);
-        const auto ops = signIn(*tab, "admin", admin);
-        EXPECT_EQ(toastOf(ops).rfind("Слишком много неудачных попыток входа. Повторите через ", 0),
-                  0U)
-            << toastOf(ops);
-        EXPECT_TRUE(TestSession::opsOf(ops, "mask").empty());
-        EXPECT_EQ(module(*tab).UserId, 0);
-    }
-    // Another login from another address is not slowed; from the guessing address it is, once
-    // the address has failed often enough.
-    auto colleague = openSession("10.0.0.7");
-    EXPECT_EQ(toastOf(signIn(*colleague, "ghost", "pw")), "");
-    EXPECT_TRUE(colleague->session().signedIn());
+    // Where the guesses came from even the right password waits, and nothing is checked.
+    auto there = openSession("10.0.0.66");
+    const auto refused = signIn(*there, "admin", admin);
+    EXPECT_EQ(toastOf(refused).rfind("Слишком много неудачных попыток входа. Повторите через ", 0),
+              0U)
+        << toastOf(refused);
+    EXPECT_TRUE(TestSession::opsOf(refused, "mask").empty());
+    EXPECT_EQ(module(*there).UserId, 0);
+    // The administrator at another address is not held back.
+    auto real = openSession("10.0.0.7");
+    EXPECT_EQ(toastOf(signIn(*real, "admin", admin)), "");
+    EXPECT_TRUE(real->session().signedIn());
+    // Other logins from the guessing address are slowed once the address has failed often.
     for (const char* login : {"oper", "sleepy"}) {
         EXPECT_EQ(toastOf(signIn(*attacker, login, "guess")), "Неправильний логин или пароль");
     }
     EXPECT_NE(toastOf(signIn(*attacker, "ghost", "pw")).find("Повторите через"), std::string::npos);
+    auto colleague = openSession("10.0.0.8");
+    EXPECT_EQ(toastOf(signIn(*colleague, "ghost", "pw")), "");
+}
+
+// Password checks run a few at a time: past them a sign-in is told at once that the server is
+// busy, without a check or an attachment, and goes through once a check is free.
+TEST_F(LoginTest, SignInsPastThePasswordCheckSlotsAreToldTheServerIsBusy) {
+    host::PasswordCheckSlots slots(1, 0, std::chrono::milliseconds(0));
+    passwordChecks = &slots;
+    const std::string admin(test_support::kAdminPassword);
+    auto test = openSession();
+    std::optional<host::PasswordCheckSlots::Slot> held = slots.take();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_FALSE(slots.take().has_value());
+    const auto before = host::passwordVerificationCount();
+    const auto ops = signIn(*test, "admin", admin);
+    EXPECT_EQ(TestSession::opsOf(ops, "toast").at(0).at("message"), db::kServerBusy);
+    EXPECT_EQ(host::passwordVerificationCount(), before);
+    EXPECT_FALSE(test->session().signedIn());
+    EXPECT_FALSE(module(*test).con().attached());
+    held.reset();
+    signIn(*test, "admin", admin);
+    EXPECT_TRUE(test->session().signedIn());
+    EXPECT_EQ(slots.running(), 0U);
+}
+
+// Logins the database could not take are failed sign-ins like any other, decided without
+// asking it: a text longer than the column never reaches the form, one with a character the
+// database cannot store costs the usual hash check and leaves the page without attachment.
+TEST_F(LoginTest, LoginsTheDatabaseCannotTakeFailWithoutAskingIt) {
+    auto test = openSession();
+    const auto refused =
+        test->send(test->byName("undtLogin"), "value", {{"value", std::string(31, 'a')}});
+    EXPECT_FALSE(TestSession::opsOf(refused, "error").empty());
+    EXPECT_EQ(test->byName<web::TextEdit>("undtLogin").text(), "");
+    for (const std::string login : {"admin\U0001F600", "\u4E2D\u6587"}) {
+        SCOPED_TRACE(login);
+        const auto before = host::passwordVerificationCount();
+        const auto ops = signIn(*test, login, "x");
+        EXPECT_EQ(TestSession::opsOf(ops, "toast").at(0).at("message"),
+                  "Неправильний логин или пароль");
+        EXPECT_EQ(host::passwordVerificationCount() - before, 1U);
+        EXPECT_FALSE(module(*test).con().attached());
+    }
+}
+
+// A sign-in whose reading of the users fails still gives the page's attachment back.
+TEST_F(LoginTest, AFailedReadOfTheUsersGivesTheAttachmentBack) {
+    database.execute("alter table TB_USERS add BROKEN computed by (cast('x' as integer))");
+    auto test = openSession();
+    const auto ops = signIn(*test, "admin", "x");
+    EXPECT_FALSE(TestSession::opsOf(ops, "error").empty()) << boost::json::serialize(ops);
+    EXPECT_FALSE(module(*test).con().attached());
+    EXPECT_FALSE(test->session().signedIn());
 }
 
 TEST(SignInGuard, DelaysDoubleUpToTheCapAndAreForgottenLater) {
     using Clock = host::SignInGuard::Clock;
     host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 3,
                                                      .freeFailuresPerAddress = 100,
+                                                     .freeFailuresAcrossAddresses = 100,
                                                      .firstDelay = std::chrono::seconds(1),
                                                      .longestDelay = std::chrono::seconds(8),
                                                      .forgetAfter = std::chrono::seconds(3600)});
@@ -167,8 +223,9 @@ TEST(SignInGuard, DelaysDoubleUpToTheCapAndAreForgottenLater) {
                                                        {5, 2}, {6, 4}, {7, 8}, {8, 8}};
     for (const auto& [failure, wait] : expected) {
         guard.failed("admin", "10.0.0.1", start);
-        EXPECT_EQ(guard.waitFor("admin", "10.0.0.2", start).count(), wait) << failure;
+        EXPECT_EQ(guard.waitFor("admin", "10.0.0.1", start).count(), wait) << failure;
     }
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.2", start).count(), 0);
     EXPECT_EQ(guard.waitFor("admin", "10.0.0.1", start + std::chrono::seconds(8)).count(), 0);
     // An hour without failures starts the count afresh; a success clears it at once.
     guard.failed("admin", "10.0.0.1", start + std::chrono::hours(2));
@@ -176,9 +233,39 @@ TEST(SignInGuard, DelaysDoubleUpToTheCapAndAreForgottenLater) {
     for (int i = 0; i < 5; ++i) {
         guard.failed("oper", "10.0.0.1", start);
     }
-    guard.succeeded("oper");
-    EXPECT_EQ(guard.waitFor("oper", "10.0.0.3", start).count(), 0);
+    guard.succeeded("oper", "10.0.0.1");
+    EXPECT_EQ(guard.waitFor("oper", "10.0.0.1", start).count(), 0);
     EXPECT_EQ(host::loggableLogin("ad\nmin\x01"), "ad?min?");
+}
+
+// A login guessed from many addresses is slowed (and logged) only where guesses came from;
+// an administrator lifts every hold of the login.
+TEST(SignInGuard, ALoginFailingEverywhereOnlySlowsAndAnAdministratorLiftsTheHold) {
+    using Clock = host::SignInGuard::Clock;
+    const test_support::LogCapture log;
+    host::SignInGuard guard(host::SignInGuard::Rules{.freeFailuresPerLogin = 2,
+                                                     .freeFailuresPerAddress = 100,
+                                                     .freeFailuresAcrossAddresses = 3,
+                                                     .firstDelay = std::chrono::seconds(10),
+                                                     .longestDelay = std::chrono::seconds(300),
+                                                     .longestSlowdown = std::chrono::seconds(20)});
+    const auto now = Clock::now();
+    for (const char* address : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.4"}) {
+        guard.failed("admin", address, now);
+    }
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.1", now).count(), 20);  // slowed, not locked
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.9", now).count(), 0);   // has not failed
+    EXPECT_EQ(guard.waitFor("oper", "10.0.0.1", now).count(), 0);
+    EXPECT_EQ(log.count("failed 4 times lately, from several addresses: slowed down"), 1U);
+    guard.failed("admin", "10.0.0.4", now);  // a third failure there: held for a while
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.4", now).count(), 20);
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.4", now + std::chrono::seconds(20)).count(), 0);
+    guard.failed("admin", "10.0.0.4", now);
+    EXPECT_EQ(guard.waitFor("admin", "10.0.0.4", now).count(), 20);
+    guard.lift("admin");
+    for (const char* address : {"10.0.0.1", "10.0.0.4"}) {
+        EXPECT_EQ(guard.waitFor("admin", address, now).count(), 0) << address;
+    }
 }
 
 TEST_F(LoginTest, CancelEndsTheSession) {

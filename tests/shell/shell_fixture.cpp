@@ -44,6 +44,7 @@ std::unique_ptr<web::TestSession> ShellFixture::openSession(const std::string& a
         services.pool = pool_.get();
         services.frames = &frames;
         services.signIns = signIns;
+        services.passwordChecks = passwordChecks;
         session.setData(std::make_unique<host::TUniMainModule>(services));
         shell::showLoginThenMain(session);
     });

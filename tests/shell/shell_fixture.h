@@ -21,6 +21,8 @@ public:
 
     // Sign-in throttle of the sessions opened from now on; none by default.
     host::SignInGuard* signIns = nullptr;
+    // Bound on password checks of the sessions opened from now on; none by default.
+    host::PasswordCheckSlots* passwordChecks = nullptr;
 
     // A new session with the login form on screen, its page requested from `address`.
     std::unique_ptr<web::TestSession> openSession(const std::string& address = "127.0.0.1");

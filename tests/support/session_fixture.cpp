@@ -15,6 +15,7 @@ SessionFixture::SessionFixture(SessionOptions options)
           services.pool = pool_.get();
           services.frames = &frames_;
           services.filesFolder = options.filesFolder;
+          services.signIns = &signIns;
           auto module = std::make_unique<host::TUniMainModule>(services);
           module->UserId = 1;
           module->RoleId = 1;

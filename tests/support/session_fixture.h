@@ -33,6 +33,8 @@ public:
     ~SessionFixture();
 
     test_support::TestDatabase database;
+    // The sessions' sign-in throttle.
+    host::SignInGuard signIns;
     web::TestSession test;
     host::TUniMainModule& module() { return test.session().data<host::TUniMainModule>(); }
     web::Form& host() { return *host_; }

@@ -1,10 +1,13 @@
 // The acceptor under pressure: while accepting fails (out of file descriptors, say) it pauses
 // between attempts (doubling) instead of spinning, logs once per episode, and serves clients
-// again once accepting works; at the connection cap it makes room by closing the connection
-// idle the longest.
+// again once accepting works; at the connection cap it makes room by closing a connection that
+// has not completed a request, else the one idle the longest, never one of a signed-in
+// session; one address holds only a bounded number of connections; a request's headers must
+// come soon.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -30,6 +33,9 @@ public:
         : server_(
               io_,
               [](web::HttpRequest&& request, std::shared_ptr<web::HttpResponder> responder) {
+                  if (request.target() == "/signed-in") {
+                      responder->servesSignedIn();
+                  }
                   web::HttpResponse response{http::status::ok, request.version()};
                   response.body() = "ok";
                   responder->send(std::move(response));
@@ -55,8 +61,8 @@ private:
 };
 
 // The body of the reply to a GET on a connected socket.
-std::string get(tcp::socket& socket) {
-    http::request<http::string_body> request{http::verb::get, "/", 11};
+std::string get(tcp::socket& socket, const char* target = "/") {
+    http::request<http::string_body> request{http::verb::get, target, 11};
     request.set(http::field::host, "127.0.0.1");
     http::write(socket, request);
     boost::beast::flat_buffer buffer;
@@ -133,6 +139,75 @@ TEST(ConnectionCap, ANewClientIsServedByClosingTheOldestIdleKeepAlive) {
     oldest.read_some(asio::buffer(byte), error);
     EXPECT_EQ(error, asio::error::eof);
     EXPECT_EQ(get(newer), "ok");
+}
+
+// Whether the server ended the connection within `wait` (no hang: a connection still open
+// after it counts as not ended).
+bool endedByServer(tcp::socket& socket, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    pollfd ready{socket.native_handle(), POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(wait.count())) != 1) {
+        return false;
+    }
+    std::array<char, 16> byte{};
+    return ::recv(socket.native_handle(), byte.data(), byte.size(), 0) <= 0;
+}
+
+// A client connected from the loopback address `from` (any 127.x.y.z is this machine).
+void connectFrom(tcp::socket& socket, const char* from, const tcp::endpoint& server) {
+    socket.open(tcp::v4());
+    socket.bind({asio::ip::make_address(from), 0});
+    socket.connect(server);
+}
+
+// Sockets that never finish a request cannot take the place of a signed-in operator's
+// connection: at the cap the oldest of them goes, and they cannot wait long anyway.
+TEST(ConnectionCap, UnfinishedRequestsGoFirstAndASignedInConnectionStays) {
+    web::HttpLimits limits;
+    limits.maxConnections = 3;
+    PlainServer plain(limits);
+    asio::io_context io;
+    tcp::socket operatorSocket(io);
+    operatorSocket.connect(plain.endpoint());
+    ASSERT_EQ(get(operatorSocket, "/signed-in"), "ok");
+    tcp::socket colleague(io);
+    colleague.connect(plain.endpoint());
+    ASSERT_EQ(get(colleague), "ok");
+    tcp::socket slow(io);
+    slow.connect(plain.endpoint());
+    asio::write(slow, asio::buffer(std::string_view("GET / HTTP/1.1\r\nHost: x\r\n")));
+
+    tcp::socket newcomer(io);
+    newcomer.connect(plain.endpoint());
+    EXPECT_EQ(get(newcomer), "ok");
+    EXPECT_TRUE(endedByServer(slow));
+    // With no unfinished one left, the idle connection that served no signed-in session goes.
+    tcp::socket another(io);
+    another.connect(plain.endpoint());
+    EXPECT_EQ(get(another), "ok");
+    EXPECT_TRUE(endedByServer(colleague));
+    EXPECT_EQ(get(operatorSocket, "/signed-in"), "ok");
+}
+
+TEST(ConnectionLimits, OneAddressHoldsFewConnectionsAndHeadersMustComeSoon) {
+    web::HttpLimits limits;
+    limits.maxConnectionsPerAddress = 2;
+    limits.headerTimeout = std::chrono::seconds(1);
+    PlainServer plain(limits);
+    asio::io_context io;
+    std::array<tcp::socket, 3> flood{tcp::socket(io), tcp::socket(io), tcp::socket(io)};
+    for (auto& socket : flood) {
+        connectFrom(socket, "127.0.0.9", plain.endpoint());
+    }
+    EXPECT_TRUE(endedByServer(flood[2], std::chrono::milliseconds(500)));  // refused at once
+    tcp::socket elsewhere(io);
+    connectFrom(elsewhere, "127.0.0.10", plain.endpoint());
+    EXPECT_EQ(get(elsewhere), "ok");
+    // The two that never sent a request are closed after the header time-out.
+    EXPECT_TRUE(endedByServer(flood[0]));
+    EXPECT_TRUE(endedByServer(flood[1]));
+    // A served keep-alive connection may stay silent longer between its requests.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(get(elsewhere), "ok");
 }
 
 }  // namespace

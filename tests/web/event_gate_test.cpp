@@ -172,4 +172,24 @@ TEST_F(EventGate, AHandlersFaultOfAnyKindIsShownAndTheSessionGoesOn) {
     EXPECT_EQ(page().clicks, 1);
 }
 
+// A request of many broken events writes two lines to the log, not one per event.
+TEST_F(EventGate, ARequestOfManyBrokenEventsLogsTheFirstAndACount) {
+    page().open.onClick = [] { throw std::runtime_error("broken"); };
+    json::array events;
+    for (int i = 0; i < 50; ++i) {
+        for (const auto* target : {static_cast<web::Component*>(&page().disabled),
+                                   static_cast<web::Component*>(&page().open)}) {
+            events.push_back(json::object{
+                {"target", target->id()}, {"name", "click"}, {"params", json::object{}}});
+        }
+    }
+    const LogCapture log;
+    const auto ops = test.sendEvents(events);
+    EXPECT_EQ(log.count("refused: disabled"), 1U);
+    EXPECT_EQ(log.count("failed: broken"), 0U);
+    EXPECT_EQ(log.count("99 more failed or refused events of the same request were not logged"),
+              1U);
+    EXPECT_EQ(TestSession::opsOf(ops, "error").size(), 1U);
+}
+
 }  // namespace

@@ -82,4 +82,28 @@ TEST(HttpUtil, FindsCookiesByExactName) {
     EXPECT_EQ(web::cookieValue("", "a"), std::nullopt);
 }
 
+// Only a trusted proxy names the client; what it was handed from outside counts only as far
+// as its own entry, read from the end.
+TEST(HttpUtil, TheClientAddressIsTakenFromForwardedForOnlyFromTrustedProxies) {
+    const std::vector<std::string> proxies{"10.0.0.1", "10.0.0.2"};
+    struct Case {
+        const char* peer;
+        const char* forwardedFor;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"192.168.1.5", "1.2.3.4", "192.168.1.5"},  // not a proxy: the header is ignored
+        {"10.0.0.1", "", "10.0.0.1"},               // a proxy that names nobody
+        {"10.0.0.1", "192.168.1.5", "192.168.1.5"},
+        {"10.0.0.1", "6.6.6.6, 192.168.1.5", "192.168.1.5"},   // a forged start is skipped
+        {"10.0.0.1", "192.168.1.5, 10.0.0.2", "192.168.1.5"},  // two proxies in a row
+        {"10.0.0.1", "not-an-address, 10.0.0.2", "10.0.0.2"},
+        {"10.0.0.1", " 192.168.1.7 ", "192.168.1.7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(web::clientAddress(c.peer, c.forwardedFor, proxies), c.client)
+            << c.peer << " / " << c.forwardedFor;
+    }
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ protected:
         std::ofstream(base / "files" / "README") << "notes";
         std::ofstream(base / "files" / "template.xlsx") << "template";
         std::ofstream(base / "secret.toml") << "password";
+        start(defaultOptions());
+    }
+
+    web::ServerOptions defaultOptions() {
         web::ServerOptions options;
         options.address = "127.0.0.1";
         options.port = 0;
@@ -75,9 +79,21 @@ protected:
             };
             form.show();
         };
+        return options;
+    }
+
+    void start(web::ServerOptions options) {
         server = std::make_unique<web::Server>(std::move(options));
         server->start();
         runner = std::thread([this] { server->run(false); });
+    }
+
+    // Serves with other options (the files stay).
+    void restart(web::ServerOptions options) {
+        server->stop();
+        runner.join();
+        server.reset();
+        start(std::move(options));
     }
 
     void TearDown() override {
@@ -277,38 +293,73 @@ TEST_F(HttpServerTest, OldClientsHealthChecksAndOverlongHeadsGetProperReplies) {
     }
     const std::string tooMany = exchangeRaw(manyHeaders + "\r\n");
     EXPECT_TRUE(tooMany.starts_with("HTTP/1.1 431")) << tooMany.substr(0, 100);
+    const std::string oneHuge = exchangeRaw(
+        "GET /dropline/files/bg.jpg HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(40000, 'b') +
+        "\r\n\r\n");
+    EXPECT_TRUE(oneHuge.starts_with("HTTP/1.1 431")) << oneHuge.substr(0, 100);
 }
 
-TEST_F(HttpServerTest, ConnectionsPastTheBoundAreClosedAndTheServerServesAfterwards) {
-    TearDown();
-    web::ServerOptions options;
-    options.address = "127.0.0.1";
-    options.port = 0;
-    options.filesFolder = base / "files";
+// At the bound a newcomer is served in place of the oldest socket that never sent a request.
+TEST_F(HttpServerTest, ConnectionsPastTheBoundMakeRoomAndTheServerServesAfterwards) {
+    auto options = defaultOptions();
     options.limits.maxConnections = 2;
-    fs::create_directories(base / "files");
-    std::ofstream(base / "files" / "bg.jpg") << "jpeg";
-    server = std::make_unique<web::Server>(std::move(options));
-    server->start();
-    runner = std::thread([this] { server->run(false); });
+    restart(std::move(options));
 
     asio::io_context io;
-    std::vector<asio::ip::tcp::socket> idle;
+    std::vector<asio::ip::tcp::socket> silent;
     for (int i = 0; i < 2; ++i) {
-        idle.emplace_back(io).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+        silent.emplace_back(io).connect({asio::ip::make_address("127.0.0.1"), server->port()});
+        // Let the server take each before the next arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // Let the server take both before the third arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    asio::ip::tcp::socket third(io);
-    third.connect({asio::ip::make_address("127.0.0.1"), server->port()});
+    EXPECT_EQ(request(http::verb::get, "/dropline/files/bg.jpg").status, 200U);
     std::array<char, 16> byte{};
     boost::beast::error_code error;
-    third.read_some(asio::buffer(byte), error);
+    silent[0].read_some(asio::buffer(byte), error);
     EXPECT_EQ(error, asio::error::eof);
+}
 
-    idle.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(request(http::verb::get, "/dropline/files/bg.jpg").status, 200U);
+// The page's cookie is a fresh token unless the browser sent one; it is marked Secure when
+// the page was reached over TLS, as the trusted proxy says; the session is opened for the
+// client the trusted proxy names.
+TEST_F(HttpServerTest, CookiesAreNeverEchoedAndTheTrustedProxyNamesTheClient) {
+    const std::string odd = "dropline_browser=" + std::string(16, 'a') + std::string(15, ' ') + "b";
+    const std::string answered(request(http::verb::get, "/dropline", {}, {{"Cookie", odd}})
+                                   .message[http::field::set_cookie]);
+    EXPECT_TRUE(std::regex_search(answered, std::regex("^dropline_browser=[0-9a-f]{32};")))
+        << answered;
+    const std::map<std::string, std::string> proxied = {{"X-Forwarded-For", "192.168.7.7"},
+                                                        {"X-Forwarded-Proto", "https"}};
+    EXPECT_EQ(
+        std::string(
+            request(http::verb::get, "/dropline", {}, proxied).message[http::field::set_cookie])
+            .find("Secure"),
+        std::string::npos);
+
+    auto options = defaultOptions();
+    options.trustedProxies = {"127.0.0.1"};
+    restart(std::move(options));
+    const Reply page = request(http::verb::get, "/dropline", {}, proxied);
+    const std::string cookie(page.message[http::field::set_cookie]);
+    EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
+    std::smatch token;
+    ASSERT_TRUE(std::regex_search(page.body, token,
+                                  std::regex("name=\"dropline-session\" content=\"([0-9a-f]+)\"")));
+    const auto entry =
+        server->sessions().find(token[1].str(), cookie.substr(cookie.find('=') + 1, 32));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->session->remoteAddress(), "192.168.7.7");
+}
+
+// A killed process leaves its sessions' folders behind: the next start removes them, and only
+// them.
+TEST_F(HttpServerTest, StartRemovesSessionFoldersOfAnEarlierRun) {
+    fs::create_directories(base / "cache" / "session-dead");
+    std::ofstream(base / "cache" / "session-dead" / "Отчет.xls") << "sheet";
+    std::ofstream(base / "cache" / "note.txt") << "kept";
+    restart(defaultOptions());
+    EXPECT_FALSE(fs::exists(base / "cache" / "session-dead"));
+    EXPECT_TRUE(fs::exists(base / "cache" / "note.txt"));
 }
 
 TEST_F(HttpServerTest, LargeFilesArriveWholeAndTheConnectionServesTheNextRequest) {

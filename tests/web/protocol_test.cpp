@@ -5,11 +5,11 @@
 
 #include <fstream>
 
+#include "tests/support/test_session.h"
 #include "web/controls/basic.h"
 #include "web/controls/form.h"
 #include "web/controls/page_control.h"
 #include "web/controls/text_inputs.h"
-#include "tests/support/test_session.h"
 
 namespace {
 
@@ -32,6 +32,15 @@ public:
     web::TextEdit& edit;
     web::Button& button;
     int clicks = 0;
+};
+
+// A box for whole numbers.
+class CountForm : public web::Form {
+public:
+    explicit CountForm(web::Session& session) : web::Form(session), count(add<web::NumberEdit>()) {
+        count.setAllowDecimals(false);
+    }
+    web::NumberEdit& count;
 };
 
 class ProtocolTest : public ::testing::Test {
@@ -230,6 +239,40 @@ TEST(PageControl, ClosingTheActiveTabActivatesANeighbourAndReportsIt) {
     EXPECT_EQ(pages.activeTab(), &first);
     EXPECT_EQ(changes, std::vector<std::string>{first.id()});
     EXPECT_EQ(TestSession::opsOf(ops, "remove").at(0).at("id"), json::value(secondId));
+}
+
+// A whole-number box refuses numbers it cannot hold exactly with a callout, keeping its value,
+// whether the browser sent them as numbers or as typed text.
+TEST(NumberBoxes, AWholeNumberBoxRefusesNumbersBeyondItsRangeWithACallout) {
+    TestSession test{[](web::Session& session) { session.form<CountForm>().show(); }};
+    test.open();
+    auto& box = test.session().form<CountForm>().count;
+    struct Case {
+        json::value sent;
+        double stored;  // 0: refused, the box keeps 42
+    };
+    const Case cases[] = {
+        {json::value(42), 42},
+        {json::value(1e308), 0},
+        {json::value(18446744073709551615ULL), 0},
+        {json::value("18446744073709551615"), 0},
+        {json::value("-9007199254740992"), 0},
+        {json::value("-9007199254740991"), -9007199254740991.0},
+        {json::value(9007199254740991LL), 9007199254740991.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(json::serialize(c.sent));
+        test.send(box, "value", {{"value", 42}});
+        const auto ops = test.send(box, "value", {{"value", c.sent}});
+        const auto callouts = TestSession::opsOf(ops, "callout");
+        EXPECT_EQ(callouts.empty(), c.stored != 0) << json::serialize(ops);
+        EXPECT_EQ(box.value().to_number<double>(), c.stored != 0 ? c.stored : 42.0);
+        if (!callouts.empty()) {
+            EXPECT_NE(
+                std::string(callouts[0].at("message").as_string()).find("вне допустимых пределов"),
+                std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -114,3 +114,46 @@ TEST(SessionManager, SessionsNobodySignedInToAreBoundedOldestFirst) {
     manager.endAll();
     workers.join();
 }
+
+// Past the bound in all, pages that never sent an event go first, then the longest still; a
+// login form in use is never ended by a flood of page loads from many addresses.
+TEST(SessionManager, AFloodEndsUnusedPagesBeforePagesInUse) {
+    boost::asio::thread_pool workers(2);
+    web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
+    options.unsignedTotal = 4;
+    web::SessionManager manager(workers.get_executor(), options);
+    const auto alive = [&](const std::shared_ptr<web::SessionEntry>& entry) {
+        return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
+    };
+    auto typing = manager.create("browser-a", "10.0.0.1");
+    typing->lastEvent = web::steadyMilliseconds();
+    auto stale = manager.create("browser-b", "10.0.0.2");
+    stale->lastEvent = web::steadyMilliseconds() - 600000;
+    auto unused = manager.create("browser-c", "10.0.0.3");
+
+    auto first = manager.create("flood-0", "10.1.0.0");
+    EXPECT_TRUE(alive(typing) && alive(stale) && alive(first));
+    manager.create("flood-1", "10.1.0.1");
+    EXPECT_FALSE(alive(unused));  // never used: ended before older pages in use
+    manager.create("flood-2", "10.1.0.2");
+    EXPECT_FALSE(alive(first));
+    EXPECT_TRUE(alive(stale));
+    for (int i = 3; i < 100; ++i) {
+        manager.create("flood-" + std::to_string(i), "10.1.0." + std::to_string(i));
+    }
+    EXPECT_TRUE(alive(typing) && alive(stale));
+    EXPECT_EQ(manager.count(), 4U);
+    // Were every page in recent use, the flood still ends none of them.
+    stale->lastEvent = web::steadyMilliseconds();
+    auto another = manager.create("browser-d", "10.0.0.4");
+    another->lastEvent = web::steadyMilliseconds();
+    auto more = manager.create("browser-e", "10.0.0.5");
+    more->lastEvent = web::steadyMilliseconds();
+    for (int i = 100; i < 110; ++i) {
+        manager.create("flood-" + std::to_string(i), "10.1.0." + std::to_string(i % 250));
+    }
+    EXPECT_TRUE(alive(typing) && alive(stale) && alive(another) && alive(more));
+    EXPECT_EQ(manager.count(), 5U);
+    manager.endAll();
+    workers.join();
+}

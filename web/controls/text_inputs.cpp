@@ -94,16 +94,31 @@ json::value NumberEdit::accept(const json::value& input) const {
 
 void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
     const auto* raw = params.if_contains("value");
-    if (name != wire::event::Value || raw == nullptr || !raw->is_string()) {
+    if (name != wire::event::Value || raw == nullptr || !(raw->is_string() || raw->is_number())) {
         InputControl::handleEvent(name, params);
         return;
     }
-    const std::string typed(raw->get_string());
-    const auto number = parseNumberText(typed, flag("allowDecimals", true));
+    const bool whole = !flag("allowDecimals", true);
+    const std::string typed =
+        raw->is_string() ? std::string(raw->get_string()) : json::serialize(*raw);
+    const auto number =
+        raw->is_string() ? parseNumberText(typed, !whole) : std::optional(raw->to_number<double>());
     if (!number) {
         // Nothing is stored: neither 0 nor the last number typed before the mistake counts.
         session().callout(*this, "Введите число: «" + typed + "» не число",
                           CalloutLook{"left", "warning"});
+        return;
+    }
+    // Beyond this a whole number is no longer exact, and soon no longer fits a field: it
+    // would be stored as some other number.
+    constexpr double kLargestWhole = 9007199254740991.0;  // 2^53 - 1
+    if (whole && std::abs(*number) > kLargestWhole) {
+        session().callout(*this, "Введите число: «" + typed + "» вне допустимых пределов",
+                          CalloutLook{"left", "warning"});
+        return;
+    }
+    if (raw->is_number()) {
+        InputControl::handleEvent(name, params);
         return;
     }
     InputControl::handleEvent(name, json::object{{"value", *number}});
