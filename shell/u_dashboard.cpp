@@ -67,6 +67,7 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
     chrtDeliveries.setWidth("35%");
     chrtDeliveries.setTitle("Доставлено бутылей за 14 дней");
     chrtDeliveries.setSeriesColor("#1B5FBF");
+    chrtDeliveries.setLastPointColor("#A9C4EB");
 
     setOnReady([this] { UniFrameReady(); });
 }
@@ -108,6 +109,8 @@ void Tframe_dashboard::readChart() {
         labels.push_back(fmt::format("{:02}.{:02}", static_cast<unsigned>(day.day()),
                                      static_cast<unsigned>(day.month())));
     }
+    // Today is still running: its bar is drawn paler and its label says so.
+    labels.back() += " (идёт)";
     chrtDeliveries.setSeries("Бутыли", std::move(labels), deliveries.bottles);
 }
 
