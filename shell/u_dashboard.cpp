@@ -29,12 +29,9 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
       undtHomeSearch(toolbar.add<web::TextEdit>()),
       btnRefresh(dataview::toolButton(toolbar, "Обновить", "refresh", "information")),
       UniPanel1(add<web::Panel>("border")),
-      UniPanel2(
-          titledPanel(UniPanel1, "north", "Клиенты не сделавшие покупки за последние месяц     ")),
-      UniPanel3(
-          titledPanel(UniPanel1, "west", "Клиенты не сделавшие покупки за последние два месяца")),
-      UniPanel4(
-          titledPanel(UniPanel1, "center", "Клиенты не сделавшие покупки за последние три месяца")),
+      UniPanel2(titledPanel(UniPanel1, "north", "Клиенты без покупок 1–2 месяца")),
+      UniPanel3(titledPanel(UniPanel1, "west", "Клиенты без покупок 2–3 месяца")),
+      UniPanel4(titledPanel(UniPanel1, "center", "Клиенты без покупок более 3 месяцев")),
       chrtDeliveries(UniPanel2.add<web::Chart>("bar")),
       module_(host::TUniMainModule::of(parent)) {
     setName("Tframe_dashboard");

@@ -12,8 +12,10 @@ set term ^ ;
  *               or driver name contains the text, without regard to case (Cyrillic too)
  *               and with "е" and "ё" alike (both sides upper-cased, Ё read as Е).
  * P_MONTH       -1, -2, -3: only the clients with no order dated after the same day one,
- *               two or three months ago (clients who never ordered included); any other
- *               value or NULL: no restriction.
+ *               two or three months ago; a client who never ordered counts once as long
+ *               has passed since it was registered (RGDT, else the day its row was made),
+ *               so a client registered today is not lapsed; any other value or NULL: no
+ *               restriction.
  *
  * Balances over all the client's orders:
  *   LSTDQTY  bottles delivered (sum of DQTY);    LSTRQTY  containers returned (sum of RQTY);
@@ -69,7 +71,8 @@ begin
         where o.IDCLIENT = :idclient
         into :lstdqty, :lstrqty, :lstorddt;
 
-        if (cutoff is null or lstorddt is null or lstorddt <= cutoff) then
+        if (cutoff is null or lstorddt <= cutoff
+            or (lstorddt is null and coalesce(rgdt, cast(crtime as date), cutoff) <= cutoff)) then
         begin
             lastdqty = null;
             idlimit = null;

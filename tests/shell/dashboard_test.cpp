@@ -91,9 +91,11 @@ TEST_F(Dashboard, ReadsNothingUntilShownThenSplitsClientsByTheirLongestLapse) {
     EXPECT_THAT(listed(3), ElementsAre(5, 3));
     EXPECT_EQ(frame().UniPanel2.titleNote(), "Всего: 1");
     EXPECT_EQ(frame().UniPanel4.titleNote(), "Всего: 2");
-    // The Part's titles stay, with their blanks.
+    // The panels list disjoint sets, and their titles say so.
     EXPECT_EQ(frame().UniPanel2.properties().at("title").as_string(),
-              "Клиенты не сделавшие покупки за последние месяц     ");
+              "Клиенты без покупок 1–2 месяца");
+    EXPECT_EQ(frame().UniPanel4.properties().at("title").as_string(),
+              "Клиенты без покупок более 3 месяцев");
 
     db::Query& three = frame().lapsed(3).query();
     three.first();
