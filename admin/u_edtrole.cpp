@@ -190,9 +190,8 @@ void TfrmedtRole::save() {
     }
     finishEditing(qryedtRole);
     finishEditing(qryRoleList);
-    // A refused save leaves the dialog with what was read when it opened (a new role: nothing);
-    // the database's message says why.
-    if (!writeChanges(module.trWrite, {&qryedtRole, &qryRoleList}, {}, OnFailure::DiscardChanges)) {
+    // A refused save keeps its input for a correction and a second save.
+    if (!writeChanges(module.trWrite, {&qryedtRole, &qryRoleList})) {
         return;
     }
     module.LastSavedId = qryedtRole.field("ID").asInteger();

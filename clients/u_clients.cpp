@@ -189,6 +189,7 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     undtSearch.setEmptyText("Поиск....");
     undtSearch.setFont("", 16);
     undtSearch.setChangeDelay(500);
+    undtSearch.setMaxLength(300);  // GET_CLIENTS takes the search as varchar(300)
     undtSearch.onChange = [this] { undtSearchChange(); };
 
     UniPopupMenu1.setName("UniPopupMenu1");

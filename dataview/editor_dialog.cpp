@@ -106,8 +106,8 @@ void EditorDialog::finishEditing(db::Query& query) {
 }
 
 bool EditorDialog::writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
-                                const std::string& duplicateMessage, OnFailure onFailure) {
-    return writeEditorRows(session(), write, datasets, duplicateMessage, onFailure);
+                                const std::string& duplicateMessage) {
+    return writeEditorRows(session(), write, datasets, duplicateMessage);
 }
 
 }  // namespace dataview

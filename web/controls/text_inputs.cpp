@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <regex>
 
 #include "web/session.h"
@@ -92,21 +95,47 @@ json::value NumberEdit::accept(const json::value& input) const {
     throw Error("a number box takes a number");
 }
 
+void NumberEdit::setRange(std::int64_t lowest, std::int64_t highest) {
+    set("minValue", lowest);
+    set("maxValue", highest);
+}
+
+void NumberEdit::refresh() {
+    InputControl::refresh();
+    if (dataSource() == nullptr) {
+        return;
+    }
+    if (const auto range = dataSource()->fieldRange(dataField())) {
+        setRange(range->lowest, range->highest);
+    }
+}
+
 void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
     const auto* raw = params.if_contains("value");
-    if (name != wire::event::Value || raw == nullptr || !raw->is_string()) {
+    if (name != wire::event::Value || raw == nullptr || !(raw->is_string() || raw->is_number())) {
         InputControl::handleEvent(name, params);
         return;
     }
-    const std::string typed(raw->get_string());
-    const auto number = parseNumberText(typed, flag("allowDecimals", true));
-    if (!number) {
-        // Nothing is stored: neither 0 nor the last number typed before the mistake counts.
-        session().callout(*this, "Введите число: «" + typed + "» не число",
-                          CalloutLook{"left", "warning"});
+    // Nothing is stored on a mistake: neither 0 nor the last number typed before it counts.
+    const CalloutLook look{"left", "warning"};
+    std::optional<double> entered;
+    if (raw->is_string()) {
+        const std::string typed(raw->get_string());
+        entered = parseNumberText(typed, flag("allowDecimals", true));
+        if (!entered) {
+            session().callout(*this, "Введите число: «" + typed + "» не число", look);
+            return;
+        }
+    } else {
+        entered = raw->to_number<double>();
+    }
+    const auto lowest = number("minValue", std::numeric_limits<std::int64_t>::min());
+    const auto highest = number("maxValue", std::numeric_limits<std::int64_t>::max());
+    if (*entered < static_cast<double>(lowest) || *entered > static_cast<double>(highest)) {
+        session().callout(*this, fmt::format("Введите число от {} до {}", lowest, highest), look);
         return;
     }
-    InputControl::handleEvent(name, json::object{{"value", *number}});
+    InputControl::handleEvent(name, raw->is_string() ? json::object{{"value", *entered}} : params);
 }
 
 std::string NumberEdit::displayText() const {
