@@ -32,6 +32,7 @@ EditorDialog::EditorDialog(web::Session& session, int width, int height)
     UniThemeButton1.setTheme("success");
     UniThemeButton1.setColor("#FFFFFF");
     UniThemeButton1.onClick = [this] { this->session().withMask(kSavingMask, [this] { save(); }); };
+    setDefaultButton(UniThemeButton1);
     onShow = [this] {
         if (firstField_ != nullptr) {
             this->session().focus(*firstField_);
