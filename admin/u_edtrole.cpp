@@ -46,7 +46,7 @@ constexpr const char* kUpdateRightSql =
 // The right's check box and the module's name; neither sorts nor hides.
 std::vector<web::DataGridColumn> rightColumns() {
     std::vector<web::DataGridColumn> columns{dataview::gridColumn("ACCESS_RIGHT", " ", 50),
-                                             dataview::gridColumn("ROLE_NAME", "ROLE_NAME", 150)};
+                                             dataview::gridColumn("ROLE_NAME", "Модуль", 150)};
     columns[0].checkBox = true;
     for (auto& column : columns) {
         column.sortable = false;

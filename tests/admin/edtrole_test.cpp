@@ -45,6 +45,7 @@ TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
     ASSERT_EQ(editor.qryRoleList.recordCount(), 9u);
     EXPECT_EQ(editor.qryRoleList.field("ROLE_NAME").asString(), "Главная");
     EXPECT_FALSE(editor.grid.readOnly());
+    EXPECT_EQ(editor.grid.column(1).title, "Модуль");
 
     inputText(editor.undbdtROLENAME, "Диспетчеры");
     tick(editor, 3, true);  // "Заказы"
