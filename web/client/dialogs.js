@@ -208,8 +208,13 @@ function showCallout(op, view) {
   }
   callout.dlClose = close;
   callout.addEventListener('click', close);
-  target.addEventListener('input', close);
-  target.addEventListener('change', close);
+  // Listened to only after the event that raised the callout (a box's own change check)
+  // has gone by, so that it does not take its own callout away.
+  setTimeout(() => {
+    if (!callout.isConnected) return;
+    target.addEventListener('input', close);
+    target.addEventListener('change', close);
+  }, 0);
 }
 
 function focus(op, view) {
