@@ -77,9 +77,9 @@ void TfrmedtRegion::save() {
         return;
     }
     finishEditing(qryedtRegion);
-    // A refused region leaves the dialog with what was read when it opened; the database's
-    // message says why.
-    if (!writeChanges(module.trWrite, {&qryedtRegion}, {}, OnFailure::DiscardChanges)) {
+    // A refused region keeps its input for a correction and a second save.
+    const std::string duplicate = "Район с ИД " + qryedtRegion.field("ID").asString() + " уже есть";
+    if (!writeChanges(module.trWrite, {&qryedtRegion}, duplicate)) {
         return;
     }
     module.LastSavedId = qryedtRegion.field("ID").asInteger();

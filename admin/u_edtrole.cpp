@@ -46,7 +46,7 @@ constexpr const char* kUpdateRightSql =
 // The right's check box and the module's name; neither sorts nor hides.
 std::vector<web::DataGridColumn> rightColumns() {
     std::vector<web::DataGridColumn> columns{dataview::gridColumn("ACCESS_RIGHT", " ", 50),
-                                             dataview::gridColumn("ROLE_NAME", "ROLE_NAME", 150)};
+                                             dataview::gridColumn("ROLE_NAME", "Модуль", 150)};
     columns[0].checkBox = true;
     for (auto& column : columns) {
         column.sortable = false;
@@ -190,9 +190,8 @@ void TfrmedtRole::save() {
     }
     finishEditing(qryedtRole);
     finishEditing(qryRoleList);
-    // A refused save leaves the dialog with what was read when it opened (a new role: nothing);
-    // the database's message says why.
-    if (!writeChanges(module.trWrite, {&qryedtRole, &qryRoleList}, {}, OnFailure::DiscardChanges)) {
+    // A refused save keeps its input for a correction and a second save.
+    if (!writeChanges(module.trWrite, {&qryedtRole, &qryRoleList})) {
         return;
     }
     module.LastSavedId = qryedtRole.field("ID").asInteger();

@@ -1,5 +1,7 @@
 #include "admin/u_edtusr.h"
 
+#include <regex>
+
 #include "admin/edit_stamp.h"
 #include "dataview/blank_text.h"
 #include "dataview/required_fields.h"
@@ -111,9 +113,10 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
     UniSFButton1.setPosition(kFieldLeft + kFieldWidth - kEyeWidth, kTopBarHeight + kPasswordTop);
     UniSFButton1.setWidth(kEyeWidth);
     UniSFButton1.setHeight(kFieldHeight);
-    undbdtmpckrBIRTH_DATE.setFormat("dd/MM/yyyy");
+    undbdtmpckrBIRTH_DATE.setFormat("dd.MM.yyyy");
     cbbGENDER.setListSource(genders, "NM", "NM");
-    undbdtPHONENUMBER.setInputMask("+(99)-999-99-99");
+    // A Russian number whole: "+7 (912) 345-67-89".
+    undbdtPHONENUMBER.setInputMask("+9 (999) 999-99-99");
     undbdtPHONENUMBER.setInputType("tel");
     undbdtMAIL.setInputType("email");
     cbbROLE_ID.setListSource(dsRole, "ID", "ROLE_CHOICE");
@@ -204,6 +207,17 @@ void TfrmEdtUsr::UniSFButton1Click() {
     UniSFButton1.setIcon(masked ? "fa fa-eye-slash" : "fa fa-eye");
 }
 
+bool TfrmEdtUsr::mailWellFormed() {
+    // Something before one "@", and a domain with a dot after it; no blanks.
+    static const std::regex form(R"([^@\s]+@[^@\s.]+(\.[^@\s.]+)+)");
+    const std::string mail = dataview::trimmed(undbdtMAIL.text());
+    if (mail.empty() || std::regex_match(mail, form)) {
+        return true;
+    }
+    call(undbdtMAIL, "Неверный адрес электронной почты");
+    return false;
+}
+
 bool TfrmEdtUsr::loginTaken(const std::string& login) {
     qryLogins.close();
     qryLogins.setParameter("p_id", qryEdtUsr.field("ID").value());
@@ -228,7 +242,7 @@ void TfrmEdtUsr::keepProtectedFields() {
 
 void TfrmEdtUsr::save() {
     checkOrder();
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+    if (!requiredFilled() || !dataview::textFitsDatabase(*this) || !mailWellFormed()) {
         return;
     }
     const std::string login = dataview::trimmed(undbdtLOGIN.text());

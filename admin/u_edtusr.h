@@ -60,6 +60,9 @@ private:
     void dsEdtUsrDataChange();
     void UniSFButton1Click();
     void checkOrder();
+    // An e-mail address, when one is typed, of the form name@domain.zone; otherwise a callout
+    // at its box.
+    bool mailWellFormed();
     bool loginTaken(const std::string& login);
     void keepProtectedFields();
 

@@ -2,6 +2,7 @@
 #include "admin/u_items.h"
 #include "dataview/editor_dialog.h"
 #include "db/error.h"
+#include "db/operator_text.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -30,7 +31,7 @@ void Tframe_items::UniPanel2Collapse() {
     try {
         db::runWriteProtocol(module.trWrite, {&qrySettings});
     } catch (const db::Error& error) {
-        throw web::Error(error.message());
+        throw web::Error(db::operatorText(error));
     }
     qrySettings.close();
 }

@@ -51,7 +51,8 @@ xls::TableStyles clientsStyles() {
 void writeTable(xls::Sheet& sheet, db::Query& query) {
     dataview::QueryTableSource source(query);
     xls::writeTable(sheet, dataview::kRegisterTableRow, 0, source, clientsStyles());
-    sheet.autoFitColumns();
+    // The widths follow the table, not a title above it.
+    sheet.autoFitColumns(dataview::kRegisterTableRow);
     if (!query.isEmpty()) {
         query.first();
     }
@@ -75,6 +76,14 @@ void buildHistoryWorkbook(xls::Workbook& book, db::Query& history, const std::st
     xls::Sheet& sheet = book.addSheet("Истории заявок клиента");
     sheet.setText(0, 0, heading);
     writeTable(sheet, history);
+    // One page wide, as many tall as the orders need, the column labels on every page.
+    auto& page = sheet.pageSetup();
+    page.landscape = true;
+    page.fitToPages = true;
+    page.fitWidth = 1;
+    page.fitHeight = 0;
+    page.repeatFirstRow = dataview::kRegisterTableRow;
+    page.repeatLastRow = dataview::kRegisterTableRow;
 }
 
 std::optional<std::filesystem::path> writeClientsWorkbook(db::Query& clients,

@@ -200,7 +200,8 @@ Tframe_customers::Tframe_customers(web::Component& owner)
                             {"-", "", {}},
                             showme("Клиенты не сделавшие покупки за последние месяц  ", -1),
                             showme("Клиенты не сделавшие покупки за последние два месяца", -2),
-                            showme("Клиенты не сделавшие покупки за последние три месяца", -3)});
+                            showme("Клиенты не сделавшие покупки за последние три месяца", -3),
+                            showme("Клиенты, которые ещё не заказывали", kNeverOrdered)});
     UniFSMenuButton1.setName("UniFSMenuButton1");
     UniFSMenuButton1.setCaption("    Покажи мне ....");
     UniFSMenuButton1.setIcon("fa fa-eye");

@@ -40,10 +40,13 @@ public:
     void afterClientEditor(web::ModalResult result);
 
 private:
-    void reopenClients(db::Value search, int month);
+    // `month` as GET_CLIENTS takes it; `neverOrdered`: only the clients without any order.
+    void reopenClients(db::Value search, int month, bool neverOrdered = false);
 
     void UniFrameReady();
     void undtSearchChange();
+    // `month`: GET_CLIENTS's P_MONTH, or kNeverOrdered for the clients without any order.
+    static constexpr int kNeverOrdered = 1;
     void ShowmeClick(const std::string& caption, int month);
     void btnAddClick();
     void btnExcelClick();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <functional>
 
 #include "clients/u_clients.h"
 #include "db/display_format.h"
@@ -21,10 +22,14 @@ bool blank(const std::string& text) {
 
 }  // namespace
 
-void Tframe_customers::reopenClients(db::Value search, int month) {
+void Tframe_customers::reopenClients(db::Value search, int month, bool neverOrdered) {
     qryClients.close();
     qryClients.setParameter("P_SEARCHEDIT", std::move(search));
     qryClients.setParameter("P_MONTH", month);
+    // A client without any order has no last order date.
+    qryClients.setFetchFilter("LSTORDDT", neverOrdered
+                                              ? [](const db::Value& last) { return last.isNull(); }
+                                              : std::function<bool(const db::Value&)>{});
     qryClients.open();
 }
 
@@ -45,7 +50,11 @@ void Tframe_customers::ShowmeClick(const std::string& caption, int month) {
     session().withMask("Загружаю...", [&] {
         undtSearch.setText({});
         undbgrdClients.setTitle(caption);
-        reopenClients(db::Null{}, month);
+        if (month == kNeverOrdered) {
+            reopenClients(db::Null{}, 0, true);
+        } else {
+            reopenClients(db::Null{}, month);
+        }
     });
 }
 

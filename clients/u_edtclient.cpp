@@ -189,6 +189,7 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
 
     cbbIDREGION.onChange = [this] { cbbIDREGIONChange(); };
     UniThemeButton1.onClick = [this] { UniThemeButton1Click(); };
+    setDefaultButton(UniThemeButton1);
     onShow = [this] { this->session().focus(undbdtnm); };
     UniFormCreate();
 }

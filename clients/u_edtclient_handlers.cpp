@@ -14,14 +14,14 @@
 namespace clients {
 namespace {
 
-// A side panel value: dates as "dd/MM/yyyy", numbers with the decimal comma.
+// A side panel value: dates as "dd.mm.yyyy", as everywhere, numbers with the decimal comma.
 std::string balanceText(const db::Value& value) {
     if (value.isNull()) {
         return {};
     }
     if (std::holds_alternative<db::Date>(value.variant()) ||
         std::holds_alternative<db::Timestamp>(value.variant())) {
-        return db::formatDateTime(value, "dd/mm/yyyy");
+        return db::formatDateTime(value, "dd.mm.yyyy");
     }
     return db::formatNumber(value, "", db::NumberSeparators{',', ""});
 }

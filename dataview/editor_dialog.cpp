@@ -32,6 +32,7 @@ EditorDialog::EditorDialog(web::Session& session, int width, int height)
     UniThemeButton1.setTheme("success");
     UniThemeButton1.setColor("#FFFFFF");
     UniThemeButton1.onClick = [this] { this->session().withMask(kSavingMask, [this] { save(); }); };
+    setDefaultButton(UniThemeButton1);
     onShow = [this] {
         if (firstField_ != nullptr) {
             this->session().focus(*firstField_);
@@ -106,8 +107,8 @@ void EditorDialog::finishEditing(db::Query& query) {
 }
 
 bool EditorDialog::writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
-                                const std::string& duplicateMessage, OnFailure onFailure) {
-    return writeEditorRows(session(), write, datasets, duplicateMessage, onFailure);
+                                const std::string& duplicateMessage) {
+    return writeEditorRows(session(), write, datasets, duplicateMessage);
 }
 
 }  // namespace dataview

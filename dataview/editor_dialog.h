@@ -87,11 +87,9 @@ protected:
     // The callout `call`: an info bubble at the right of `target`.
     void call(const web::Component& target, const std::string& message);
 
-    using OnFailure = OnSaveFailure;
     // Writes the pending changes of `datasets` (writeEditorRows).
     bool writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
-                      const std::string& duplicateMessage = {},
-                      OnFailure onFailure = OnFailure::KeepChanges);
+                      const std::string& duplicateMessage = {});
 
 private:
     void closeEditedQueries();

@@ -1,6 +1,7 @@
 #include "dataview/editor_save.h"
 
 #include "db/error.h"
+#include "db/operator_text.h"
 #include "db/query.h"
 #include "db/write_protocol.h"
 #include "web/session.h"
@@ -65,8 +66,8 @@ bool settleInterruptedSave(web::Session& session, db::Transaction& write,
 }  // namespace
 
 bool writeEditorRows(web::Session& session, db::Transaction& write,
-                     std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
-                     OnSaveFailure onFailure) {
+                     std::initializer_list<db::Query*> queries,
+                     const std::string& duplicateMessage) {
     // On failure the protocol has rolled back and made the changes pending again.
     try {
         db::runWriteProtocol(write, queries);
@@ -74,16 +75,12 @@ bool writeEditorRows(web::Session& session, db::Transaction& write,
     } catch (const db::CommitOutcomeUnknown&) {
         return settleInterruptedSave(session, write, queries);
     } catch (const db::Error& error) {
-        if (onFailure == OnSaveFailure::DiscardChanges) {
-            for (db::Query* query : queries) {
-                query->cancelUpdates();
-            }
-        }
-        if (!duplicateMessage.empty() && error.isUniqueViolation()) {
-            session.messageBox(duplicateKeyAlert(duplicateMessage));
+        if (error.isUniqueViolation()) {
+            session.messageBox(duplicateKeyAlert(duplicateMessage.empty() ? db::operatorText(error)
+                                                                          : duplicateMessage));
             return false;
         }
-        throw web::Error(error.message());
+        throw web::Error(db::operatorText(error));
     }
 }
 

@@ -23,20 +23,15 @@ web::MessageBox duplicateKeyAlert(const std::string& message);
 // warning when it is stored after all, an alarm when it is not or that cannot be told.
 web::MessageBox interruptedSaveBox(std::string title, std::string message, bool stored);
 
-// What a save the database refused leaves in an editor.
-enum class OnSaveFailure {
-    KeepChanges,     // pending again, so saving once more retries
-    DiscardChanges,  // dropped: the editor shows what was read when it opened
-};
-
 // The save of an editor: writes the cached changes of `queries` (master first) through the
-// write protocol in `write`. On a database error: with a `duplicateMessage`, a duplicate key
-// (a unique key) shows the alert "Проверте" with it and returns false; a commit cut off by a
-// lost connection is read back and the user told whether the changes are stored (true when
-// they are; if not, they stay pending whatever `onFailure` says); any other error is raised
-// with the database's message for the page to show.
+// write protocol in `write`. A save the database refuses keeps the input pending in the
+// editor, so that it can be corrected and saved again: a duplicate key (a unique key) shows
+// the alert "Проверте" with `duplicateMessage` (empty: a general one) and returns false; a
+// commit cut off by a lost connection is read back and the user told whether the changes are
+// stored (true when they are); any other error is raised with a Russian sentence for the
+// page to show, never the engine's text.
 bool writeEditorRows(web::Session& session, db::Transaction& write,
-                     std::initializer_list<db::Query*> queries, const std::string& duplicateMessage,
-                     OnSaveFailure onFailure = OnSaveFailure::KeepChanges);
+                     std::initializer_list<db::Query*> queries,
+                     const std::string& duplicateMessage = {});
 
 }  // namespace dataview

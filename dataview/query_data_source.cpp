@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace dataview {
@@ -39,6 +41,29 @@ std::size_t QueryDataSource::fieldMaxLength(std::string_view field) const {
     const bool text = found != nullptr && (found->type() == db::FieldType::Text ||
                                            found->type() == db::FieldType::FixedText);
     return text ? found->size() : 0;
+}
+
+std::optional<web::DataSource::NumberRange> QueryDataSource::fieldRange(
+    std::string_view field) const {
+    const db::Field* found = query_.findField(field);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    // Whole-number columns; the others take what a number box can type.
+    const auto range = [](auto limits) {
+        return NumberRange{static_cast<std::int64_t>(limits.min()),
+                           static_cast<std::int64_t>(limits.max())};
+    };
+    switch (found->type()) {
+        case db::FieldType::SmallInt:
+            return range(std::numeric_limits<std::int16_t>{});
+        case db::FieldType::Integer:
+            return range(std::numeric_limits<std::int32_t>{});
+        case db::FieldType::BigInt:
+            return range(std::numeric_limits<std::int64_t>{});
+        default:
+            return std::nullopt;
+    }
 }
 
 void QueryDataSource::setFieldValue(std::string_view field, const json::value& value) {

@@ -22,6 +22,7 @@ public:
     std::string fieldText(std::string_view field) const override;
     // The declared length of a VARCHAR or CHAR field.
     std::size_t fieldMaxLength(std::string_view field) const override;
+    std::optional<NumberRange> fieldRange(std::string_view field) const override;
     // Starts an edit of the cursor's row when it is browsed, then sets the field.
     void setFieldValue(std::string_view field, const boost::json::value& value) override;
 

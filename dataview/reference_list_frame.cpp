@@ -7,6 +7,7 @@
 #include "dataview/required_fields.h"
 #include "dataview/tool_button.h"
 #include "db/error.h"
+#include "db/operator_text.h"
 #include "db/win1251.h"
 #include "web/icons.h"
 #include "web/session.h"
@@ -136,7 +137,7 @@ void ReferenceListFrame::UniFrameCreate() {
     try {
         qryList.open();
     } catch (const db::Error& error) {
-        session().showError(error.message());
+        session().showError(db::operatorText(error));
     }
 }
 

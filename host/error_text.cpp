@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "db/error.h"
+#include "db/operator_text.h"
 #include "xls/error.h"
 
 namespace host {
@@ -23,7 +24,7 @@ bool unreachable(const db::Error& error) {
 
 std::string userErrorText(const std::exception& error) {
     if (const auto* database = dynamic_cast<const db::Error*>(&error)) {
-        return unreachable(*database) ? kDatabaseUnreachable : database->message();
+        return unreachable(*database) ? kDatabaseUnreachable : db::operatorText(*database);
     }
     // Files of the server (cache folders, templates) are named by their paths.
     if (dynamic_cast<const std::filesystem::filesystem_error*>(&error) != nullptr ||

@@ -163,6 +163,7 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
     qryGetOrdrNum.setSql(kOrderNumberSql);
 
     UniThemeButton1.onClick = [this] { UniThemeButton1Click(); };
+    setDefaultButton(UniThemeButton1);
     UniSFButton1.onClick = [this] { UniSFButton1Click(); };
     onShow = [this] { this->session().focus(undbdtORDERNUM); };
     onReady = [this] { UniFormReady(); };

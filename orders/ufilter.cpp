@@ -4,6 +4,7 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/dialog_layout.h"
+#include "dataview/required_fields.h"
 #include "dataview/search_sql.h"
 #include "db/win1251.h"
 #include "host/main_module.h"
@@ -33,7 +34,7 @@ constexpr const char* kClientIdSql = "select id from tb_clients where (id = :p_i
 
 web::DateEdit& dateField(web::Form& form, const char* name, int left, int top) {
     auto& edit = placed(form.add<web::DateEdit>(), name, left, top, 140);
-    edit.setFormat("dd/MM/yyyy");
+    edit.setFormat("dd.MM.yyyy");
     return edit;
 }
 
@@ -129,7 +130,28 @@ void TfrmFilter::chkboxclientClick() {
     cbbClient.setVisible(chkboxclient.checked());
 }
 
+bool TfrmFilter::choiceComplete() {
+    // Dates travel as "yyyy-mm-dd", whose text order is the order of the days.
+    const auto& first = begdt.value();
+    const auto& last = enddt.value();
+    if (first.is_string() && last.is_string() && last.get_string() < first.get_string()) {
+        session().callout(enddt, "Конец периода раньше его начала", dataview::kCalloutLook);
+        return false;
+    }
+    // A statement is one client's: a typed text that names no client is no choice.
+    if (!chkboxclient.checked() || !cbbClient.keyValue().is_int64()) {
+        session().callout(
+            chkboxclient.checked() ? static_cast<web::Component&>(cbbClient) : chkboxclient,
+            "Выберите клиента", dataview::kCalloutLook);
+        return false;
+    }
+    return true;
+}
+
 void TfrmFilter::UniSFButton2Click() {
+    if (!choiceComplete()) {
+        return;
+    }
     session().withMask("Ждем загружаю...", [this] { close(web::ModalResult::Ok); });
 }
 

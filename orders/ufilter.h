@@ -45,6 +45,9 @@ public:
 
 private:
     void chkboxclientClick();
+    // OK takes a period whose end is not before its start and a client picked from the
+    // suggestions; otherwise a callout at the box to correct, and the dialog stays.
+    bool choiceComplete();
     void UniSFButton2Click();
     // Runs `read`, which opens and reads qryFilter; the query is closed also on failure.
     void readFilter(const std::function<void()>& read);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "xls/sum_formula.h"
@@ -145,12 +147,45 @@ void fillHeader(xls::Workbook& book, const StatementRows& rows, std::string_view
     }
 }
 
+// Makes a filled band row as tall as its wrapped texts need, never lower than the template
+// drew it.
+void fitLineHeight(xls::Sheet& sheet, int row, std::optional<double> drawn) {
+    sheet.autoFitRowHeight(row);
+    if (drawn && *drawn > sheet.rowHeight(row).value_or(0)) {
+        sheet.setRowHeight(row, *drawn);
+    }
+}
+
+// The column labels over the lines: the nearest row above the band whose cell over the
+// document text reads "Документ". Printed again on every page; none when the template has
+// no such row.
+void repeatColumnLabels(const Band& band) {
+    const auto desc = std::find_if(band.cells.begin(), band.cells.end(), [](const BandCell& cell) {
+        return std::string_view(cell.column) == "ROW_DESC";
+    });
+    if (desc == band.cells.end()) {
+        return;
+    }
+    for (int row = band.first - 1; row >= 0; --row) {
+        if (band.sheet->text(row, desc->col) == "Документ") {
+            auto& page = band.sheet->pageSetup();
+            page.repeatFirstRow = row;
+            page.repeatLastRow = row;
+            return;
+        }
+    }
+}
+
 // Copies the band once per line, fills the copies in order and removes the unfilled band.
 // Returns the cells of each amount column.
 std::array<std::vector<xls::CellRef>, 4> fillLines(Band& band, const StatementRows& rows) {
     xls::Sheet& sheet = *band.sheet;
     const int lines = static_cast<int>(rows.lineCount());
     const int height = band.height();
+    std::vector<std::optional<double>> drawn;
+    for (int row = band.first; row <= band.last; ++row) {
+        drawn.push_back(sheet.rowHeight(row));
+    }
     sheet.insertCopiesOfRows(band.first, band.last, lines);
     std::array<std::vector<xls::CellRef>, 4> amounts;
     for (auto& cells : amounts) {
@@ -176,6 +211,9 @@ std::array<std::vector<xls::CellRef>, 4> fillLines(Band& band, const StatementRo
         for (std::size_t k = 0; k < amounts.size(); ++k) {
             const BandCell& first = band.cells[static_cast<std::size_t>(band.amountCell[k])];
             amounts[k].push_back({top + first.rowOffset, first.col});
+        }
+        for (int offset = 0; offset < height; ++offset) {
+            fitLineHeight(sheet, top + offset, drawn[static_cast<std::size_t>(offset)]);
         }
     }
     const int unfilled = band.first + lines * height;
@@ -237,6 +275,7 @@ void fillStatement(xls::Workbook& book, const StatementRows& rows, std::string_v
     std::array<std::vector<xls::CellRef>, 4> amounts;
     if (hasLines) {
         Band& band = bands.front();
+        repeatColumnLabels(band);
         amounts = fillLines(band, rows);
         followBand(totals, band, (static_cast<int>(rows.lineCount()) - 1) * band.height());
         writeTotals(totals, &band, amounts);

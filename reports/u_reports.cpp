@@ -101,7 +101,7 @@ Tframe_report::Tframe_report(web::Component& owner)
     undbgrdClients.setRegion("center");
     undbgrdClients.setTitle("Клиенты");
     undbgrdClients.setFont("Roboto", 12);
-    undbgrdClients.setEmptyText("Не найдено, чтобы добавить клиента нажмите \"Добавить\"");
+    undbgrdClients.setEmptyText("Нет данных: выберите период и клиента кнопкой «Выборка . . .»");
     undbgrdClients.setColumns(resultColumns());
     undbgrdClients.setPageSize(25);
     undbgrdClients.setSource(&clientsSource_);

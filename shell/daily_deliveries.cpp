@@ -21,7 +21,7 @@ DailyDeliveries readDailyDeliveries(db::Connection& connection, db::Transaction&
     db::Query sums(connection, read);
     sums.setSql(
         "select ORDERDT, coalesce(sum(DQTY), 0) as BOTTLES from TB_ORDERS\n"
-        "  where ORDERDT between :p_from and :p_to\n"
+        "  where ORDERSTATE = 1 and ORDERDT between :p_from and :p_to\n"
         "  group by ORDERDT");
     sums.setParameter("p_from", db::Date{first});
     sums.setParameter("p_to", lastDay);

@@ -12,7 +12,8 @@ class Transaction;
 namespace shell {
 
 // Bottles delivered per day: for each of `dayCount` days ending with `lastDay` (oldest first),
-// the sum of DQTY over the orders of that date, 0 on a day without orders.
+// the sum of DQTY over the delivered orders of that date (an order still to be delivered
+// counts nothing), 0 on a day without them.
 struct DailyDeliveries {
     std::vector<db::Date> days;
     std::vector<double> bottles;

@@ -29,12 +29,9 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
       undtHomeSearch(toolbar.add<web::TextEdit>()),
       btnRefresh(dataview::toolButton(toolbar, "Обновить", "refresh", "information")),
       UniPanel1(add<web::Panel>("border")),
-      UniPanel2(
-          titledPanel(UniPanel1, "north", "Клиенты не сделавшие покупки за последние месяц     ")),
-      UniPanel3(
-          titledPanel(UniPanel1, "west", "Клиенты не сделавшие покупки за последние два месяца")),
-      UniPanel4(
-          titledPanel(UniPanel1, "center", "Клиенты не сделавшие покупки за последние три месяца")),
+      UniPanel2(titledPanel(UniPanel1, "north", "Клиенты без покупок 1–2 месяца")),
+      UniPanel3(titledPanel(UniPanel1, "west", "Клиенты без покупок 2–3 месяца")),
+      UniPanel4(titledPanel(UniPanel1, "center", "Клиенты без покупок более 3 месяцев")),
       chrtDeliveries(UniPanel2.add<web::Chart>("bar")),
       module_(host::TUniMainModule::of(parent)) {
     setName("Tframe_dashboard");
@@ -67,6 +64,7 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
     chrtDeliveries.setWidth("35%");
     chrtDeliveries.setTitle("Доставлено бутылей за 14 дней");
     chrtDeliveries.setSeriesColor("#1B5FBF");
+    chrtDeliveries.setLastPointColor("#A9C4EB");
 
     setOnReady([this] { UniFrameReady(); });
 }
@@ -108,6 +106,8 @@ void Tframe_dashboard::readChart() {
         labels.push_back(fmt::format("{:02}.{:02}", static_cast<unsigned>(day.day()),
                                      static_cast<unsigned>(day.month())));
     }
+    // Today is still running: its bar is drawn paler and its label says so.
+    labels.back() += " (идёт)";
     chrtDeliveries.setSeries("Бутыли", std::move(labels), deliveries.bottles);
 }
 

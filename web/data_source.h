@@ -2,9 +2,11 @@
 
 #include <boost/json.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,14 @@ public:
     virtual std::string fieldText(std::string_view field) const = 0;
     // The longest text `field` holds, in characters; 0 when it has no such limit.
     virtual std::size_t fieldMaxLength(std::string_view /*field*/) const { return 0; }
+    // The smallest and largest whole number `field` holds; none for other fields.
+    struct NumberRange {
+        std::int64_t lowest;
+        std::int64_t highest;
+    };
+    virtual std::optional<NumberRange> fieldRange(std::string_view /*field*/) const {
+        return std::nullopt;
+    }
     // Writes user input into the current row, starting an edit when the row is browsed.
     virtual void setFieldValue(std::string_view field, const boost::json::value& value) = 0;
 

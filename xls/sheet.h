@@ -75,9 +75,12 @@ public:
     std::optional<double> columnWidth(int col) const;
     double effectiveColumnWidth(int col) const;
     int columnsWithWidth() const { return static_cast<int>(widths_.size()); }
-    // Widens or narrows a column to its longest text or number (merged cells ignored).
-    void autoFitColumn(int col);
-    void autoFitColumns();
+    // Widens or narrows a column to its longest text or number in rows `firstRow` on (merged
+    // cells ignored), at most kReadableColumnWidth: a longer text is cut at the cell's edge
+    // rather than stretching its column off the page.
+    static constexpr double kReadableColumnWidth = 60;
+    void autoFitColumn(int col, int firstRow = 0);
+    void autoFitColumns(int firstRow = 0);
 
     // Heights in points; nullopt means the default height.
     void setRowHeight(int row, double points);

@@ -8,9 +8,9 @@
 #include "xls/workbook.h"
 
 namespace xls {
-void Sheet::autoFitColumn(int col) {
+void Sheet::autoFitColumn(int col, int firstRow) {
     double widest = 0;
-    for (int row = 0; row < rowCount(); ++row) {
+    for (int row = firstRow; row < rowCount(); ++row) {
         const Cell* found = cell(row, col);
         if (!found || found->kind() == CellKind::empty || mergeAt(row, col) != nullptr) {
             continue;
@@ -51,17 +51,17 @@ void Sheet::autoFitColumn(int col) {
         }
     }
     if (widest > 0) {
-        setColumnWidth(col, std::min(widest + 1.5, 255.0));
+        setColumnWidth(col, std::min(widest + 1.5, kReadableColumnWidth));
     }
 }
 
-void Sheet::autoFitColumns() {
+void Sheet::autoFitColumns(int firstRow) {
     int columns = 0;
-    for (int row = 0; row < rowCount(); ++row) {
+    for (int row = firstRow; row < rowCount(); ++row) {
         columns = std::max(columns, columnCount(row));
     }
     for (int col = 0; col < columns; ++col) {
-        autoFitColumn(col);
+        autoFitColumn(col, firstRow);
     }
 }
 

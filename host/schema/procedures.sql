@@ -12,8 +12,10 @@ set term ^ ;
  *               or driver name contains the text, without regard to case (Cyrillic too)
  *               and with "е" and "ё" alike (both sides upper-cased, Ё read as Е).
  * P_MONTH       -1, -2, -3: only the clients with no order dated after the same day one,
- *               two or three months ago (clients who never ordered included); any other
- *               value or NULL: no restriction.
+ *               two or three months ago; a client who never ordered counts once as long
+ *               has passed since it was registered (RGDT, else the day its row was made),
+ *               so a client registered today is not lapsed; any other value or NULL: no
+ *               restriction.
  *
  * Balances over all the client's orders:
  *   LSTDQTY  bottles delivered (sum of DQTY);    LSTRQTY  containers returned (sum of RQTY);
@@ -69,7 +71,8 @@ begin
         where o.IDCLIENT = :idclient
         into :lstdqty, :lstrqty, :lstorddt;
 
-        if (cutoff is null or lstorddt is null or lstorddt <= cutoff) then
+        if (cutoff is null or lstorddt <= cutoff
+            or (lstorddt is null and coalesce(rgdt, cast(crtime as date), cutoff) <= cutoff)) then
         begin
             lastdqty = null;
             idlimit = null;
@@ -99,8 +102,10 @@ end^
  * credit the deliveries). A balance in the client's debt stands in the business's debit
  * and the client's credit; an overpayment in the business's credit and the client's debit.
  *
- *   BEG_*        balance of all orders dated before P_BEG;
- *   ROW_*        one line per order dated P_BEG..P_END, by date;
+ * Only delivered orders (ORDERSTATE 1) count: an order not delivered yet (today's still on
+ * its way, tomorrow's planned) states no delivery and no payment to the client.
+ *   BEG_*        balance of the counted orders dated before P_BEG;
+ *   ROW_*        one line per counted order dated P_BEG..P_END, by date;
  *   END_*        opening balance plus the lines (orders after P_END do not count);
  *   SUMMAPROPIS  the closing balance in words, in roubles.
  * The header columns (names, balances, words) repeat on every line. With no order in the
@@ -140,13 +145,14 @@ begin
 
     select coalesce(sum((coalesce(o.DQTY, 0) - coalesce(o.PQTY, 0)) * coalesce(o.PRICE, 0)), 0)
     from TB_ORDERS o
-    where o.IDCLIENT = :p_idclient and o.ORDERDT < :p_beg
+    where o.IDCLIENT = :p_idclient and o.ORDERSTATE = 1 and o.ORDERDT < :p_beg
     into :opening;
 
     select :opening
         + coalesce(sum((coalesce(o.DQTY, 0) - coalesce(o.PQTY, 0)) * coalesce(o.PRICE, 0)), 0)
     from TB_ORDERS o
-    where o.IDCLIENT = :p_idclient and o.ORDERDT between :p_beg and :p_end
+    where o.IDCLIENT = :p_idclient and o.ORDERSTATE = 1
+        and o.ORDERDT between :p_beg and :p_end
     into :closing;
 
     /* iif rather than maxvalue(-x, 0): a zero balance negated is -0, printed "-0,00". */
@@ -164,7 +170,8 @@ begin
                coalesce(o.DQTY, 0) * coalesce(o.PRICE, 0),
                coalesce(o.PQTY, 0) * coalesce(o.PRICE, 0)
         from TB_ORDERS o
-        where o.IDCLIENT = :p_idclient and o.ORDERDT between :p_beg and :p_end
+        where o.IDCLIENT = :p_idclient and o.ORDERSTATE = 1
+            and o.ORDERDT between :p_beg and :p_end
         order by o.ORDERDT, o.ID
         into :row_date, :ordernum, :delivered, :paid, :row_dt_comp, :row_ct_comp
     do

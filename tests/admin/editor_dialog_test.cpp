@@ -16,7 +16,6 @@ using test_support::SessionFixture;
 // The smallest editor: a region's ID and name, both required.
 class SampleEditor : public dataview::EditorDialog {
 public:
-    using EditorDialog::OnFailure;
     explicit SampleEditor(web::Session& session)
         : dataview::EditorDialog(session, 300, 140),
           module(host::TUniMainModule::of(*this)),
@@ -38,7 +37,6 @@ public:
     dataview::QueryDataSource ds;
     web::DBNumberEdit& fieldId;
     web::DBEdit& fieldName;
-    OnFailure onFailure = OnFailure::KeepChanges;
 
 private:
     void save() override {
@@ -46,7 +44,7 @@ private:
             return;
         }
         finishEditing(qryedtSample);
-        if (writeChanges(module.trWrite, {&qryedtSample}, "Такой район уже есть", onFailure)) {
+        if (writeChanges(module.trWrite, {&qryedtSample}, "Такой район уже есть")) {
             module.LastSavedId = qryedtSample.field("ID").asInteger();
             close(web::ModalResult::Ok);
         }
@@ -147,23 +145,18 @@ TEST_F(EditorDialogTest, DuplicateKeyAlertsAndKeepsTheInputForARetry) {
               "Дубль");
 }
 
-TEST_F(EditorDialogTest, OtherDatabaseErrorsShowTheDatabaseMessage) {
-    for (const auto policy :
-         {SampleEditor::OnFailure::KeepChanges, SampleEditor::OnFailure::DiscardChanges}) {
-        closedWith.reset();
-        auto& editor = openNew();
-        editor.onFailure = policy;
-        input(editor.fieldId, 99999999999LL);  // beyond the column's integer range
-        inputText(editor.fieldName, "Район");
-        const auto error = only(save(editor), "error");
-        EXPECT_NE(std::string(error.at("message").as_string()).find("truncation"),
-                  std::string::npos)
-            << json::serialize(error);
-        EXPECT_FALSE(closedWith);
-        EXPECT_EQ(editor.qryedtSample.updatesPending(),
-                  policy == SampleEditor::OnFailure::KeepChanges);
-        test.send(editor, "cancel");
-    }
+// Boxes take only what their columns hold: a number beyond the column's range is refused at
+// the box, which keeps its value, and the text box is as long as its column.
+TEST_F(EditorDialogTest, BoxesTakeTheRangeAndLengthOfTheirColumns) {
+    auto& editor = openNew();
+    input(editor.fieldId, 75);
+    const auto refused = only(input(editor.fieldId, 99999999999LL), "callout");
+    EXPECT_EQ(refused.at("message"), json::value("Введите число от -2147483648 до 2147483647"));
+    EXPECT_EQ(editor.fieldId.value(), json::value(75));
+    EXPECT_EQ(editor.fieldName.properties().at("maxLength"), json::value(100));
+    inputText(editor.fieldName, "Район");
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
 }
 
 TEST_F(EditorDialogTest, ClosingWithoutSavingWritesNothingAndClosesTheQueries) {

@@ -153,8 +153,7 @@ TEST_F(EditorsTest, ADriverSaveCutOffAtTheCommitIsNotStoredAndCanBeSavedAgain) {
     EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
 }
 
-// The region editor drops its input when the database refuses it, but not after a cut-off
-// commit: nothing was refused, and "save again" must have something to save.
+// After a cut-off commit the input stays: "save again" must have something to save.
 TEST_F(EditorsTest, ARegionSaveCutOffAtTheCommitKeepsTheInput) {
     auto& editor = open<TfrmedtRegion>();
     input(editor.undbdtID, 40);
@@ -207,17 +206,22 @@ TEST_F(EditorsTest, SavingAnUntouchedDriverStampsTheEditAndKeepsHisRegions) {
     EXPECT_EQ(regionsOf(1), (std::vector<std::int64_t>{1}));
 }
 
-TEST_F(EditorsTest, DuplicateRegionIdShowsTheDatabaseMessageAndDropsTheInput) {
+// A taken region ID is named in Russian, and the dialog keeps the input: a new ID saves it.
+TEST_F(EditorsTest, DuplicateRegionIdSaysWhichIsTakenAndKeepsTheInput) {
     auto& editor = open<TfrmedtRegion>();
     input(editor.undbdtID, 2);
     inputText(editor.undbdtNAME, "Дубль");
-    const auto error = only(save(editor), "error");
-    EXPECT_NE(std::string(error.at("message").as_string()).find("PK_TB_REGION"), std::string::npos)
-        << json::serialize(error);
+    const auto alert = only(save(editor), "message");
+    EXPECT_EQ(alert.at("message"), json::value("Район с ИД 2 уже есть"));
     EXPECT_FALSE(closedWith);
-    EXPECT_TRUE(editor.qryedtRegion.isEmpty());
+    EXPECT_EQ(editor.undbdtNAME.displayText(), "Дубль");
     EXPECT_EQ(database.select("select NM from TB_REGION where ID = 2").at(0).at("NM").toString(),
               "Заречный");
+    input(editor.undbdtID, 42);
+    save(editor);
+    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_EQ(database.select("select NM from TB_REGION where ID = 42").at(0).at("NM").toString(),
+              "Дубль");
 }
 
 TEST_F(EditorsTest, ChangingARegionIdCarriesItsDriverAndClientsAlongAndKeepsItsStamp) {

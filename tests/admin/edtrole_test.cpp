@@ -45,6 +45,7 @@ TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
     ASSERT_EQ(editor.qryRoleList.recordCount(), 9u);
     EXPECT_EQ(editor.qryRoleList.field("ROLE_NAME").asString(), "Главная");
     EXPECT_FALSE(editor.grid.readOnly());
+    EXPECT_EQ(editor.grid.column(1).title, "Модуль");
 
     inputText(editor.undbdtROLENAME, "Диспетчеры");
     tick(editor, 3, true);  // "Заказы"
@@ -126,7 +127,7 @@ TEST_F(EdtRoleTest, InactiveRoleKeepsItsRightsButOpensNothing) {
     EXPECT_EQ(menuOf(3), (std::vector<std::string>{"Заказы", "Клиенты", "Отчеты"}));
 }
 
-TEST_F(EdtRoleTest, RefusedSaveLeavesTheDialogAsItWasRead) {
+TEST_F(EdtRoleTest, RefusedSaveKeepsTheInputForARetry) {
     refuseWrites("TBL_ROLE_MODULES");
     auto& editor = open<TfrmedtRole>();
     const auto id = editor.qryedtRole.field("ID").asInteger();
@@ -136,10 +137,19 @@ TEST_F(EdtRoleTest, RefusedSaveLeavesTheDialogAsItWasRead) {
     EXPECT_NE(std::string(error.at("message").as_string()).find(kRefusal), std::string::npos)
         << json::serialize(error);
     EXPECT_FALSE(closedWith);
-    EXPECT_TRUE(editor.qryedtRole.isEmpty());
-    EXPECT_TRUE(editor.qryRoleList.isEmpty());
+    EXPECT_EQ(editor.undbdtROLENAME.text(), "Диспетчеры");
     EXPECT_TRUE(database.select("select ID from TBL_ROLE where ID = :id", {{"id", id}}).empty());
     EXPECT_TRUE(rightsOf(id).empty());
+
+    allowWrites();
+    save(editor);
+    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_FALSE(rightsOf(id).empty());
+    EXPECT_EQ(database.select("select ROLENAME from TBL_ROLE where ID = :id", {{"id", id}})
+                  .at(0)
+                  .at("ROLENAME")
+                  .toString(),
+              "Диспетчеры");
 }
 
 }  // namespace

@@ -55,11 +55,36 @@ TEST_F(EdtUsrTest, RequiredFieldsAreReportedInOrder) {
     EXPECT_TRUE(host::verifyPassword(stored.at("PASSWORD").toString(), "Секрет-1"));
 }
 
+TEST_F(EdtUsrTest, AnEMailIsCheckedForItsForm) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {"ivan@example.ru", true},
+        {" i.petrov@mail.example.com ", true},
+        {"ivan", false},
+        {"ivan@example", false},
+        {"ivan@@example.ru", false},
+        {"ivan petrov@example.ru", false},
+        {"@example.ru", false},
+    };
+    int login = 0;
+    for (const auto& [mail, taken] : cases) {
+        closedWith.reset();
+        auto& editor = openNewUser("mail" + std::to_string(++login), "Секрет-1");
+        inputText(editor.undbdtMAIL, mail);
+        const auto ops = save(editor);
+        EXPECT_EQ(mentions(ops, "Неверный адрес электронной почты"), !taken) << mail;
+        EXPECT_EQ(closedWith.has_value(), taken) << mail;
+        if (!taken) {
+            test.send(editor, "cancel");
+        }
+    }
+}
+
 TEST_F(EdtUsrTest, PasswordIsStoredAsAHashOfTheTextSignInCompares) {
     auto& editor = openNewUser("  petrov ", "  пароль с пробелом 1 ");
     input(editor.cbbGENDER, "ЖЕНЩИНА");
     input(editor.undbdtmpckrBIRTH_DATE, "1990-04-30");
-    EXPECT_EQ(editor.undbdtmpckrBIRTH_DATE.displayText(), "30/04/1990");
+    EXPECT_EQ(editor.undbdtmpckrBIRTH_DATE.displayText(), "30.04.1990");
     save(editor);
     ASSERT_EQ(closedWith, web::ModalResult::Ok);
     const auto stored = user(module().LastUserId);

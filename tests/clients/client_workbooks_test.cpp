@@ -138,6 +138,23 @@ TEST_F(ClientWorkbooks, TheHistoryWorkbookListsTheCurrentClientsOrders) {
     EXPECT_EQ(findCell(sheet, 8, 2)->at("type").as_int64(), 6);  // blank: styled but empty
 }
 
+// The title above the table leaves column A as wide as the table needs, and the history
+// prints one page wide with its column labels on every page.
+TEST_F(ClientWorkbooks, TheHistoryPrintsOnePageWideWithWidthsOfItsTable) {
+    xls::Workbook book;
+    clients::buildHistoryWorkbook(book, screen.frame().history(),
+                                  clients::historyHeading("Статов Акт", "Д-005", "14.12.2026"));
+    const xls::Sheet& sheet = book.sheet(0);
+    ASSERT_TRUE(sheet.columnWidth(0).has_value());
+    EXPECT_LT(*sheet.columnWidth(0), 20);
+    const auto& page = sheet.pageSetup();
+    EXPECT_TRUE(page.fitToPages);
+    EXPECT_EQ(page.fitWidth, 1);
+    EXPECT_EQ(page.fitHeight, 0);
+    EXPECT_EQ(page.repeatFirstRow, 3);
+    EXPECT_EQ(page.repeatLastRow, 3);
+}
+
 TEST_F(ClientWorkbooks, NothingIsSentForAnEmptyListOrHistory) {
     screen.select(2);  // Ёжиков Пётр, no orders
     EXPECT_TRUE(TestSession::opsOf(historyDownload(), "download").empty());

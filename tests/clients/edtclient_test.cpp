@@ -205,7 +205,7 @@ TEST_F(ClientEditor, TheSidePanelShowsTheListValues) {
     EXPECT_EQ(dialog.edtReturned.displayText(), "3");
     EXPECT_EQ(dialog.edtEmptyBalance.displayText(), "2");
     EXPECT_THAT(dialog.edtLastDelivery.displayText(),
-                testing::MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4}"));
+                testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"));
     EXPECT_TRUE(dialog.UniPanel2.properties().at("collapsed").as_bool());
 }
 

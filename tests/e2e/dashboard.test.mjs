@@ -40,10 +40,11 @@ test('the home screen lists whom to call, charts the fortnight and opens a clien
     assert.equal(counts.length, 3);
     for (const count of counts) assert.match(count, /^Всего: \d+$/);
 
-    // Today's and yesterday's deliveries of the order book stand at the end of the chart.
+    // Yesterday's delivery of the order book stands at the end of the chart; today's
+    // orders are still on their way and count nothing yet.
     const values = await chartValues(page);
     assert.equal(values.length, 14);
-    assert.deepEqual(values.slice(-2), [4, 10]);
+    assert.deepEqual(values.slice(-2), [4, 0]);
     const box = await page.locator('[data-name="chrtDeliveries"] canvas').boundingBox();
     assert.ok(box.width > 200 && box.height > 100, `chart drawn at ${box.width}x${box.height}`);
     await screenshot(page, `dashboard-${width}`);

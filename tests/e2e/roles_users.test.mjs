@@ -86,7 +86,8 @@ test('a user of a role granting only orders signs in to a menu of orders alone',
   assert.equal(await password.getAttribute('type'), 'text');
   await user.locator(field('undbdtNM')).fill('Диспетчер Дарья');
   await user.locator(field('undbdtPHONENUMBER')).pressSequentially('79001234567');
-  assert.equal(await user.locator(field('undbdtPHONENUMBER')).inputValue(), '+(79)-001-23-45');
+  // The whole Russian number fits the mask, its last digit too.
+  assert.equal(await user.locator(field('undbdtPHONENUMBER')).inputValue(), '+7 (900) 123-45-67');
   const choice = user.locator('[data-name="cbbROLE_ID"] select');
   const label = await choice.locator('option', { hasText: 'Диспетчеры' }).innerText();
   await choice.selectOption({ label });

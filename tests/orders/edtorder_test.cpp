@@ -257,17 +257,15 @@ TEST_F(EditorTest, MovingAnOrderOntoAnotherOrderOfTheClientKeepsTheStoredOrder) 
     EXPECT_EQ(row.at("ORDERSTATE"), db::Value(1));
 }
 
-TEST_F(EditorTest, AnyOtherDatabaseErrorIsShownWithItsMessageAndTheInputKept) {
+// The bottles box takes what its 32-bit column holds: more is refused at the box, which
+// keeps its number, and the rest of the input stays.
+TEST_F(EditorTest, ANumberBeyondItsColumnIsRefusedAtTheBox) {
     auto& editor = openNew();
     pick(editor, 2, "Д-002", 1);
-    const json::value tooBig = 10000000000LL;  // the column is a 32-bit integer
-    input(editor.undbnmbrdtDQTY, tooBig);
-    const auto error = only(click(editor.UniThemeButton1), "error");
-    EXPECT_NE(std::string(error.at("message").as_string()).find("overflow"), std::string::npos)
-        << error.at("message");
-    EXPECT_TRUE(web::TestSession::opsOf(click(editor.undbdtORDERNUM), "message").empty());
-    EXPECT_FALSE(closedWith);
-    EXPECT_EQ(editor.undbnmbrdtDQTY.value(), tooBig);
+    input(editor.undbnmbrdtDQTY, 3);
+    const auto refused = only(input(editor.undbnmbrdtDQTY, 10000000000LL), "callout");
+    EXPECT_EQ(refused.at("message"), json::value("Введите число от -2147483648 до 2147483647"));
+    EXPECT_EQ(editor.undbnmbrdtDQTY.value(), json::value(3));
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "ООО «Альфа»");
 
     input(editor.undbnmbrdtDQTY, 2);

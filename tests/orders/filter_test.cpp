@@ -91,7 +91,7 @@ TEST_F(FilterTest, OkClosesUnderTheWaitMaskAndTheCallerReadsTheChoice) {
     EXPECT_EQ(dialog.properties().at("caption"), json::value("Выборка данных . . ."));
     inputText(dialog.begdt, "2025-02-01");
     inputText(dialog.enddt, "2025-02-28");
-    EXPECT_EQ(dialog.begdt.displayText(), "01/02/2025");
+    EXPECT_EQ(dialog.begdt.displayText(), "01.02.2025");
     json::value key;
     std::string from;
     dialog.showModal([&](web::ModalResult result) {
@@ -103,7 +103,7 @@ TEST_F(FilterTest, OkClosesUnderTheWaitMaskAndTheCallerReadsTheChoice) {
     inputText(dialog.cbbClient, "5, Статов Акт, Д-005");
     const auto ops = click(dialog.UniSFButton2);
     EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(from, "01/02/2025");
+    EXPECT_EQ(from, "01.02.2025");
     EXPECT_EQ(key, json::value(5));
     const auto masks = web::TestSession::opsOf(ops, "mask");
     ASSERT_EQ(masks.size(), 2u) << json::serialize(ops);

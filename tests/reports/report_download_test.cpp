@@ -163,8 +163,11 @@ TEST_F(ReportDownload, APeriodWithoutLinesShowsBalancesAndZeroTotals) {
     EXPECT_EQ(cellValue(sheet, kBand + 1, 3), 140.0) << "closing debit";
 }
 
+// The dialog takes only a known client; one removed since gives a statement without rows.
 TEST_F(ReportDownload, ASelectionWithoutRowsFillsEmptyTextsAndZeros) {
-    screen.select("2025-02-01", "2025-02-28", "");
+    screen.select("2025-02-01", "2025-02-28", "3, Ёжиков Пётр, Д-003");  // never ordered
+    screen.database().execute("delete from TB_CLIENTS where ID = 3");
+    screen.test().send(screen.test().byName("btn:Обновить"), "click");
     ASSERT_TRUE(screen.frame().statement().isEmpty());
     const auto file = screen.downloaded(screen.clickDownload());
     const auto read = xls::testing::readFileWithXlrd(file);

@@ -55,7 +55,7 @@ TEST_F(ReportFrame, TheGridShowsEveryResultColumnUnderItsNameWithAmountsFormatte
     }
     EXPECT_EQ(grid.title(), "Клиенты");
     EXPECT_EQ(grid.properties().at("emptyText"),
-              "Не найдено, чтобы добавить клиента нажмите \"Добавить\"");
+              "Нет данных: выберите период и клиента кнопкой «Выборка . . .»");
     EXPECT_THAT(screen.gridColumn("ROW_DATE"), ElementsAre("05.02.2025", "20.02.2025"));
     EXPECT_THAT(screen.gridColumn("ROW_DT_COMP"), ElementsAre("360,00", "200,00"));
     EXPECT_THAT(screen.gridColumn("BEG_COMPANY_DT"), ElementsAre("300,00", "300,00"));
@@ -70,12 +70,32 @@ TEST_F(ReportFrame, RefreshRunsTheSameSelectionAgain) {
                 ElementsAre("05.02.2025", "12.02.2025", "20.02.2025"));
 }
 
-TEST_F(ReportFrame, WithoutAClientNothingIsListed) {
+// OK without a picked client, or with a period that ends before it starts, is refused at
+// the box to correct; the dialog stays and the list keeps the last statement.
+TEST_F(ReportFrame, OkWithoutAClientOrWithABackwardPeriodIsRefused) {
     screen.select("2025-02-01", "2025-02-28", kClient5);
-    for (const char* client : {"", "99, Нет такого, Д-099", "Статов"}) {
-        screen.select("2025-02-01", "2025-02-28", client);
-        EXPECT_TRUE(screen.frame().statement().isEmpty()) << client;
-        EXPECT_THAT(screen.gridColumn("ROW_DATE"), IsEmpty()) << client;
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* client;
+        const char* callout;
+    };
+    const Case cases[] = {
+        {"2025-02-01", "2025-02-28", "", "Выберите клиента"},
+        {"2025-02-01", "2025-02-28", "99, Нет такого, Д-099", "Выберите клиента"},
+        {"2025-02-01", "2025-02-28", "Статов", "Выберите клиента"},
+        {"2025-02-28", "2025-02-01", kClient5, "Конец периода раньше его начала"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        const auto ops = screen.select(c.first, c.last, c.client);
+        const auto callouts = TestSession::opsOf(ops, "callout");
+        ASSERT_EQ(callouts.size(), 1u) << json::serialize(ops);
+        EXPECT_EQ(callouts[0].at("message"), c.callout);
+        auto& dialog = screen.test().session().form<orders::TfrmFilter>();
+        EXPECT_TRUE(dialog.visible());
+        screen.test().send(dialog.UniSFButton1, "click");
+        EXPECT_EQ(screen.frame().statement().recordCount(), 2u);
     }
 }
 

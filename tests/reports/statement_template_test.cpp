@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
+
+#include "xls/xlsx_reader.h"
 
 namespace reports {
 namespace {
@@ -94,6 +97,34 @@ TEST_F(Statement, EachLineGetsABandCopyAndTheTotalsAddTheFirstCellOfEachAmount) 
     EXPECT_EQ(book.style(sheet.style(8, 2)).numberFormat, "#,##0.00");
     EXPECT_EQ(sheet.text(9, 0), "Сальдо конечное");
     EXPECT_EQ(sheet.rowCount(), 10) << "the unfilled band is gone";
+}
+
+// The statement's own template: a line whose document text wraps gets a row tall enough for
+// it, a short one keeps the drawn height, and the column labels head every printed page.
+TEST(StatementTemplate, LinesAreTallEnoughForTheirTextAndTheLabelsRepeat) {
+    xls::Workbook book;
+    xls::readXlsx(std::filesystem::path(DROPLINE_SOURCE_DIR) / "files/aktsverka_template.xlsx",
+                  book);
+    class Described : public Lines {
+    public:
+        Described() : Lines(2, 0) {}
+        std::string lineText(std::size_t line, std::string_view column) const override {
+            if (line == 1 && column == "ROW_DESC") {
+                return "Заказ № 000000123_1 от 14.12.2026: доставлено 12 шт., оплачено 10 шт., "
+                       "возврат тары по акту";
+            }
+            return Lines::lineText(line, column);
+        }
+    };
+    fillStatement(book, Described(), "");
+    const xls::Sheet& sheet = book.sheet(0);
+    const auto lines = sheet.find("ROW_DATE 0");
+    ASSERT_EQ(lines.size(), 2u) << "both sides of the statement";
+    const int first = lines.front().row;
+    EXPECT_EQ(sheet.rowHeight(first), 26) << "a short text keeps the template's height";
+    EXPECT_GE(sheet.rowHeight(first + 1).value_or(0), 3 * 12.75) << "three wrapped lines";
+    EXPECT_EQ(sheet.text(sheet.pageSetup().repeatFirstRow, 1), "Документ");
+    EXPECT_EQ(sheet.pageSetup().repeatLastRow, sheet.pageSetup().repeatFirstRow);
 }
 
 TEST_F(Statement, NoLinesLeaveNoBandAndZeroTotals) {

@@ -1,4 +1,5 @@
 // GET_CLIENTS: search, months without purchase and bottle balances on the fixture.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -62,6 +63,36 @@ TEST(GetClients, MonthFiltersKeepClientsWithoutRecentOrders) {
     EXPECT_EQ(clientIds(database, db::Null{}, -2), (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(clientIds(database, db::Null{}, -3), (std::vector<int>{3, 5}));
     EXPECT_EQ(clientIds(database, "сидоров", -3), (std::vector<int>{3}));
+}
+
+// A client who never ordered is lapsed only once the period has passed since it was
+// registered (RGDT; without one, the day its row was made).
+TEST(GetClients, AClientWhoNeverOrderedLapsesFromItsRegistration) {
+    TestDatabase database;
+    struct Client {
+        int id;
+        const char* registered;  // RGDT, an SQL expression
+        const char* made;        // CRTIME
+    };
+    const Client added[] = {
+        {11, "current_date", "current_timestamp"},
+        {12, "dateadd(-45 day to current_date)", "current_timestamp"},
+        {13, "dateadd(-75 day to current_date)", "current_timestamp"},
+        {14, "null", "dateadd(-45 day to current_timestamp)"},
+        {15, "null", "null"},
+    };
+    for (const Client& client : added) {
+        database.execute(
+            fmt::format("insert into TB_CLIENTS (ID, NM, TPCD, PINCD, RGDT, CRTIME, STSCD) values "
+                        "({0}, 'Новый {0}', 1, 'Н-{0}', {1}, "
+                        "{2}, 1)",
+                        client.id, client.registered, client.made));
+    }
+    // Fixture client 3 never ordered and was registered long ago.
+    EXPECT_EQ(clientIds(database, "новый", -1), (std::vector<int>{12, 13, 14, 15}));
+    EXPECT_EQ(clientIds(database, "новый", -2), (std::vector<int>{13, 15}));
+    EXPECT_EQ(clientIds(database, "новый", -3), (std::vector<int>{15}));
+    EXPECT_EQ(clientIds(database, "ежиков", -3), (std::vector<int>{3}));
 }
 
 TEST(GetClients, ComputesBalancesAndLastOrder) {

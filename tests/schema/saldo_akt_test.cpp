@@ -1,7 +1,11 @@
 // SALDO_AKT, the reconciliation statement, and the amount in words.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/support/test_database.h"
 
@@ -94,6 +98,73 @@ TEST(SaldoAkt, PeriodWithoutOrdersGivesOneRowWithBalances) {
         EXPECT_TRUE(value == 0 && !std::signbit(value)) << balance << " is " << value;
     }
     EXPECT_EQ(never[0].at("SUMMAPROPIS").toString(), "Ноль рублей 00 копеек");
+}
+
+// Only delivered orders are lines and count in the balances: an order still to be delivered
+// (today's, tomorrow's planned one) states nothing to the client.
+TEST(SaldoAkt, CountsOnlyDeliveredOrders) {
+    TestDatabase database;
+    struct Order {
+        int id;
+        const char* number;
+        const char* date;  // an SQL date expression
+        int delivered;     // ORDERSTATE
+        int dqty, pqty;
+    };
+    const Order added[] = {
+        {101, "U-OLD", "date '2025-01-20'", 0, 7, 0},       // before February, not delivered
+        {102, "U-FEB", "date '2025-02-10'", 0, 5, 2},       // in February, not delivered
+        {103, "U-TODAY", "current_date", 0, 2, 2},          // today, not delivered yet
+        {104, "U-TOMORROW", "current_date + 1", 0, 3, 0},   // planned
+        {105, "D-YESTERDAY", "current_date - 1", 1, 1, 0},  // delivered yesterday
+    };
+    for (const Order& order : added)
+        database.execute(fmt::format(
+            "insert into TB_ORDERS (ID, ORDERNUM, ORDERDT, IDCLIENT, DQTY, RQTY, PQTY, PRICE, "
+            "ORDERSRC, ORDERSTATE, STSCD) values ({}, '{}', {}, 5, {}, 0, {}, 100, 1, {}, 1)",
+            order.id, order.number, order.date, order.dqty, order.pqty, order.delivered));
+
+    const auto today =
+        database.select("select current_date as D from RDB$DATABASE").at(0).at("D").toDate();
+    const auto days = [&](int n) {
+        return db::Date{std::chrono::sys_days{today} + std::chrono::days{n}};
+    };
+    struct Case {
+        const char* what;
+        db::Date from, to;
+        std::vector<std::string> lines;  // order numbers, in order
+        double opening, closing;
+    };
+    // Delivered: A-1 +300, A-2 +360, A-3 -300, A-4 0, yesterday +100.
+    const Case cases[] = {
+        {"February 2025", date(2025, 2, 1), date(2025, 2, 28), {"A-2", "A-3"}, 300, 360},
+        {"up to a month ahead",
+         date(2025, 1, 1),
+         days(30),
+         {"A-1", "A-2", "A-3", "A-4", "D-YESTERDAY"},
+         0,
+         460},
+        {"the days to come", days(1), days(30), {}, 460, 460},
+        {"today alone", days(0), days(0), {}, 460, 460},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto rows = statement(database, c.from, c.to, 5);
+        ASSERT_FALSE(rows.empty());
+        std::vector<std::string> lines;
+        for (const Row& row : rows)
+            if (!row.at("ROW_DESC").isNull())
+                lines.push_back(row.at("ROW_DESC")
+                                    .toString()
+                                    .substr(0, row.at("ROW_DESC").toString().find(" от ")));
+        std::vector<std::string> expected;
+        for (const std::string& number : c.lines)
+            expected.push_back("Заказ № " + number);
+        EXPECT_EQ(lines, expected);
+        EXPECT_DOUBLE_EQ(rows[0].at("BEG_COMPANY_DT").toDouble(), c.opening);
+        EXPECT_DOUBLE_EQ(rows[0].at("END_COMPANY_DT").toDouble(), c.closing);
+        EXPECT_DOUBLE_EQ(rows[0].at("END_CUST_KT").toDouble(), c.closing);
+    }
 }
 
 TEST(SaldoAkt, UnknownOrNullClientGivesNoRows) {

@@ -91,9 +91,11 @@ TEST_F(Dashboard, ReadsNothingUntilShownThenSplitsClientsByTheirLongestLapse) {
     EXPECT_THAT(listed(3), ElementsAre(5, 3));
     EXPECT_EQ(frame().UniPanel2.titleNote(), "Всего: 1");
     EXPECT_EQ(frame().UniPanel4.titleNote(), "Всего: 2");
-    // The Part's titles stay, with their blanks.
+    // The panels list disjoint sets, and their titles say so.
     EXPECT_EQ(frame().UniPanel2.properties().at("title").as_string(),
-              "Клиенты не сделавшие покупки за последние месяц     ");
+              "Клиенты без покупок 1–2 месяца");
+    EXPECT_EQ(frame().UniPanel4.properties().at("title").as_string(),
+              "Клиенты без покупок более 3 месяцев");
 
     db::Query& three = frame().lapsed(3).query();
     three.first();
@@ -102,7 +104,7 @@ TEST_F(Dashboard, ReadsNothingUntilShownThenSplitsClientsByTheirLongestLapse) {
     EXPECT_EQ(three.field("BALTARA").asInteger(), 2);
 }
 
-TEST_F(Dashboard, TheChartSumsTheBottlesOfEachOfTheLastFourteenDays) {
+TEST_F(Dashboard, TheChartSumsTheDeliveredBottlesOfEachOfTheLastFourteenDays) {
     using namespace std::chrono;
     const dataview::FixedClock today{db::Date{2025y / March / 20d}};
     addOrderOn(201, 1, "2025-03-06", 100);  // the day before the fortnight
@@ -111,12 +113,15 @@ TEST_F(Dashboard, TheChartSumsTheBottlesOfEachOfTheLastFourteenDays) {
     addOrderOn(204, 3, "2025-03-12", 5);
     addOrderOn(205, 4, "2025-03-20", 7);
     addOrderOn(206, 2, "2025-03-21", 100);  // after today
+    addOrderOn(207, 5, "2025-03-20", 30);   // today, still to be delivered
+    addOrderOn(208, 5, "2025-03-12", 40);   // never delivered
+    database().execute("update TB_ORDERS set ORDERSTATE = 0 where ID in (207, 208)");
     show();
 
     const auto labels = frame().chrtDeliveries.labels();
     ASSERT_EQ(labels.size(), 14u);
     EXPECT_EQ(labels.front(), "07.03");
-    EXPECT_EQ(labels.back(), "20.03");
+    EXPECT_EQ(labels.back(), "20.03 (идёт)");
     EXPECT_THAT(frame().chrtDeliveries.values(),
                 ElementsAre(10, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 7));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/xls/readers.h"
 #include "xls/workbook.h"
 
@@ -179,6 +181,22 @@ TEST(TableWriter, AutoFitCountsCharactersNotBytes) {
     sheet.autoFitRowHeight(1);
     EXPECT_GE(sheet.rowHeight(2).value_or(0), 3 * 12.75) << "wrapped over three lines";
     EXPECT_EQ(sheet.rowHeight(1), 12.75);
+}
+
+// A title above the table does not widen its column, and no text stretches a column past a
+// readable width (a 200-character name once made the page unreadable).
+TEST(TableWriter, AutoFitFollowsTheTableAndCapsTheWidth) {
+    Workbook book;
+    Sheet& sheet = book.addSheet("S");
+    sheet.setText(0, 0, "Истории заявок клиента Смирнова Ольга Петровна № ДОГОВОРА Д-001 на дату");
+    sheet.setText(3, 0, "ДАТА");
+    sheet.setText(4, 0, "01.02.2025");
+    sheet.setText(3, 1, "КЛИЕНТ");
+    sheet.setText(4, 1, std::string(200, 'W'));
+    sheet.autoFitColumns(3);
+    ASSERT_TRUE(sheet.columnWidth(0) && sheet.columnWidth(1));
+    EXPECT_LT(*sheet.columnWidth(0), 14);
+    EXPECT_EQ(*sheet.columnWidth(1), Sheet::kReadableColumnWidth);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ import { ERROR_OBJECT_NOT_FOUND, EVENT, OP, SESSION_TARGET, STORAGE_TOKEN, TEXT,
 import { element, icon } from './controls/dom.js';
 import { endTexts } from './session_end.js';
 
+// How often a callout looks whether its box is still shown (its window may have closed).
+const CALLOUT_WATCH_MS = 200;
+
 let mask = null;
 
 function showMask(text) {
@@ -162,9 +165,25 @@ function showError(op) {
            [{ caption: TEXT.OK, onClick: () => {} }], 'danger');
 }
 
+function clearCallouts() {
+  for (const shown of document.querySelectorAll('.dl-callout')) shown.dlClose();
+}
+
+// A click on a button or Enter starts a new action (a save, a next field), whose answer
+// brings its own callouts: the old ones go first.
+document.addEventListener('click', (event) => {
+  if (event.target.closest?.('button')) clearCallouts();
+}, true);
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') clearCallouts();
+}, true);
+
+// A callout stands beside its box until the box is changed, clicked away, its window goes
+// or its time is up; one callout at a time.
 function showCallout(op, view) {
   const target = view.element(op.id);
   if (!target) return;
+  clearCallouts();
   const callout = element('div', `dl-callout dl-callout-${op.style ?? 'warning'}`, op.message);
   document.body.append(callout);
   const rect = target.getBoundingClientRect();
@@ -177,9 +196,25 @@ function showCallout(op, view) {
     callout.style.left = `${rect.left + dx}px`;
     callout.style.top = `${rect.bottom + 8 + dy}px`;
   }
-  const close = () => callout.remove();
+  const gone = () => !target.isConnected || target.offsetParent === null;
+  const watch = setInterval(() => { if (gone()) close(); }, CALLOUT_WATCH_MS);
+  const timer = setTimeout(() => close(), TIMING.CALLOUT_MS);
+  function close() {
+    clearInterval(watch);
+    clearTimeout(timer);
+    target.removeEventListener('input', close);
+    target.removeEventListener('change', close);
+    callout.remove();
+  }
+  callout.dlClose = close;
   callout.addEventListener('click', close);
-  setTimeout(close, TIMING.CALLOUT_MS);
+  // Listened to only after the event that raised the callout (a box's own change check)
+  // has gone by, so that it does not take its own callout away.
+  setTimeout(() => {
+    if (!callout.isConnected) return;
+    target.addEventListener('input', close);
+    target.addEventListener('change', close);
+  }, 0);
 }
 
 function focus(op, view) {

@@ -20,6 +20,9 @@ public:
     std::vector<double> values() const;
     // Colour of the bars or the line, "#RRGGBB".
     void setSeriesColor(std::string color) { set("seriesColor", std::move(color)); }
+    // Colour of the last bar or point alone, for a point still in the making (empty: the
+    // series colour).
+    void setLastPointColor(std::string color) { set("lastColor", std::move(color)); }
     // Title drawn above the chart (empty: none).
     void setTitle(std::string title) { set("title", std::move(title)); }
 };

@@ -1,5 +1,6 @@
 #include "web/controls/form.h"
 
+#include "web/controls/basic.h"
 #include "web/session.h"
 
 namespace web {
@@ -57,6 +58,8 @@ void Form::handleEvent(std::string_view name, const boost::json::object& params)
     } else if (name == "submit") {
         if (onSubmit) {
             onSubmit();
+        } else if (defaultButton_ != nullptr) {
+            defaultButton_->handleEvent("click", {});
         }
     } else if (name == "cancel") {
         if (onCancel) {

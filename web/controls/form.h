@@ -7,6 +7,8 @@
 
 namespace web {
 
+class Button;
+
 enum class ModalResult { None, Ok, Cancel };
 
 // A top-level window or page of a session. It starts hidden; show() or showModal() puts it
@@ -26,8 +28,11 @@ public:
     // false: a window without a title bar (Esc still cancels it).
     void setTitleBar(bool shown) { set("titleBar", shown); }
     // Enter moves to the next field, Shift+Enter to the previous one, and Enter on the
-    // last field (or a button-less submit) sends "submit".
+    // last field (or a button-less submit) sends "submit". In a modal window Tab and
+    // Shift+Tab go round its own fields and buttons, and read-only boxes are skipped.
     void setKeyNavigation(bool on) { set("keyNavigation", on); }
+    // The button a submit presses, as a click would (unless onSubmit is set).
+    void setDefaultButton(Button& button) { defaultButton_ = &button; }
     // Icon class shown in the title bar.
     void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
 
@@ -48,6 +53,7 @@ private:
     void open(bool modal, std::function<void(ModalResult)> onClose);
 
     ModalResult modalResult_ = ModalResult::None;
+    Button* defaultButton_ = nullptr;
     std::function<void(ModalResult)> onClose_;
 };
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <regex>
 
 #include "web/session.h"
@@ -92,36 +95,53 @@ json::value NumberEdit::accept(const json::value& input) const {
     throw Error("a number box takes a number");
 }
 
+void NumberEdit::setRange(std::int64_t lowest, std::int64_t highest) {
+    set("minValue", lowest);
+    set("maxValue", highest);
+}
+
+void NumberEdit::refresh() {
+    InputControl::refresh();
+    if (dataSource() == nullptr) {
+        return;
+    }
+    if (const auto range = dataSource()->fieldRange(dataField())) {
+        setRange(range->lowest, range->highest);
+    }
+}
+
 void NumberEdit::handleEvent(std::string_view name, const json::object& params) {
     const auto* raw = params.if_contains("value");
     if (name != wire::event::Value || raw == nullptr || !(raw->is_string() || raw->is_number())) {
         InputControl::handleEvent(name, params);
         return;
     }
+    // Nothing is stored on a mistake: neither 0 nor the last number typed before it counts.
+    const CalloutLook look{"left", "warning"};
     const bool whole = !flag("allowDecimals", true);
     const std::string typed =
         raw->is_string() ? std::string(raw->get_string()) : json::serialize(*raw);
-    const auto number =
+    const auto entered =
         raw->is_string() ? parseNumberText(typed, !whole) : std::optional(raw->to_number<double>());
-    if (!number) {
-        // Nothing is stored: neither 0 nor the last number typed before the mistake counts.
-        session().callout(*this, "Введите число: «" + typed + "» не число",
-                          CalloutLook{"left", "warning"});
+    if (!entered) {
+        session().callout(*this, "Введите число: «" + typed + "» не число", look);
         return;
     }
     // Beyond this a whole number is no longer exact, and soon no longer fits a field: it
     // would be stored as some other number.
     constexpr double kLargestWhole = 9007199254740991.0;  // 2^53 - 1
-    if (whole && std::abs(*number) > kLargestWhole) {
-        session().callout(*this, "Введите число: «" + typed + "» вне допустимых пределов",
-                          CalloutLook{"left", "warning"});
+    if (whole && std::abs(*entered) > kLargestWhole) {
+        session().callout(*this, "Введите число: «" + typed + "» вне допустимых пределов", look);
         return;
     }
-    if (raw->is_number()) {
-        InputControl::handleEvent(name, params);
+    // A box bound to a column takes the column's range.
+    const auto lowest = number("minValue", std::numeric_limits<std::int64_t>::min());
+    const auto highest = number("maxValue", std::numeric_limits<std::int64_t>::max());
+    if (*entered < static_cast<double>(lowest) || *entered > static_cast<double>(highest)) {
+        session().callout(*this, fmt::format("Введите число от {} до {}", lowest, highest), look);
         return;
     }
-    InputControl::handleEvent(name, json::object{{"value", *number}});
+    InputControl::handleEvent(name, raw->is_string() ? json::object{{"value", *entered}} : params);
 }
 
 std::string NumberEdit::displayText() const {

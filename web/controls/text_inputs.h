@@ -68,13 +68,17 @@ public:
     void setDecimals(int digits) { set("decimals", digits); }
     // false: only whole numbers can be typed.
     void setAllowDecimals(bool on) { set("allowDecimals", on); }
+    // The smallest and largest number taken; a bound box takes its field's range.
+    void setRange(std::int64_t lowest, std::int64_t highest);
     std::string displayText() const override;
-    // The browser reports a number, or the text as typed when it is no number: such text is
-    // refused with a callout at the box, and the box keeps its value.
+    // The browser reports a number, or the text as typed when it is no number: such text, or
+    // a number out of the box's range, is refused with a callout at the box, and the box
+    // keeps its value.
     void handleEvent(std::string_view name, const boost::json::object& params) override;
 
 protected:
     boost::json::value accept(const boost::json::value& input) const override;
+    void refresh() override;
 };
 
 // A number box with digit grouping (" ") and the decimal comma: the formatted number edit.

@@ -3,10 +3,14 @@
 // itself follows the box's size.
 import { element } from './dom.js';
 
-const DATA_KEYS = ['kind', 'labels', 'values', 'series', 'seriesColor', 'title'];
+const DATA_KEYS = ['kind', 'labels', 'values', 'series', 'seriesColor', 'lastColor', 'title'];
 
 function config(props) {
-  const color = props.seriesColor || '#1B5FBF';
+  const series = props.seriesColor || '#1B5FBF';
+  const count = (props.values ?? []).length;
+  const color = props.lastColor && count
+    ? Array.from({ length: count }, (_, i) => (i === count - 1 ? props.lastColor : series))
+    : series;
   return {
     type: props.kind || 'bar',
     data: {

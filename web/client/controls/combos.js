@@ -53,6 +53,38 @@ function closeList(el) {
   el.dlList.classList.add('dl-hidden');
 }
 
+// Marks the suggestion `step` rows from the marked one (from the first or the last when none
+// is), going round.
+function moveMark(list, step) {
+  const rows = [...list.children];
+  if (rows.length === 0) return;
+  const marked = rows.findIndex((row) => row.classList.contains('dl-active'));
+  const next = marked < 0 ? (step > 0 ? 0 : rows.length - 1)
+    : (marked + step + rows.length) % rows.length;
+  rows.forEach((row, index) => row.classList.toggle('dl-active', index === next));
+  rows[next].scrollIntoView({ block: 'nearest' });
+}
+
+// Arrow keys mark a suggestion of the open list, Enter chooses the marked one and Escape
+// closes the list; those keys then go no further (not to the dialog's Enter or Escape).
+function onListKey(event, el) {
+  const open = !el.dlList.classList.contains('dl-hidden');
+  if (!open) return;
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    moveMark(el.dlList, event.key === 'ArrowDown' ? 1 : -1);
+  } else if (event.key === 'Enter') {
+    const marked = el.dlList.querySelector('.dl-active');
+    if (!marked) return;
+    el.dlChoose(marked.textContent);
+  } else if (event.key === 'Escape') {
+    closeList(el);
+  } else {
+    return;
+  }
+  event.preventDefault();
+  event.stopPropagation();
+}
+
 function choose(el, node, view, text) {
   el.dlInput.value = text;
   node.props.value = text;
@@ -79,6 +111,7 @@ export const combobox = {
                          QUERY_DELAY_MS);
     });
     input.addEventListener('blur', () => setTimeout(() => closeList(el), 200));
+    input.addEventListener('keydown', (event) => onListKey(event, el));
     clear.addEventListener('click', () => choose(el, node, view, ''));
     el.dlChoose = (text) => choose(el, node, view, text);
     return el;

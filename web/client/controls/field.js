@@ -100,7 +100,11 @@ export function updateField(el, input, changed) {
   if ('labelWidth' in changed) el.dlLabel.style.width = `${changed.labelWidth}px`;
   if (!input) return;
   if ('emptyText' in changed) input.placeholder = changed.emptyText ?? '';
-  if ('readOnly' in changed) input.readOnly = !!changed.readOnly;
+  if ('readOnly' in changed) {
+    // A box that cannot be typed in is no stop for Tab or Enter.
+    input.readOnly = !!changed.readOnly;
+    input.tabIndex = changed.readOnly ? -1 : 0;
+  }
   if ('enabled' in changed) input.disabled = changed.enabled === false;
   if ('maxLength' in changed && changed.maxLength > 0) input.maxLength = changed.maxLength;
   if ('fontSize' in changed) input.style.fontSize = `${changed.fontSize}px`;

@@ -1,12 +1,43 @@
 // Forms: a centred window (optionally modal, over a mask) or a whole page. Keyboard
 // navigation moves between fields with Enter / Shift+Enter and submits with Enter on the
-// last field; Esc cancels.
+// last field; Esc cancels. Tab and Shift+Tab go round the stops of a modal window and never
+// leave it for the page behind; read-only boxes are no stops (their tabIndex is -1).
 import { EVENT } from '../constants.js';
 import { body, element, icon, setIcon } from './dom.js';
 
 function fields(el) {
   return [...el.querySelectorAll('input:not([type=hidden]), textarea, select')]
     .filter((input) => !input.disabled && input.offsetParent !== null && input.tabIndex >= 0);
+}
+
+const STOPS = 'input:not([type=hidden]), textarea, select, button, a[href], [tabindex]';
+
+function tabStops(el) {
+  return [...el.dlWindow.querySelectorAll(STOPS)]
+    .filter((stop) => !stop.disabled && stop.tabIndex >= 0 && stop.offsetParent !== null);
+}
+
+// Tab from the last stop goes to the first, Shift+Tab from the first to the last; focus
+// outside the stops (on the window itself) goes to the first or the last.
+function cycleTab(event, el) {
+  const stops = tabStops(el);
+  event.stopPropagation();
+  if (stops.length === 0) {
+    event.preventDefault();
+    return;
+  }
+  const index = stops.indexOf(document.activeElement);
+  const last = stops.length - 1;
+  let next = null;
+  if (event.shiftKey) {
+    if (index <= 0) next = stops[last];
+  } else if (index < 0 || index === last) {
+    next = stops[0];
+  }
+  if (next) {
+    event.preventDefault();
+    next.focus();
+  }
 }
 
 // Moving by Enter selects the field's text, so typing replaces it.
@@ -19,6 +50,10 @@ function onKeyDown(event, node, el, view) {
   if (event.key === 'Escape') {
     event.preventDefault();
     view.send(node.id, EVENT.CANCEL);
+    return;
+  }
+  if (event.key === 'Tab' && node.props.modal) {
+    cycleTab(event, el);
     return;
   }
   if (event.key !== 'Enter' || !node.props.keyNavigation) return;
@@ -48,6 +83,7 @@ export const form = {
     el.dlCaption = element('span', 'dl-window-caption');
     el.dlClose = element('button', 'dl-window-close');
     el.dlClose.type = 'button';
+    el.dlClose.tabIndex = -1;  // Esc closes; Tab goes round the fields and buttons
     el.dlClose.append(icon('fa fa-times'));
     el.dlClose.addEventListener('click', () => view.send(node.id, EVENT.CANCEL));
     el.dlHeader.append(el.dlIcon, el.dlCaption, el.dlClose);

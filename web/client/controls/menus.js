@@ -67,6 +67,33 @@ function closePopup() {
 }
 document.addEventListener('click', closePopup);
 
+// Marks the entry `step` entries from the marked one, going round (separators are skipped).
+function markEntry(menu, step) {
+  const rows = [...menu.querySelectorAll('.dl-popup-item')];
+  if (rows.length === 0) return;
+  const marked = rows.findIndex((row) => row.classList.contains('dl-active'));
+  const next = marked < 0 ? (step > 0 ? 0 : rows.length - 1)
+    : (marked + step + rows.length) % rows.length;
+  rows.forEach((row, index) => row.classList.toggle('dl-active', index === next));
+}
+
+// While a menu is open, the arrow keys mark its entries, Enter picks the marked one and
+// Escape closes it; those keys reach nothing else (the button would toggle it shut).
+document.addEventListener('keydown', (event) => {
+  if (!openPopup) return;
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    markEntry(openPopup, event.key === 'ArrowDown' ? 1 : -1);
+  } else if (event.key === 'Enter') {
+    openPopup.querySelector('.dl-popup-item.dl-active')?.click();
+  } else if (event.key === 'Escape') {
+    closePopup();
+  } else {
+    return;
+  }
+  event.preventDefault();
+  event.stopPropagation();
+}, true);
+
 export const popup = {
   create() {
     const el = element('div', 'dl-popup-menu');
@@ -127,6 +154,7 @@ export const menubutton = {
       menu.classList.add('dl-open');
       align(menu, el, node.props.menuAlign);
       openPopup = menu;
+      for (const row of menu.querySelectorAll('.dl-active')) row.classList.remove('dl-active');
     });
     return el;
   },
