@@ -3,12 +3,29 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "host/schema/create_database.h"
 #include "tools/demodata/demo_writer.h"
 
 namespace bench {
+
+std::optional<demodata::DemoSize> sizeFromText(std::string_view text) {
+    if (const auto comma = text.find(','); comma != std::string_view::npos) {
+        const std::string clients(text.substr(0, comma));
+        const std::string orders(text.substr(comma + 1));
+        const int clientCount = std::atoi(clients.c_str());
+        const int orderCount = std::atoi(orders.c_str());
+        if (clientCount <= 0 || orderCount < 0) {
+            return std::nullopt;
+        }
+        return demodata::DemoSize{clientCount, orderCount};
+    }
+    return demodata::sizeByName(text);
+}
 
 DemoDatabase::TemporaryFolder::TemporaryFolder(std::filesystem::path folder)
     : path(std::move(folder)) {
@@ -34,6 +51,24 @@ DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag)
 void DemoDatabase::reattach() {
     connection_.reset();
     connection_ = std::make_unique<db::Connection>(host::schema::connectionSettings(settings_));
+}
+
+MeasuredDatabase::MeasuredDatabase(const std::string& sizeOrFile, std::string_view tag) {
+    if (const auto size = sizeFromText(sizeOrFile)) {
+        demo_ = std::make_unique<DemoDatabase>(*size, tag);
+        path_ = demo_->settings().name;
+        folder_ = demo_->folder();
+        return;
+    }
+    if (!std::filesystem::is_regular_file(sizeOrFile)) {
+        throw std::invalid_argument("no such size or database file: " + sizeOrFile);
+    }
+    db::ConnectionSettings settings;
+    settings.database = sizeOrFile;
+    settings.user = "SYSDBA";
+    file_ = std::make_unique<db::Connection>(settings);
+    path_ = sizeOrFile;
+    folder_ = std::filesystem::temp_directory_path();
 }
 
 }  // namespace bench

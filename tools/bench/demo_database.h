@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "db/connection.h"
@@ -13,6 +15,9 @@
 #include "tools/demodata/demo_data.h"
 
 namespace bench {
+
+// A named size (small | medium | large) or "CLIENTS,ORDERS", e.g. "20000,1000000".
+std::optional<demodata::DemoSize> sizeFromText(std::string_view text);
 
 class DemoDatabase {
 public:
@@ -46,6 +51,26 @@ private:
     std::chrono::sys_days today_;
     demodata::DemoData data_;
     std::unique_ptr<db::Connection> connection_;
+};
+
+// The database a benchmark measures: a fresh demo database of a size (see sizeFromText) or
+// an existing database file (e.g. made by `dbinit --demo-clients 20000 --demo-orders
+// 1000000`).
+class MeasuredDatabase {
+public:
+    MeasuredDatabase(const std::string& sizeOrFile, std::string_view tag);
+
+    db::Connection& connection() { return demo_ ? demo_->connection() : *file_; }
+    // The file, for a second attachment of its own.
+    const std::string& path() const { return path_; }
+    // A folder for the benchmark's own files.
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::unique_ptr<DemoDatabase> demo_;
+    std::unique_ptr<db::Connection> file_;
+    std::string path_;
+    std::filesystem::path folder_;
 };
 
 }  // namespace bench
