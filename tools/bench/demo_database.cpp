@@ -38,6 +38,10 @@ DemoDatabase::TemporaryFolder::~TemporaryFolder() {
 }
 
 DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag)
+    : DemoDatabase(size, tag, std::chrono::steady_clock::now()) {}
+
+DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag,
+                           std::chrono::steady_clock::time_point started)
     : folder_(std::filesystem::temp_directory_path() /
               fmt::format("dropline-{}-{}", tag, ::getpid())),
       today_(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())),
@@ -46,6 +50,8 @@ DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag)
     settings_.user = "SYSDBA";
     connection_ = host::schema::createDatabase(settings_, "Bench-pw-1");
     demodata::writeDemoData(*connection_, data_);
+    secondsToMake_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void DemoDatabase::reattach() {

@@ -36,8 +36,14 @@ public:
     std::chrono::sys_days today() const { return today_; }
     // A folder for the benchmark's own files.
     const std::filesystem::path& folder() const { return folder_.path; }
+    // How long generating and loading the data took.
+    double secondsToMake() const { return secondsToMake_; }
 
 private:
+    // `started`: before the data is generated, which the members' initialisers do.
+    DemoDatabase(const demodata::DemoSize& size, std::string_view tag,
+                 std::chrono::steady_clock::time_point started);
+
     struct TemporaryFolder {
         explicit TemporaryFolder(std::filesystem::path folder);
         ~TemporaryFolder();
@@ -51,6 +57,7 @@ private:
     std::chrono::sys_days today_;
     demodata::DemoData data_;
     std::unique_ptr<db::Connection> connection_;
+    double secondsToMake_ = 0;
 };
 
 // The database a benchmark measures: a fresh demo database of a size (see sizeFromText) or

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         fmt::print("demo database: {} clients, {} orders; {} rounds after a warm-up\n",
                    size->clients, size->orders, rounds);
         bench::DemoDatabase database(*size, "orders-bench");
+        fmt::print("demo database generated and loaded in {:.1f} s\n", database.secondsToMake());
         auto& connection = database.connection();
         bench::ScreenSession screen(database);
         auto& frame = screen.host().add<Tframe_orders>();
