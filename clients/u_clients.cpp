@@ -256,6 +256,9 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     gridorders.setTitle("Заявки клиента");
     gridorders.setEmptyText("Нет данных");
     gridorders.setColumns(historyColumns());
+    // Paged like the other grids: a move to another client sends one page of its history,
+    // not all of it; the totals still cover every order.
+    gridorders.setPageSize(25);
     gridorders.setSummaryRow(true);
     gridorders.onSummary = [this](const web::DataGridColumn& c, web::SummaryCell& cell) {
         gridordersColumnSummaryResult(c, cell);

@@ -63,6 +63,24 @@ TEST_F(ClientsFrame, AClientWithoutOrdersHasAnEmptyHistoryAndZeroTotals) {
     EXPECT_EQ(summaryText(history, kSumma), "0,00 ");
 }
 
+TEST_F(ClientsFrame, ALongHistoryIsPagedAndItsTotalsCoverEveryOrder) {
+    for (int day = 1; day <= 30; ++day) {
+        screen.addOrder(100 + day, 3, -day, 1, 1, 1, 10);
+    }
+    screen.select(2);  // Ёжиков Пётр
+    auto& history = frame().historyGrid();
+    const auto page = history.properties().at("page").as_object();
+    EXPECT_EQ(page.at("count").as_uint64(), 2u);
+    EXPECT_EQ(page.at("total").as_uint64(), 30u);
+    EXPECT_EQ(historyIds().size(), 25u);
+    EXPECT_EQ(historyIds().front(), "130");  // highest number first
+    EXPECT_EQ(summaryText(history, kDqty), "30");
+
+    screen.test().send(history, "page", {{"page", 1}});
+    EXPECT_THAT(historyIds(), ElementsAre("105", "104", "103", "102", "101"));
+    EXPECT_EQ(summaryText(history, kDqty), "30");
+}
+
 TEST_F(ClientsFrame, SearchGoesAsTypedAndABlankOneListsEveryone) {
     screen.search("альфа ");
     EXPECT_EQ(searchParameter().toString(), "альфа ");  // the procedure ignores the blank

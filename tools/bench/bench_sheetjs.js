@@ -1,6 +1,7 @@
 // Reference: the benchmark workbook written by SheetJS (bookType biff8).
-// Usage: node bench_sheetjs.js ROWS OUTPUT   (needs the npm package "xlsx" on NODE_PATH)
-const XLSX = require("xlsx");
+// Usage: node bench_sheetjs.js ROWS OUTPUT   (needs the npm package "xlsx": the file named by
+// SHEETJS_MODULE, as the caller found it, or else the package on NODE_PATH)
+const XLSX = require(process.env.SHEETJS_MODULE || "xlsx");
 
 const rows = Number(process.argv[2]);
 const output = process.argv[3];

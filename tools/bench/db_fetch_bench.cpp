@@ -4,9 +4,15 @@
 // columns without handing them over (engine_pass.h). The three are measured in turns,
 // several rounds, and the medians compared.
 //
-// Usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]
-//   DATABASE  a demo database, e.g. made by `dbinit --config <toml> --demo large`
-//   ROUNDS    rounds of each measurement (default 7)
+// The statement is the register's own (orders::ordersListSql), with no search text and
+// every payment type. The benchmark fails when the range holds no orders or the three sides
+// fetch different numbers of rows.
+//
+// Usage: db_fetch_bench [DATABASE | SIZE] [ROUNDS] [--only query|bare|engine] [--days N]
+//   DATABASE  a demo database file, e.g. made by `dbinit --config <toml> --demo large`
+//   SIZE      small | medium | large | CLIENTS,ORDERS: a fresh demo database of that size
+//             (default large: 100,000 orders)
+//   ROUNDS    rounds of each measurement after a warm-up (default 7)
 //   --only    runs one side once, for counting instructions
 //   with callgrind, e.g.
 //             valgrind --tool=callgrind --toggle-collect='*runQuery*' db_fetch_bench DB
@@ -28,35 +34,16 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "orders/orders_list_sql.h"
 #include "tools/bench/bare_fetch.h"
+#include "tools/bench/demo_database.h"
 #include "tools/bench/engine_pass.h"
+#include "tools/bench/figure.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::year_month_day;
-
-// The orders register's statement, as the orders list runs it.
-const std::string kOrdersSql =
-    "select * "
-    "  from v_orders"
-    " where orderdt between :p_edtfrom and :p_edtedttoo "
-    "     and ((nm CONTAINING coalesce(cast(:p_searchedit as varchar(200)),nm)"
-    "            or (cast(TPCD as varchar(200))  CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)) ,TPCD))"
-    "            or (cast(pincd_cl as varchar(200)) CONTAINING coalesce(cast(:p_searchedit as "
-    "varchar(200)),pincd))"
-    "            or (cast(phone as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),phone))"
-    "            or (ADDR CONTAINING coalesce(cast (:p_searchedit as varchar(200)),ADDR))"
-    "            or (cast(ORDERSTS as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),ORDERSTS))"
-    "            or (cast(rgnm as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),rgnm))"
-    "            or (cast(remark as varchar(200)) CONTAINING coalesce(cast (:p_searchedit as "
-    "varchar(200)),remark))))"
-    "     and type_payment like :p_type_payment"
-    "     ";
 
 // Time spent so far by every thread of the process, the embedded engine's included: unlike
 // the wall clock it hardly depends on what else the machine runs.
@@ -101,9 +88,10 @@ void setOrdersParameters(Statement& query, year_month_day from, year_month_day t
 }
 
 [[gnu::noinline]] QueryRun runQuery(db::Connection& connection, db::Transaction& read,
-                                    year_month_day from, year_month_day to) {
+                                    const std::string& sql, year_month_day from,
+                                    year_month_day to) {
     db::Query query{connection, read};
-    query.setSql(kOrdersSql);
+    query.setSql(sql);
     setOrdersParameters(query, from, to);
     const std::size_t heapBefore = heapInUse();
     const Timing time = timed([&] { query.open(); });
@@ -115,9 +103,10 @@ struct BareRun {
     bench::BareFetchResult result;
 };
 
-[[gnu::noinline]] BareRun runBare(bench::BareFetch& bare, year_month_day from, year_month_day to) {
+[[gnu::noinline]] BareRun runBare(bench::BareFetch& bare, const std::string& sql,
+                                  year_month_day from, year_month_day to) {
     bench::BareFetchResult result;
-    const Timing time = timed([&] { result = bare.run(kOrdersSql, from, to); });
+    const Timing time = timed([&] { result = bare.run(sql, from, to); });
     return {time, result};
 }
 
@@ -143,12 +132,6 @@ std::pair<year_month_day, year_month_day> lastDays(db::Connection& connection,
     return {year_month_day{from}, to};
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string dayText(year_month_day day) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
@@ -156,56 +139,57 @@ std::string dayText(year_month_day day) {
     return text;
 }
 
-// One side's figures over the rounds.
+// One side's figures over the rounds, in milliseconds.
 struct Side {
     std::vector<double> wall, cpu;
     void add(const Timing& time) {
-        wall.push_back(time.wall);
-        cpu.push_back(time.cpu);
+        wall.push_back(1000 * time.wall);
+        cpu.push_back(1000 * time.cpu);
     }
 };
 
 void printRatio(const char* what, const char* name, const std::vector<double>& side,
                 const char* referenceName, const std::vector<double>& reference, double target) {
-    std::printf("%s (median): %s %.3f s, %s %.3f s, ratio %.2f (target <= %.1f)\n", what, name,
-                median(side), referenceName, median(reference), median(side) / median(reference),
-                target);
+    const bench::Figure subject(side), base(reference);
+    std::printf("%s (median): %s %s, %s %s, ratio %.2f (target <= %.1f)\n", what, name,
+                subject.text().c_str(), referenceName, base.text().c_str(),
+                subject.median() / base.median(), target);
 }
 
-int run(const std::string& database, int rounds, const std::string& only, int days) {
-    db::ConnectionSettings settings;
-    settings.database = database;
-    db::Connection connection{settings};
+void run(const std::string& sizeOrFile, int rounds, const std::string& only, int days) {
+    const std::string sql = orders::ordersListSql();
+    bench::MeasuredDatabase database(sizeOrFile, "db-fetch");
+    db::Connection& connection = database.connection();
     db::Transaction read{connection, db::TransactionKind::ReadCommittedReadOnly};
-    bench::BareFetch bare{database, "SYSDBA"};
+    bench::BareFetch bare{database.path(), "SYSDBA"};
     const auto [from, to] = lastDays(connection, read, days);
-    bench::EnginePass engine{connection, read, kOrdersSql};
+    bench::EnginePass engine{connection, read, sql};
     setOrdersParameters(engine.statement(), from, to);
 
     if (only == "query") {
-        const QueryRun q = runQuery(connection, read, from, to);
+        const QueryRun q = runQuery(connection, read, sql, from, to);
         std::printf("query: %zu rows, %.3f s\n", q.rows, q.time.wall);
-        return 0;
+        return;
     }
     if (only == "bare") {
-        const BareRun b = runBare(bare, from, to);
+        const BareRun b = runBare(bare, sql, from, to);
         std::printf("bare: %llu rows, %.3f s\n", static_cast<unsigned long long>(b.result.rows),
                     b.time.wall);
-        return 0;
+        return;
     }
     if (only == "engine") {
         const EngineRun e = runEngine(engine, read);
         std::printf("engine: %llu rows, %.3f s\n", static_cast<unsigned long long>(e.rows),
                     e.time.wall);
-        return 0;
+        return;
     }
 
     std::printf("orders from %s to %s, %d rounds, the three sides taking turns\n",
                 dayText(from).c_str(), dayText(to).c_str(), rounds);
     // A first pass of each warms the page cache and the engine's metadata.
     runEngine(engine, read);
-    runBare(bare, from, to);
-    runQuery(connection, read, from, to);
+    runBare(bare, sql, from, to);
+    runQuery(connection, read, sql, from, to);
 
     Side query, bareLoop, engineOnly;
     std::vector<double> queryBytesPerRow;
@@ -215,14 +199,14 @@ int run(const std::string& database, int rounds, const std::string& only, int da
     for (int round = 0; round < rounds; ++round) {
         const std::function<void()> sides[] = {
             [&] {
-                const QueryRun q = runQuery(connection, read, from, to);
+                const QueryRun q = runQuery(connection, read, sql, from, to);
                 query.add(q.time);
                 queryRows = q.rows;
                 queryBytesPerRow.push_back(static_cast<double>(q.heapBytes) /
                                            static_cast<double>(std::max<std::size_t>(q.rows, 1)));
             },
             [&] {
-                lastBare = runBare(bare, from, to);
+                lastBare = runBare(bare, sql, from, to);
                 bareLoop.add(lastBare.time);
             },
             [&] {
@@ -237,21 +221,23 @@ int run(const std::string& database, int rounds, const std::string& only, int da
             sides[(round + i) % count]();
         }
         std::printf(
-            "  round %d: query %.3f s (CPU %.3f), bare %.3f s (CPU %.3f), engine %.3f s (CPU "
-            "%.3f)\n",
+            "  round %d: query %.1f ms (CPU %.1f), bare %.1f ms (CPU %.1f), engine %.1f ms (CPU "
+            "%.1f)\n",
             round + 1, query.wall.back(), query.cpu.back(), bareLoop.wall.back(),
             bareLoop.cpu.back(), engineOnly.wall.back(), engineOnly.cpu.back());
     }
-    if (queryRows != lastBare.result.rows || engineRows != lastBare.result.rows) {
-        std::fprintf(stderr, "row counts differ: query %zu, bare loop %llu, engine %llu\n",
-                     queryRows, static_cast<unsigned long long>(lastBare.result.rows),
-                     static_cast<unsigned long long>(engineRows));
-        return 1;
-    }
+    bench::require(queryRows > 0, "the range holds no orders");
+    bench::require(queryRows == lastBare.result.rows && engineRows == lastBare.result.rows,
+                   "row counts differ: query " + std::to_string(queryRows) + ", bare loop " +
+                       std::to_string(lastBare.result.rows) + ", engine " +
+                       std::to_string(engineRows));
 
     const double rawPerRow = static_cast<double>(lastBare.result.rawBytes) /
                              static_cast<double>(std::max<std::uint64_t>(lastBare.result.rows, 1));
-    const double heldPerRow = median(queryBytesPerRow);
+    const double heldPerRow = bench::Figure(queryBytesPerRow).median();
+    bench::require(heldPerRow > 0,
+                   "the heap the query holds was not measured (a sanitizer's allocator gives "
+                   "no heap figures: use a release build)");
     std::printf("rows fetched: %zu\n", queryRows);
     printRatio("wall time", "bare loop", bareLoop.wall, "engine only", engineOnly.wall, 2);
     printRatio("CPU time ", "bare loop", bareLoop.cpu, "engine only", engineOnly.cpu, 2);
@@ -261,38 +247,36 @@ int run(const std::string& database, int rounds, const std::string& only, int da
         "memory per row: db::Query holds %.1f bytes, raw data %.1f bytes, ratio %.2f (target "
         "<= 2)\n",
         heldPerRow, rawPerRow, heldPerRow / rawPerRow);
-    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(
-            stderr,
-            "usage: db_fetch_bench DATABASE [ROUNDS] [--only query|bare|engine] [--days N]\n");
-        return 2;
-    }
+    std::string sizeOrFile = "large";
     int rounds = 7;
     std::string only;
     int days = 365;
-    for (int i = 2; i < argc; ++i) {
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else if (arg == "--days" && i + 1 < argc) {
             days = std::max(1, std::atoi(argv[++i]));
+        } else if (positional++ == 0) {
+            sizeOrFile = arg;
         } else {
-            rounds = std::max(1, std::atoi(arg.c_str()));
+            rounds = std::atoi(arg.c_str());
         }
     }
-    int status;
-    try {
-        status = run(argv[1], rounds, only, days);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "db_fetch_bench: %s\n", error.what());
-        status = 1;
+    if (rounds < 1 || (!only.empty() && only != "query" && only != "bare" && only != "engine")) {
+        std::fprintf(stderr,
+                     "usage: db_fetch_bench [DATABASE | small|medium|large|CLIENTS,ORDERS] "
+                     "[ROUNDS] [--only query|bare|engine] [--days N]\n");
+        return 2;
     }
+    const int status =
+        bench::runBenchmark("db_fetch_bench", [&] { run(sizeOrFile, rounds, only, days); });
     db::shutdownFirebird();
     return status;
 }

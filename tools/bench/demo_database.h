@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "db/connection.h"
@@ -13,6 +15,9 @@
 #include "tools/demodata/demo_data.h"
 
 namespace bench {
+
+// A named size (small | medium | large) or "CLIENTS,ORDERS", e.g. "20000,1000000".
+std::optional<demodata::DemoSize> sizeFromText(std::string_view text);
 
 class DemoDatabase {
 public:
@@ -31,8 +36,14 @@ public:
     std::chrono::sys_days today() const { return today_; }
     // A folder for the benchmark's own files.
     const std::filesystem::path& folder() const { return folder_.path; }
+    // How long generating and loading the data took.
+    double secondsToMake() const { return secondsToMake_; }
 
 private:
+    // `started`: before the data is generated, which the members' initialisers do.
+    DemoDatabase(const demodata::DemoSize& size, std::string_view tag,
+                 std::chrono::steady_clock::time_point started);
+
     struct TemporaryFolder {
         explicit TemporaryFolder(std::filesystem::path folder);
         ~TemporaryFolder();
@@ -46,6 +57,27 @@ private:
     std::chrono::sys_days today_;
     demodata::DemoData data_;
     std::unique_ptr<db::Connection> connection_;
+    double secondsToMake_ = 0;
+};
+
+// The database a benchmark measures: a fresh demo database of a size (see sizeFromText) or
+// an existing database file (e.g. made by `dbinit --demo-clients 20000 --demo-orders
+// 1000000`).
+class MeasuredDatabase {
+public:
+    MeasuredDatabase(const std::string& sizeOrFile, std::string_view tag);
+
+    db::Connection& connection() { return demo_ ? demo_->connection() : *file_; }
+    // The file, for a second attachment of its own.
+    const std::string& path() const { return path_; }
+    // A folder for the benchmark's own files.
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::unique_ptr<DemoDatabase> demo_;
+    std::unique_ptr<db::Connection> file_;
+    std::string path_;
+    std::filesystem::path folder_;
 };
 
 }  // namespace bench

@@ -1,7 +1,7 @@
 #include "tools/bench/query_timing.h"
 
-#include <algorithm>
-#include <chrono>
+#include <fmt/format.h>
+
 #include <vector>
 
 #include "db/statement.h"
@@ -9,35 +9,30 @@
 
 namespace bench {
 
-double millisecondsOf(const std::function<void()>& work) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double medianMilliseconds(int rounds, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        times.push_back(millisecondsOf(work));
+std::size_t fetchBare(db::Connection& connection, const db::Query& query) {
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement statement(connection, query.sql());
+    for (const auto& name : query.parameterNames()) {
+        statement.setParameter(name, query.parameter(name));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    auto cursor = statement.openCursor(read);
+    std::vector<db::Value> row;
+    std::size_t rows = 0;
+    while (cursor.fetch(row)) {
+        ++rows;
+    }
+    read.commit();
+    return rows;
 }
 
-double bareFetch(db::Connection& connection, const db::Query& query) {
-    return millisecondsOf([&] {
-        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
-        db::Statement statement(connection, query.sql());
-        for (const auto& name : query.parameterNames()) {
-            statement.setParameter(name, query.parameter(name));
-        }
-        auto cursor = statement.openCursor(read);
-        std::vector<db::Value> row;
-        while (cursor.fetch(row)) {
-        }
-        read.commit();
-    });
+Figure bareFetch(db::Connection& connection, const db::Query& query, int rounds) {
+    std::size_t rows = 0;
+    const Figure figure = measure(rounds, [&] { rows = fetchBare(connection, query); });
+    require(rows > 0, "the bare fetch found no rows");
+    require(!query.active() || rows == query.recordCount(),
+            fmt::format("the bare fetch found {} rows, the screen holds {}", rows,
+                        query.recordCount()));
+    return figure;
 }
 
 }  // namespace bench

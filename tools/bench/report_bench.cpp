@@ -7,8 +7,11 @@
 // 2. SALDO_AKT for the demo client with the most orders over the last year, next to a bare
 //    select of that client's orders of the same year (target: at most 2x).
 //
-//   report_bench [rounds] [size]   rounds: default 7; size: small | medium | large (default
-//                                  large: 100,000 orders)
+// Medians of the rounds after a warm-up, with their spread. The benchmark fails when the
+// statement has no lines, the select no orders, or a file was not written.
+//
+//   report_bench [rounds] [size]   rounds: default 7; size: small | medium | large |
+//                                  CLIENTS,ORDERS (default large: 100,000 orders)
 //
 // Build in release (tools/setup.sh run) and run build/release/tools/bench/report_bench.
 #include <fmt/format.h>
@@ -30,6 +33,7 @@
 #include "reports/statement_template.h"
 #include "reports/statement_workbook.h"
 #include "tools/bench/demo_database.h"
+#include "tools/bench/figure.h"
 #include "xls/table_writer.h"
 #include "xls/xls_writer.h"
 #include "xls/xlsx_reader.h"
@@ -44,17 +48,8 @@ constexpr const char* kOrdersSql =
     "select * from TB_ORDERS where IDCLIENT = :p_idclient and ORDERDT between :p_beg and :p_end "
     "order by ORDERDT, ID";
 
-double milliseconds(const std::function<void()>& work) {
-    const auto start = steady_clock::now();
-    work();
-    return duration<double, std::milli>(steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::millisecondsOf;
+using bench::require;
 
 db::Date dayOf(sys_days day) {
     return db::Date{day};
@@ -108,11 +103,18 @@ void refreshOrderIndexStatistics(db::Connection& connection) {
 struct Ratio {
     std::vector<double> subject, reference;
     void print(const char* subjectName, const char* referenceName) const {
-        const double s = median(subject), r = median(reference);
-        fmt::print("  {:<44} {:9.1f} ms\n  {:<44} {:9.1f} ms\n  ratio {:.2f}x\n", subjectName, s,
-                   referenceName, r, s / r);
+        const bench::Figure s(subject), r(reference);
+        fmt::print("  {:<44} {}\n  {:<44} {}\n  ratio {:.2f}x\n", subjectName, s.text(),
+                   referenceName, r.text(), s.median() / r.median());
     }
 };
+
+// Fails unless `file` was written with something in it.
+void requireWritten(const std::filesystem::path& file) {
+    require(std::filesystem::exists(file) && std::filesystem::file_size(file) > 0,
+            file.filename().string() + " was not written");
+    std::filesystem::remove(file);
+}
 
 Ratio benchLongStatement(db::Connection& connection, int clientId, int rounds,
                          const std::filesystem::path& folder) {
@@ -127,26 +129,29 @@ Ratio benchLongStatement(db::Connection& connection, int clientId, int rounds,
     statement.setParameter("p_idclient", std::to_string(clientId));
     statement.open();
     const reports::QueryStatementRows rows(statement, formats);
+    require(rows.lineCount() > 0, "the long statement has no lines");
     fmt::print("statement of {} lines:\n", rows.lineCount());
 
     Ratio ratio;
     for (int round = 0; round <= rounds; ++round) {
-        const double filled = milliseconds([&] {
+        const double filled = millisecondsOf([&] {
             xls::Workbook book;
             xls::readXlsx(templ, book);
             reports::fillStatement(book, rows, "Составили настоящий акт");
             xls::saveXls(book, folder / "statement.xls");
         });
+        requireWritten(folder / "statement.xls");
         // The same lines as a plain table: only the line columns shown.
         for (std::size_t i = 0; i < statement.fieldCount(); ++i) {
             statement.field(i).setVisible(statement.field(i).name().starts_with("ROW_"));
         }
-        const double plain = milliseconds([&] {
+        const double plain = millisecondsOf([&] {
             xls::Workbook book;
             dataview::QueryTableSource source(statement);
             xls::writeTable(book.addSheet("Строки"), 0, 0, source);
             xls::saveXls(book, folder / "table.xls");
         });
+        requireWritten(folder / "table.xls");
         if (round > 0) {  // the first round warms up
             ratio.subject.push_back(filled);
             ratio.reference.push_back(plain);
@@ -170,7 +175,7 @@ Ratio benchSaldoAkt(db::Connection& connection, int clientId, sys_days today, in
     const auto statement = prepared(kStatementSql);
     const auto orders = prepared(kOrdersSql);
     const auto reopen = [](db::Query& query) {
-        return milliseconds([&] {
+        return millisecondsOf([&] {
             query.close();
             query.open();
         });
@@ -184,6 +189,8 @@ Ratio benchSaldoAkt(db::Connection& connection, int clientId, sys_days today, in
             ratio.reference.push_back(bare);
         }
     }
+    require(statement->recordCount() > 0, "SALDO_AKT gave no lines");
+    require(orders->recordCount() > 0, "the bare select found no orders");
     fmt::print("SALDO_AKT over a year: {} lines; bare select: {} orders\n",
                statement->recordCount(), orders->recordCount());
     read.commit();
@@ -193,13 +200,13 @@ Ratio benchSaldoAkt(db::Connection& connection, int clientId, sys_days today, in
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const auto size = demodata::sizeByName(argc > 2 ? argv[2] : "large");
-    if (!size) {
-        fmt::print(stderr, "usage: report_bench [rounds] [small|medium|large]\n");
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    const auto size = bench::sizeFromText(argc > 2 ? argv[2] : "large");
+    if (!size || rounds < 1) {
+        fmt::print(stderr, "usage: report_bench [rounds] [small|medium|large|CLIENTS,ORDERS]\n");
         return 2;
     }
-    try {
+    return bench::runBenchmark("report_bench", [&] {
         bench::DemoDatabase database(*size, "report-bench");
         const auto& data = database.data();
         std::map<int, int> ordersOf;  // client index → orders
@@ -218,14 +225,10 @@ int main(int argc, char** argv) {
         database.reattach();
         db::Connection& session = database.connection();
 
-        fmt::print("{} rounds after a warm-up, medians of wall time\n", rounds);
+        fmt::print("{} rounds after a warm-up, medians of wall time (min, max)\n", rounds);
         benchLongStatement(session, longId, rounds, database.folder())
             .print("filled into the template and written", "plain table of the same lines");
         benchSaldoAkt(session, busiestId, database.today(), rounds)
             .print("SALDO_AKT, client with most orders", "bare select of its orders");
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "report_bench: {}\n", error.what());
-        return 1;
-    }
-    return 0;
+    });
 }

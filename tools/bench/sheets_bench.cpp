@@ -1,22 +1,23 @@
 // The drivers' delivery sheets ("Заявки для водителей") for the last full month of a demo
 // database: the sheet queries alone (run and fetched into memory through db::Query, nothing
 // built) next to the whole build (the same queries, the workbook model and the BIFF8 file),
-// interleaved over several rounds after a warm-up. The workbook part is the whole build less
-// the queries; the write of the file is also timed on its own. Beside them, in the same
-// rounds, the engine alone (engine_pass.h) evaluating the rows of the sheets' statement and
-// one pass of V_SHEET_DETAIL over the month: what the database cannot avoid.
+// interleaved over several rounds after a warm-up. The workbook step (the model built from
+// the fetched lines and the file written) is measured on its own as the CPU time of the
+// thread doing it, from the first worksheet on: what the sheets add to their queries. Beside
+// them, in the same rounds, the engine alone (engine_pass.h) evaluating the rows of the
+// sheets' statement and one pass of V_SHEET_DETAIL over the month: what the database cannot
+// avoid. Medians with their spread; the benchmark fails when the month has no lines or no
+// sheets were written.
 //
 //   sheets_bench [rounds] [size | DATABASE]
-//       rounds: default 7; size: small | medium | large (default large: 100,000 orders,
-//       about 8,000 a month), made afresh; or an existing demo database file (e.g. made by
-//       `dbinit --config <toml> --demo-clients 20000 --demo-orders 1000000` today)
+//       rounds: default 7; size: small | medium | large | CLIENTS,ORDERS (default large:
+//       100,000 orders, about 8,000 a month), made afresh; or an existing demo database
+//       file (e.g. made by `dbinit --config <toml> --demo-clients 20000 --demo-orders
+//       1000000` today)
 //
-// Built in release: cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-// -DCMAKE_CXX_FLAGS=-Wno-restrict (GCC 12 reports false -Wrestrict overlaps at -O2), then
-// cmake --build build-release --target sheets_bench; run build-release/tools/bench/sheets_bench.
+// Built in release (tools/setup.sh run); run build/release/tools/bench/sheets_bench.
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -24,7 +25,9 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataview/export_file.h"
@@ -33,6 +36,7 @@
 #include "orders/sheets/driver_sheets.h"
 #include "tools/bench/demo_database.h"
 #include "tools/bench/engine_pass.h"
+#include "tools/bench/figure.h"
 #include "tools/demodata/demo_data.h"
 #include "xls/xls_writer.h"
 
@@ -47,10 +51,6 @@ struct Span {
     double cpu = 0;
 };
 
-Span operator+(Span a, Span b) {
-    return {a.wall + b.wall, a.cpu + b.cpu};
-}
-
 class Stopwatch {
 public:
     Stopwatch() : wall_(steady_clock::now()), cpu_(std::clock()) {}
@@ -64,10 +64,12 @@ private:
     std::clock_t cpu_;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+// CPU milliseconds of the calling thread: the workbook step runs on it alone, so its share
+// is counted without the engine's threads or anything else the machine runs.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 // The calendar month before the one of `today`: fully inside the demo data's year.
@@ -87,12 +89,14 @@ std::string dateText(const db::Date& day) {
 
 struct QueryRun {
     Span time;
+    double threadCpu = 0;   // of the calling thread
     std::size_t lines = 0;  // detail rows fetched: the lines of all sheets
 };
 
 // The sheet queries as the build runs them, each result only fetched.
 QueryRun runQueries(db::Connection& connection, const orders::sheets::Selection& selection) {
     const Stopwatch watch;
+    const double threadStart = threadCpuMilliseconds();
     db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
     QueryRun run;
     {
@@ -107,18 +111,20 @@ QueryRun runQueries(db::Connection& connection, const orders::sheets::Selection&
     }
     read.commit();
     run.time = watch.elapsed();
+    run.threadCpu = threadCpuMilliseconds() - threadStart;
     return run;
 }
 
 struct BuildRun {
-    Span build;  // the queries and the workbook model
-    Span write;  // the BIFF8 file
-    Span full() const { return build + write; }
+    Span full;            // the queries, the workbook model and the file
+    double workbook = 0;  // thread CPU of the model (from the first worksheet on) and the file
+    double write = 0;     // thread CPU of the file alone
     int sheets = 0;
     std::uintmax_t fileBytes = 0;
 };
 
-// DriverSheets::write, taken apart to time the model and the file on their own.
+// DriverSheets::write, taken apart: the queries are open and fetched when the first
+// worksheet is begun, so the workbook step's CPU is counted from there.
 BuildRun runBuild(db::Connection& connection, const orders::sheets::Selection& selection,
                   const std::filesystem::path& folder) {
     BuildRun run;
@@ -126,13 +132,21 @@ BuildRun runBuild(db::Connection& connection, const orders::sheets::Selection& s
     db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
     xls::Workbook book;
     orders::sheets::DriverSheets sheets(connection, read);
-    sheets.build(book, selection, "ООО «Чистый родник»");
+    std::optional<double> modelStart;
+    sheets.build(book, selection, "ООО «Чистый родник»", [&](const std::string&) {
+        if (!modelStart) {
+            modelStart = threadCpuMilliseconds();
+        }
+    });
+    const double modelEnd = threadCpuMilliseconds();
     read.commit();
-    run.build = building.elapsed();
-    const Stopwatch writing;
+    bench::require(modelStart.has_value(), "the month's sheets have no driver");
+    const double writeStart = threadCpuMilliseconds();
     const auto file = dataview::exportFile(folder, "E");
     xls::saveXls(book, file);
-    run.write = writing.elapsed();
+    run.write = threadCpuMilliseconds() - writeStart;
+    run.workbook = modelEnd - *modelStart + run.write;
+    run.full = building.elapsed();
     run.sheets = book.sheetCount();
     run.fileBytes = std::filesystem::file_size(file);
     std::filesystem::remove(file);
@@ -186,60 +200,15 @@ std::string sheetStatement(db::Connection& connection, const orders::sheets::Sel
     return queries.detail.sql();
 }
 
-// One clock's figures of a round.
-struct Round {
-    double queries = 0, full = 0, write = 0, engine = 0, view = 0;
-    double workbook() const { return full - queries; }
+// The figures of the rounds, one series each.
+struct Series {
+    std::vector<double> values;
+    bench::Figure figure() const { return bench::Figure(values); }
 };
 
-void printRound(const char* label, const Round& r) {
-    fmt::print(
-        "{:<13} queries {:7.1f}  full {:7.1f}  workbook part {:7.1f} (write {:5.1f}) {:5.1f}%"
-        "  engine only {:7.1f}  V_SHEET_DETAIL pass {:7.1f}\n",
-        label, r.queries, r.full, r.workbook(), r.write, 100 * r.workbook() / r.queries, r.engine,
-        r.view);
-}
-
-// Medians of each figure, and the ratios of the medians.
-void printMedians(const char* label, const std::vector<Round>& rounds) {
-    const auto of = [&](double Round::*figure) {
-        std::vector<double> values;
-        for (const Round& r : rounds) {
-            values.push_back(r.*figure);
-        }
-        return median(values);
-    };
-    const Round m{of(&Round::queries), of(&Round::full), of(&Round::write), of(&Round::engine),
-                  of(&Round::view)};
-    printRound(label, m);
-    fmt::print(
-        "{:<13} queries / engine only {:.2f}, queries / V_SHEET_DETAIL pass {:.2f} (target <= "
-        "2); workbook part / queries {:.1f}% (target < 10%)\n",
-        "", m.queries / m.engine, m.queries / m.view, 100 * m.workbook() / m.queries);
-}
-
-// The database measured: a fresh demo database of a named size or an existing file.
-struct Database {
-    std::unique_ptr<bench::DemoDatabase> demo;
-    std::unique_ptr<db::Connection> file;
-    std::filesystem::path folder;
-
-    explicit Database(const std::string& sizeOrFile) {
-        if (const auto size = demodata::sizeByName(sizeOrFile)) {
-            demo = std::make_unique<bench::DemoDatabase>(*size, "sheets");
-            folder = demo->folder();
-            return;
-        }
-        if (!std::filesystem::is_regular_file(sizeOrFile)) {
-            throw std::invalid_argument("no such size or database file: " + sizeOrFile);
-        }
-        db::ConnectionSettings settings;
-        settings.database = sizeOrFile;
-        settings.user = "SYSDBA";
-        file = std::make_unique<db::Connection>(settings);
-        folder = std::filesystem::temp_directory_path();
-    }
-    db::Connection& connection() { return demo ? demo->connection() : *file; }
+struct Rounds {
+    Series queriesWall, queriesCpu, queriesThread, fullWall, fullCpu, workbook, write, engineWall,
+        engineCpu, viewWall, viewCpu;
 };
 
 }  // namespace
@@ -247,14 +216,13 @@ struct Database {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
     if (rounds < 1) {
-        std::cerr << "usage: sheets_bench [rounds] [small|medium|large|DATABASE]\n";
+        std::cerr << "usage: sheets_bench [rounds] [small|medium|large|CLIENTS,ORDERS|DATABASE]\n";
         return 2;
     }
-    int status = 0;
-    try {
-        Database database(argc > 2 ? argv[2] : "large");
+    const int status = bench::runBenchmark("sheets_bench", [&] {
+        bench::MeasuredDatabase database(argc > 2 ? argv[2] : "large", "sheets");
         auto& connection = database.connection();
-        const auto& folder = database.folder;
+        const auto& folder = database.folder();
         const auto selection = lastFullMonth(floor<days>(system_clock::now()));
         EngineRun engine(connection, sheetStatement(connection, selection), selection);
         EngineRun view(connection,
@@ -262,14 +230,15 @@ int main(int argc, char** argv) {
                        ":p_edtedttoo",
                        selection);
         view.run();
-        fmt::print("{} orders from {} to {}; times in ms\n", view.rows(), dateText(selection.first),
-                   dateText(selection.last));
+        bench::require(view.rows() > 0, "the month holds no orders");
+        fmt::print("{} orders from {} to {}; {} rounds after a warm-up; times in ms\n", view.rows(),
+                   dateText(selection.first), dateText(selection.last), rounds);
 
         // Warm-up: page cache and statement plans.
         runQueries(connection, selection);
         runBuild(connection, selection, folder);
         engine.run();
-        std::vector<Round> wall, cpu;
+        Rounds figures;
         QueryRun queries;
         BuildRun build;
         for (int round = 1; round <= rounds; ++round) {
@@ -285,21 +254,55 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 4; ++i) {
                 parts[(round + i) % 4]();
             }
-            wall.push_back({queries.time.wall, build.full().wall, build.write.wall, engineTime.wall,
-                            viewTime.wall});
-            cpu.push_back({queries.time.cpu, build.full().cpu, build.write.cpu, engineTime.cpu,
-                           viewTime.cpu});
-            printRound(fmt::format("round {} wall", round).c_str(), wall.back());
-            printRound("        cpu", cpu.back());
+            for (const auto& [series, value] : {
+                     std::pair{&Rounds::queriesWall, queries.time.wall},
+                     {&Rounds::queriesCpu, queries.time.cpu},
+                     {&Rounds::queriesThread, queries.threadCpu},
+                     {&Rounds::fullWall, build.full.wall},
+                     {&Rounds::fullCpu, build.full.cpu},
+                     {&Rounds::workbook, build.workbook},
+                     {&Rounds::write, build.write},
+                     {&Rounds::engineWall, engineTime.wall},
+                     {&Rounds::engineCpu, engineTime.cpu},
+                     {&Rounds::viewWall, viewTime.wall},
+                     {&Rounds::viewCpu, viewTime.cpu},
+                 }) {
+                (figures.*series).values.push_back(value);
+            }
+            fmt::print(
+                "round {}: queries {:.1f} (CPU {:.1f}), full build {:.1f} (CPU {:.1f}), workbook "
+                "step CPU {:.1f} (write {:.1f}), engine only {:.1f}, V_SHEET_DETAIL pass {:.1f}\n",
+                round, queries.time.wall, queries.time.cpu, build.full.wall, build.full.cpu,
+                build.workbook, build.write, engineTime.wall, viewTime.wall);
         }
-        printMedians("median wall", wall);
-        printMedians("median cpu", cpu);
+        bench::require(queries.lines > 0, "the sheet queries fetched no lines");
+        bench::require(build.sheets > 0 && build.fileBytes > 0, "no sheets were written");
+
+        const auto show = [](const char* name, const Series& series) {
+            fmt::print("  {:<34} {}\n", name, series.figure().text());
+        };
+        fmt::print("medians:\n");
+        show("queries, wall", figures.queriesWall);
+        show("queries, CPU", figures.queriesCpu);
+        show("queries, CPU of the thread", figures.queriesThread);
+        show("full build, wall", figures.fullWall);
+        show("full build, CPU", figures.fullCpu);
+        show("workbook step, CPU of the thread", figures.workbook);
+        show("  of which the file", figures.write);
+        show("engine only, wall", figures.engineWall);
+        show("engine only, CPU", figures.engineCpu);
+        show("V_SHEET_DETAIL pass, wall", figures.viewWall);
+        show("V_SHEET_DETAIL pass, CPU", figures.viewCpu);
+        const double queriesWall = figures.queriesWall.figure().median();
+        fmt::print(
+            "queries / engine only {:.2f}, queries / V_SHEET_DETAIL pass {:.2f} (target <= 2); "
+            "workbook step / queries {:.1f}% of their thread's CPU (target < 10%)\n",
+            queriesWall / figures.engineWall.figure().median(),
+            queriesWall / figures.viewWall.figure().median(),
+            100 * figures.workbook.figure().median() / figures.queriesThread.figure().median());
         fmt::print("{} rows of the statement, {} sheet lines on {} sheets, file {} bytes\n",
                    engine.rows(), queries.lines, build.sheets, build.fileBytes);
-    } catch (const std::exception& error) {
-        std::cerr << "sheets_bench: " << error.what() << '\n';
-        status = 1;
-    }
+    });
     db::shutdownFirebird();
     return status;
 }
