@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tools/bench/hostile/sign_in.h"
+
 namespace bench {
 
 namespace json = boost::json;
@@ -59,16 +61,16 @@ void append(json::array& all, const json::array& ops) {
 
 }  // namespace
 
-OperatorClient::OperatorClient(std::uint16_t port, const std::string& password) : client_(port) {
-    client_.openPage();
-    json::array ops = client_.send("", "");
-    client_.send(BrowserClient::idOf(ops, "undtLogin"), "value", {{"value", "admin"}});
-    client_.send(BrowserClient::idOf(ops, "undtpass"), "value", {{"value", password}});
-    append(ops, client_.send(BrowserClient::idOf(ops, "btnLogin"), "click"));
-    const std::string menu = BrowserClient::idOf(ops, "UniTreeMenu_left");
-    if (menu.empty()) {
+OperatorClient::OperatorClient(std::uint16_t port, const std::string& password,
+                               const std::string& source)
+    : client_(port, source) {
+    LoginForm form(client_);
+    auto signIn = form.submit("admin", password);
+    if (!signIn.signedIn) {
         throw std::runtime_error("the operator could not sign in");
     }
+    json::array ops = std::move(signIn.ops);
+    const std::string menu = BrowserClient::idOf(ops, "UniTreeMenu_left");
     append(ops,
            client_.send(menu, "select", {{"item", menuItem(ops, "UniTreeMenu_left", "Заказы")}}));
     grid_ = BrowserClient::idOf(ops, "grdorders");

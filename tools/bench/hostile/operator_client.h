@@ -8,10 +8,10 @@
 namespace bench {
 
 // The one operator of the hostile benchmark: signs in as the administrator, opens the orders
-// register and turns its pages, one event per turn.
+// register and turns its pages, one event per turn, from loopback address `source`.
 class OperatorClient {
 public:
-    OperatorClient(std::uint16_t port, const std::string& password);
+    OperatorClient(std::uint16_t port, const std::string& password, const std::string& source);
     // Turns to the next page (back to the first after the last); returns the event's
     // round trip in milliseconds. Throws when the server answers with an error.
     double turnPage();

@@ -10,7 +10,8 @@ namespace bench {
 namespace http = boost::beast::http;
 namespace json = boost::json;
 
-BrowserClient::BrowserClient(std::uint16_t port) : socket_(io_), port_(port) {
+BrowserClient::BrowserClient(std::uint16_t port, const std::string& source)
+    : socket_(io_, {boost::asio::ip::make_address(source), 0}), port_(port) {
     socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port_});
     // As browsers do: a request's header and body are not held back for acknowledgements.
     socket_.set_option(boost::asio::ip::tcp::no_delay(true));

@@ -12,7 +12,9 @@ namespace bench {
 // One simulated browser: a keep-alive connection, its cookie, its session and sequence.
 class BrowserClient {
 public:
-    explicit BrowserClient(std::uint16_t port);
+    // Connects to the server on 127.0.0.1 from `source` (any loopback address: Linux routes all
+    // of 127/8 to the loopback device), so that clients can come from different addresses.
+    explicit BrowserClient(std::uint16_t port, const std::string& source = "127.0.0.1");
 
     // GET <path>: takes the cookie and the session token from the page.
     void openPage();
