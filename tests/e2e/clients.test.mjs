@@ -100,3 +100,20 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   await nothing.locator('button').click();
   await page.close();
 });
+
+test('the bottle balances are in sight without scrolling at 1366 and 1920 wide', async () => {
+  const page = await openClients();
+  for (const [width, height] of [[1366, 768], [1920, 1080]]) {
+    await page.setViewportSize({ width, height });
+    const bottles = grid(page).locator('.tabulator-col-group', { hasText: 'БУТЫЛИ' });
+    await page.waitForFunction(
+      (w) => document.documentElement.clientWidth === w && !document.querySelector(
+        '[data-name="undbgrdClients"] .tabulator-tableholder')?.scrollLeft, width);
+    const box = await bottles.boundingBox();
+    const view = await grid(page).locator('.tabulator-tableholder').boundingBox();
+    assert.ok(box.x >= view.x && box.x + box.width <= view.x + view.width,
+              `bottles at ${box.x}..${box.x + box.width}, list at ${view.x}..${view.x + view.width}`);
+    await screenshot(page, `clients-${width}`);
+  }
+  await page.close();
+});
