@@ -3,6 +3,7 @@
 #include "admin/edit_stamp.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
+#include "host/window_icons.h"
 #include "web/session.h"
 
 namespace {
@@ -10,7 +11,6 @@ namespace {
 constexpr int kWidth = 520;
 constexpr int kFieldLeft = 12;
 constexpr int kFieldWidth = kWidth - 2 * kFieldLeft - 4;
-constexpr int kWindowIcon = 9;
 
 constexpr const char* kInsertDriverSql =
     "INSERT INTO TB_DRIVER\n"
@@ -156,7 +156,7 @@ TfrmedtDriver::~TfrmedtDriver() {
 
 void TfrmedtDriver::prepareNew() {
     setCaption("Создание водителя");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     qryrefRegions.open();
     pointAt(qryedtDriver, "select * from TB_DRIVER where ID=-1", std::nullopt);
     pointAt(qryRegionList, "select * from TB_DRIVERSTR where IDDRIVER = -1", std::nullopt);
@@ -165,7 +165,7 @@ void TfrmedtDriver::prepareNew() {
 
 void TfrmedtDriver::prepare(int id) {
     setCaption("Редактирование водителя");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     // The region names first: the assignments look their names up as they are read.
     qryrefRegions.open();
     pointAt(qryedtDriver, "select * from tb_driver where ID = :p_id", id);

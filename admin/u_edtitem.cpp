@@ -3,10 +3,10 @@
 #include "admin/edit_stamp.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
+#include "host/window_icons.h"
 
 namespace {
 
-constexpr int kWindowIcon = 8;
 constexpr int kLeft = 12;
 constexpr int kWidth = 400;
 constexpr int kFieldWidth = kWidth - 2 * kLeft;
@@ -71,14 +71,14 @@ Tfrmedtitem::Tfrmedtitem(web::Session& session)
 
 void Tfrmedtitem::prepareNew() {
     setCaption("Создание товар и услуги");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     pointAt(qryedtItems, "select * from tb_goods where ID=-1", std::nullopt);
     qryedtItems.append();
 }
 
 void Tfrmedtitem::prepare(int id) {
     setCaption("Редактирование товар и услуги");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     pointAt(qryedtItems, "select * from tb_goods where ID = :p_id", id);
     qryedtItems.edit();
     admin::stampEditedRow(qryedtItems, module.UserId);

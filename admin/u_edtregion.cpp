@@ -4,10 +4,9 @@
 #include "dataview/clock.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
+#include "host/window_icons.h"
 
 namespace {
-
-constexpr int kWindowIcon = 3;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_REGION\n"
@@ -53,14 +52,14 @@ TfrmedtRegion::TfrmedtRegion(web::Session& session)
 
 void TfrmedtRegion::prepareNew() {
     setCaption("Создание района");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     pointAt(qryedtRegion, "select * from tb_region where ID=-1", std::nullopt);
     qryedtRegion.append();
 }
 
 void TfrmedtRegion::prepare(int id) {
     setCaption("Редактирование района");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     pointAt(qryedtRegion, "select * from tb_region where ID = :p_id", id);
     qryedtRegion.edit();
 }

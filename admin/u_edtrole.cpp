@@ -4,6 +4,7 @@
 #include "dataview/grid_column.h"
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
+#include "host/window_icons.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ constexpr int kFieldLeft = 12;
 constexpr int kFieldWidth = kWidth - 2 * kFieldLeft;
 constexpr int kHeight = 470;
 constexpr int kGridTop = 108;
-constexpr int kWindowIcon = 2;
 
 constexpr const char* kInsertRoleSql =
     "INSERT INTO TBL_ROLE\n"
@@ -117,7 +117,7 @@ TfrmedtRole::~TfrmedtRole() {
 
 void TfrmedtRole::prepareNew() {
     setCaption("Создание тип пользователя");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     pointAt(qryedtRole, "select * from tbl_role where ID=-1", std::nullopt);
     // The module names first: the rights look their names up as they are read.
     qryTempRoles.open();
@@ -139,7 +139,7 @@ void TfrmedtRole::prepareNew() {
 
 void TfrmedtRole::prepare(int id) {
     setCaption("Редактирование тип пользователя");
-    setIcon(module.iconwindows.icon(kWindowIcon));
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     pointAt(qryedtRole, "select * from tbl_role where ID = :p_id", id);
     qryTempRoles.open();
     pointAt(qryRoleList, "select * from tbl_role_modules where role_ID = :p_id", id);

@@ -8,6 +8,7 @@
 #include "dataview/storable_text.h"
 #include "host/main_module.h"
 #include "host/password.h"
+#include "host/window_icons.h"
 #include "web/session.h"
 
 namespace {
@@ -18,8 +19,6 @@ constexpr int kFieldWidth = kWidth - 2 * kFieldLeft;
 constexpr int kHalfWidth = (kFieldWidth - 12) / 2;
 constexpr int kRightColumn = kFieldLeft + kHalfWidth + 12;
 constexpr int kEyeWidth = 32;
-constexpr int kNewUserIcon = 0;
-constexpr int kExistingUserIcon = 1;
 
 // Rows of the layout: each field's caption sits 20 px above it.
 constexpr int kLoginTop = 30;
@@ -147,7 +146,7 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
 
 void TfrmEdtUsr::prepareNew() {
     setCaption("Создание пользователя");
-    setIcon(module.iconwindows.icon(kNewUserIcon));
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     qryRole.open();
     pointAt(qryEdtUsr, "select * from tb_users where ID=-1", std::nullopt);
     qryEdtUsr.append();
@@ -155,7 +154,7 @@ void TfrmEdtUsr::prepareNew() {
 
 void TfrmEdtUsr::prepare(int id) {
     setCaption("Редактирование пользователя");
-    setIcon(module.iconwindows.icon(kExistingUserIcon));
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     existing_ = true;
     qryRole.open();
     pointAt(qryEdtUsr, "select * from tb_users where ID = :p_id", id);

@@ -1,5 +1,6 @@
 #include "clients/u_clients.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dataview/grid_column.h"
@@ -71,6 +72,10 @@ constexpr FieldLabel kHistoryFields[] = {
     {"SUMMA", "СУММА"},
 };
 
+// The clients list's column group of bottle balances, and its columns frozen at the left.
+constexpr const char* kBottles = "БУТЫЛИ";
+constexpr std::size_t kFrozenColumns = 3;
+
 // Picture column tag, as the picture callbacks recognise it.
 constexpr int kPictureTag = 255;
 // The columns at these positions (1-based, as the grids list them) cannot be hidden.
@@ -123,21 +128,28 @@ std::vector<web::DataGridColumn> clientColumns() {
         address,
         gridColumn("RGNM", " РАЙОН", 130),
         gridColumn("DRVNM", " ВОДИТЕЛЬ", 150),
-        gridColumn("QTY", " ПЛАН", 80, "БУТЫЛИ"),
-        gridColumn("LSTDQTY", " ФАКТ", 80, "БУТЫЛИ"),
-        gridColumn("BAL", " ОСТАТОК", 90, "БУТЫЛИ"),
-        gridColumn("LSTRQTY", " ВОЗВРАТ", 90, "БУТЫЛИ"),
-        gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 90, "БУТЫЛИ"),
+        gridColumn("QTY", " ПЛАН", 80, kBottles),
+        gridColumn("LSTDQTY", " ФАКТ", 80, kBottles),
+        gridColumn("BAL", " ОСТАТОК", 90, kBottles),
+        gridColumn("LSTRQTY", " ВОЗВРАТ", 90, kBottles),
+        gridColumn("BALTARA", " ОСТАТОК <BR>ПУСТЫХ", 90, kBottles),
         gridColumn("CRTIME", " ДАТА<BR> ДОБАВЛЕНИЕ", 130),
         gridColumn("CRUSRNM", " КТО<BR> ДОБАВИЛ", 140),
         gridColumn("EDTIME", "ДАТА <BR>ИЗМЕНЕНИЯ", 130),
         gridColumn("EDUSRNM", " КТО <BR>ИЗМЕНИЛ", 140),
         gridColumn("STSNM", " СОСТОЯНИЯ", 100),
         actions};
-    for (std::size_t i = 0; i < 6; ++i) {
+    keepFixedColumns(columns);
+    // The bottle balances are the point of the register: they follow the frozen picture, ID
+    // and name, so that a 1366 px screen shows them without scrolling.
+    const auto bottles = std::find_if(columns.begin(), columns.end(),
+                                      [](const auto& column) { return column.group == kBottles; });
+    const auto afterBottles = std::find_if(
+        bottles, columns.end(), [](const auto& column) { return column.group != kBottles; });
+    std::rotate(columns.begin() + kFrozenColumns, bottles, afterBottles);
+    for (std::size_t i = 0; i < kFrozenColumns; ++i) {
         columns[i].frozen = true;
     }
-    keepFixedColumns(columns);
     return columns;
 }
 

@@ -140,7 +140,6 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
     setFont(kFont, 13);
     setKeyNavigation(true);
     setClosable(true);
-    setIcon(module.iconwindows.icon(kIconIndex));
 
     UniContainerPanel1.setName("UniContainerPanel1");
     UniContainerPanel1.setPosition(0, 0);

@@ -36,7 +36,6 @@ public:
     ~Tfrmedtclient() override;
 
     // Picture of the dialog's window in the session's 16×16 list.
-    static constexpr int kIconIndex = 12;
 
     // A new client: caption "НОВЫЙ КЛИЕНТ", an empty row query with one appended row (which
     // gets its key and defaults). An existing client: caption "РЕДАКТИРОВАНИЕ КЛИЕНТА", its

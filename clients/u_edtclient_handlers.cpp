@@ -9,6 +9,7 @@
 #include "dataview/storable_text.h"
 #include "db/display_format.h"
 #include "host/main_module.h"
+#include "host/window_icons.h"
 #include "web/session.h"
 
 namespace clients {
@@ -30,6 +31,7 @@ std::string balanceText(const db::Value& value) {
 
 void Tfrmedtclient::prepareNewClient() {
     setCaption("НОВЫЙ КЛИЕНТ");
+    setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     qryedtClients.setCachedUpdates(true);
     qryedtClients.setSql("select * from tb_clients where ID=-1");
     qryedtClients.open();
@@ -38,6 +40,7 @@ void Tfrmedtclient::prepareNewClient() {
 
 void Tfrmedtclient::prepareClient(int id) {
     setCaption("РЕДАКТИРОВАНИЕ КЛИЕНТА");
+    setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     qryedtClients.setCachedUpdates(true);
     qryedtClients.setSql("select * from tb_clients where ID=:P_ID");
     qryedtClients.setParameter("p_id", id);

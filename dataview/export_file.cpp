@@ -2,6 +2,8 @@
 
 #include "dataview/date_text.h"
 #include "dataview/safe_file_name.h"
+#include "web/dialogs.h"
+#include "web/session.h"
 
 namespace dataview {
 
@@ -17,6 +19,18 @@ std::filesystem::path exportFile(const std::filesystem::path& folder, std::strin
                                  db::Timestamp moment) {
     return folder / (safeFileName(prefix, kMaxFileNameBytes - kTimeAndExtension) +
                      momentText(moment, "hhnnss") + ".xls");
+}
+
+void sendDownload(web::Session& session, const std::optional<std::filesystem::path>& file) {
+    if (file) {
+        session.download(*file, file->filename().string());
+        return;
+    }
+    web::MessageBox box;
+    box.title = "Скачать в Excel";
+    box.message = "Нет данных для выгрузки";
+    box.icon = "fa fa-info-circle";
+    session.messageBox(box);
 }
 
 }  // namespace dataview

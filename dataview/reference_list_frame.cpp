@@ -101,15 +101,23 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
 
     qryList.setSql(declaration_.openSql);
     qryList.setKeyFields("ID");
-    // Fractional numbers (prices) show with two decimals and digit groups.
+    // Fractional numbers (prices) show with two decimals and digit groups. The list has
+    // already heard of the open when this runs, so it is told again when a format is new:
+    // otherwise the first open would show "150" where every later one shows "150,00".
     qryList.afterOpen = [](db::Query& query) {
+        bool formatted = false;
         for (std::size_t i = 0; i < query.fieldCount(); ++i) {
             auto& field = query.field(i);
             const auto type = field.type();
             if ((type == db::FieldType::Double || type == db::FieldType::Numeric) &&
                 field.displayFormat().empty()) {
                 field.setDisplayFormat(kNumberFormat);
+                formatted = true;
             }
+        }
+        if (formatted) {  // enabling the controls again tells the views to redraw the rows
+            query.disableControls();
+            query.enableControls();
         }
     };
 

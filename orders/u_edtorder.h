@@ -4,6 +4,7 @@
 
 #include "dataview/query_data_source.h"
 #include "db/query.h"
+#include "host/window_icons.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 #include "web/controls/form.h"
@@ -32,12 +33,12 @@ public:
     int iconIndex() const { return iconIndex_; }
     bool editMode() const { return iconIndex_ == kEditIconIndex; }
 
-    static constexpr int kNewIconIndex = 11;
-    static constexpr int kEditIconIndex = 7;
+    static constexpr int kNewIconIndex = host::kCreateWindowIcon;
+    static constexpr int kEditIconIndex = host::kEditWindowIcon;
 
     // What the orders list does before showing the dialog. A new order: caption
-    // "НОВЫЙ ЗАКАЗ", icon 11, an empty row query with one appended row (which gets the
-    // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", icon 7, the order's row
+    // "НОВЫЙ ЗАКАЗ", a plus icon, an empty row query with one appended row (which gets the
+    // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", a pencil icon, the order's row
     // in edit state with EDUSRID set to the user. Cached updates are on in both cases.
     void prepareNewOrder();
     void prepareOrder(int id);

@@ -1,6 +1,7 @@
 #include "orders/u_orders_export.h"
 
 #include "dataview/clock.h"
+#include "dataview/export_file.h"
 #include "dataview/grid_column.h"
 #include "host/formats.h"
 #include "host/main_module.h"
@@ -27,10 +28,6 @@ sheets::Selection selectionOf(Tframe_orders& frame) {
 
 std::string reportTime(const host::FormatSettings& formats) {
     return host::formatDateTime(formats.shortDateFormat + " hh:nn:ss", dataview::now(), formats);
-}
-
-void send(web::Session& session, const std::filesystem::path& file) {
-    session.download(file, file.filename().string());
 }
 
 }  // namespace
@@ -60,6 +57,7 @@ void offerOrdersDownloads(Tframe_orders& frame) {
 
 void downloadDriverSheets(Tframe_orders& frame) {
     if (frame.orders().isEmpty()) {
+        dataview::sendDownload(frame.session(), std::nullopt);
         return;
     }
     web::Session& session = frame.session();
@@ -70,13 +68,12 @@ void downloadDriverSheets(Tframe_orders& frame) {
                                        session.showMask("Формирую завку для водителя: " + driver);
                                        session.flush();
                                    });
-    if (file) {
-        send(session, *file);
-    }
+    dataview::sendDownload(session, file);
 }
 
 void downloadOrdersWorkbook(Tframe_orders& frame) {
     if (frame.orders().isEmpty()) {
+        dataview::sendDownload(frame.session(), std::nullopt);
         return;
     }
     web::Session& session = frame.session();
@@ -85,9 +82,7 @@ void downloadOrdersWorkbook(Tframe_orders& frame) {
     const auto file = sheets::writeOrdersWorkbook(
         book, frame.orders(), dataview::shownFields(frame.grid()), frame.grid().title(),
         reportTime(module.formats()), session.cacheFolder());
-    if (file) {
-        send(session, *file);
-    }
+    dataview::sendDownload(session, file);
 }
 
 }  // namespace orders

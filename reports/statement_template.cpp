@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xls/page_breaks.h"
 #include "xls/sum_formula.h"
 
 namespace reports {
@@ -279,6 +280,9 @@ void fillStatement(xls::Workbook& book, const StatementRows& rows, std::string_v
         amounts = fillLines(band, rows);
         followBand(totals, band, (static_cast<int>(rows.lineCount()) - 1) * band.height());
         writeTotals(totals, &band, amounts);
+        // The rows under the lines (totals, closing balances, signatures) print on one page.
+        const int closing = band.first + static_cast<int>(rows.lineCount()) * band.height();
+        xls::keepRowsTogether(*band.sheet, closing, band.sheet->rowCount() - 1);
         return;
     }
     // No lines: every band goes, and the totals show 0.

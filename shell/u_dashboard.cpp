@@ -48,9 +48,10 @@ Tframe_dashboard::Tframe_dashboard(web::Component& parent)
 
     UniPanel1.setRegion("center");
     UniPanel1.setBackground("#FFFFFF");
-    UniPanel2.setHeight("60%");
+    // The upper list and the chart take half the height; the two lists below share the other
+    // half, half of the width each, so that at 768 px high each shows several rows.
+    UniPanel2.setHeight("50%");
     UniPanel2.setLayout("border");
-    // West and centre share the remaining 40 % of the height, half of the width each.
     UniPanel3.setWidth("50%");
     UniPanel4.setBodyPadding(10);
 

@@ -180,6 +180,19 @@ void putWsBool(std::string& out, bool fitToPages) {
     put16(out, 0x04C1u | (fitToPages ? 0x0100u : 0u));
 }
 
+void putHorizontalPageBreaks(std::string& out, const std::vector<int>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    RecordScope record(out, kHorizontalPageBreaks);
+    put16(out, static_cast<unsigned>(rows.size()));
+    for (const int row : rows) {
+        put16(out, static_cast<unsigned>(row));
+        put16(out, 0);  // across every column
+        put16(out, 255);
+    }
+}
+
 void putWindow2(std::string& out, bool selected) {
     RecordScope record(out, kWindow2);
     // Grid lines, headers, zeros, automatic grid colour, outline symbols; the first sheet

@@ -18,6 +18,7 @@ namespace xls::biff {
 enum : unsigned {
     kFormula = 0x0006,
     kEof = 0x000A,
+    kHorizontalPageBreaks = 0x001B,
     kHeader = 0x0014,
     kFooter = 0x0015,
     kContinue = 0x003C,
@@ -72,6 +73,8 @@ void putBoundSheet(std::string& out, std::uint32_t position, std::u16string_view
 void putHeaderFooter(std::string& out, unsigned type, std::u16string_view text);
 void putSetup(std::string& out, const PageSetup& setup);
 void putWsBool(std::string& out, bool fitToPages);
+// HORIZONTALPAGEBREAKS: a page starts at each of `rows` (none: no record).
+void putHorizontalPageBreaks(std::string& out, const std::vector<int>& rows);
 void putWindow2(std::string& out, bool selected);
 // A font; colour is a palette index or 0x7FFF for automatic.
 void putFont(std::string& out, const Font& font, unsigned colour);

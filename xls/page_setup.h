@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace xls {
 
@@ -38,6 +39,9 @@ struct PageSetup {
     // repeatFirstRow is negative.
     int repeatFirstRow = -1;
     int repeatLastRow = -1;
+
+    // Rows (0-based, ascending) that start a new page wherever the automatic breaks fall.
+    std::vector<int> rowBreaks;
 
     bool repeatsRows() const { return repeatFirstRow >= 0 && repeatLastRow >= repeatFirstRow; }
 };

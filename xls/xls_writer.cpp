@@ -253,6 +253,7 @@ void putSheet(StreamOut& stream, const Sheet& sheet, bool first, const StyleTabl
     putSmallRecord(out, 0x0080, {0, 0, 0, 0});  // GUTS
     putSmallRecord(out, 0x0225, {0, 255});      // DEFAULTROWHEIGHT: 12.75 pt
     putWsBool(out, sheet.pageSetup().fitToPages);
+    putHorizontalPageBreaks(out, sheet.pageSetup().rowBreaks);
     putPageSetup(out, sheet.pageSetup());
     putSmallRecord(out, 0x0055, {8});  // DEFCOLWIDTH
     for (int col = 0; col < sheet.columnsWithWidth(); ++col) {

@@ -176,17 +176,23 @@ TEST_F(ClientsFrame, TheSearchTextReachesTheHighlighterAsData) {
 TEST_F(ClientsFrame, GridsShowTheirPicturesAndKeepTheFixedColumns) {
     auto& grid = frame().grid();
     ASSERT_EQ(grid.columnCount(), 22u);
-    EXPECT_EQ(grid.column(4).title, " ДАТА <BR>РЕГИСТРАЦИЯ");
-    EXPECT_EQ(grid.column(15).group, "БУТЫЛИ");
-    EXPECT_TRUE(grid.column(5).frozen);
-    EXPECT_FALSE(grid.column(6).frozen);
+    EXPECT_EQ(grid.column(9).title, " ДАТА <BR>РЕГИСТРАЦИЯ");
+    // The bottle group comes right after the frozen picture, ID and name.
+    EXPECT_EQ(grid.column(2).field, "NM");
+    EXPECT_TRUE(grid.column(2).frozen);
+    EXPECT_FALSE(grid.column(3).frozen);
+    for (std::size_t i = 3; i < 8; ++i) {
+        EXPECT_EQ(grid.column(i).group, "БУТЫЛИ") << i;
+    }
+    EXPECT_EQ(grid.column(3).field, "QTY");
+    EXPECT_EQ(grid.column(8).field, "TPCD");
     std::vector<std::size_t> locked;
     for (std::size_t i = 0; i < grid.columnCount(); ++i) {
         if (!grid.column(i).hideable) {
             locked.push_back(i);
         }
     }
-    EXPECT_THAT(locked, ElementsAre(0, 10, 11, 21));
+    EXPECT_THAT(locked, ElementsAre(0, 3, 15, 21));  // the picture, plan, driver, actions
     EXPECT_EQ(grid.column(21).actions.size(), 2u);
     EXPECT_EQ(pageColumn(grid, 0)[0], "dropline/files/client.png");
     EXPECT_EQ(pageColumn(frame().historyGrid(), 0)[0], "dropline/files/customerorder.png");

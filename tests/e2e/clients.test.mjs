@@ -1,5 +1,6 @@
 // The clients register in a real browser: search with its highlight, a new client through
-// the editor (with a refused duplicate contract first), and the clients workbook.
+// the editor (with a refused duplicate contract first), and the clients workbook (or, for an
+// empty list, the word that there is nothing to download).
 // seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -44,6 +45,11 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.equal((await mark.first().innerText()).toLowerCase(), 'ромаш');
   assert.match(await history(page).innerText(), /E2E-002/);
   await screenshot(page, 'clients-search');
+  // The search takes е and ё as one letter, and so does the highlight.
+  await search(page).fill('пётр');
+  await waitForRows(page, 1);
+  await page.waitForFunction(() => document.querySelector('[data-name="undbgrdClients"] mark')
+    ?.innerText.toLowerCase() === 'петр');
   await search(page).fill('');
   await waitForRows(page, 3);
 
@@ -84,5 +90,30 @@ test('search highlights, a new client is saved after a duplicate contract, the l
   assert.equal(sheet.rows[3][1], 'НАИМЕНОВАНИЕ КЛИЕНТА');
   assert.equal(sheet.rows[4][1], 'E2E Клиент');
   assert.equal(sheet.rows[8][0], 'Итого:');
+
+  // An empty list downloads nothing and says so.
+  await search(page).fill('нет такого клиента');
+  await waitForRows(page, 0);
+  await page.locator('[data-name="btn:Скачать в Excel"]').click();
+  const nothing = page.locator('.dl-dialog', { hasText: 'Нет данных для выгрузки' });
+  await nothing.waitFor();
+  await nothing.locator('button').click();
+  await page.close();
+});
+
+test('the bottle balances are in sight without scrolling at 1366 and 1920 wide', async () => {
+  const page = await openClients();
+  for (const [width, height] of [[1366, 768], [1920, 1080]]) {
+    await page.setViewportSize({ width, height });
+    const bottles = grid(page).locator('.tabulator-col-group', { hasText: 'БУТЫЛИ' });
+    await page.waitForFunction(
+      (w) => document.documentElement.clientWidth === w && !document.querySelector(
+        '[data-name="undbgrdClients"] .tabulator-tableholder')?.scrollLeft, width);
+    const box = await bottles.boundingBox();
+    const view = await grid(page).locator('.tabulator-tableholder').boundingBox();
+    assert.ok(box.x >= view.x && box.x + box.width <= view.x + view.width,
+              `bottles at ${box.x}..${box.x + box.width}, list at ${view.x}..${view.x + view.width}`);
+    await screenshot(page, `clients-${width}`);
+  }
   await page.close();
 });

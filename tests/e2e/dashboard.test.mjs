@@ -48,6 +48,18 @@ test('the home screen lists whom to call, charts the fortnight and opens a clien
     const box = await page.locator('[data-name="chrtDeliveries"] canvas').boundingBox();
     assert.ok(box.width > 200 && box.height > 100, `chart drawn at ${box.width}x${box.height}`);
     await screenshot(page, `dashboard-${width}`);
+
+    // Each list has room for several rows, and its pager's text stands apart from its buttons.
+    for (const name of ['grdMonth1', 'grdMonth2', 'grdMonth3']) {
+      const list = page.locator(`[data-name="${name}"]`);
+      const holder = await list.locator('.tabulator-tableholder').boundingBox();
+      const row = await rows(page, name).first().boundingBox();
+      assert.ok(holder.height >= 4 * row.height,
+                `${name} at ${width}: ${holder.height} px for rows of ${row.height} px`);
+      const text = await list.locator('.dl-pager-text').boundingBox();
+      const next = await list.locator('.dl-pager-button', { hasText: '›' }).boundingBox();
+      assert.ok(next.x - (text.x + text.width) >= 4, `${name} at ${width}: the pager's text touches ›`);
+    }
   }
 
   // The search marks its text in the lists and narrows them.

@@ -43,6 +43,21 @@ test('a driver added with two new regions lists them one per line', async () => 
   await addRegion(page, 41, 'Южный');
   await addRegion(page, 42, 'Восточный');
 
+  // A window's icon says what it does: a plus on creating, a pencil on editing.
+  const windowIcon = (name) => dialog(page, name).locator('.dl-window-header > .dl-icon');
+  const regionList = register(page, 'Tframe_regions');
+  await regionList.locator('[data-name="btnAddRole"]').click();
+  await dialog(page, 'frmedtRegion').waitFor();
+  assert.match(await windowIcon('frmedtRegion').getAttribute('class'), /\bfa-plus\b/);
+  await dialog(page, 'frmedtRegion').locator('.dl-window-close').click();
+  await dialog(page, 'frmedtRegion').waitFor({ state: 'detached' });
+  await listRows(page, 'Tframe_regions').filter({ hasText: 'Южный' })
+    .locator('[title="Редактировать"]').click();
+  await dialog(page, 'frmedtRegion').waitFor();
+  assert.match(await windowIcon('frmedtRegion').getAttribute('class'), /\bfa-pencil\b/);
+  await dialog(page, 'frmedtRegion').locator('.dl-window-close').click();
+  await dialog(page, 'frmedtRegion').waitFor({ state: 'detached' });
+
   await openMenuItem(page, 'Водители');
   const drivers = register(page, 'Tframe_drivers');
   await listRows(page, 'Tframe_drivers').first().waitFor();
@@ -79,12 +94,21 @@ test('a driver added with two new regions lists them one per line', async () => 
   await page.close();
 });
 
-test('the settings panel saves when it is collapsed', async () => {
+test('goods prices read alike, the settings panel saves when it is collapsed', async () => {
   const page = await openLogin(browser.context);
   await page.setViewportSize({ width: 1920, height: 1080 });
   await signIn(page, 'admin', adminPassword);
   await page.locator('[data-name="TMainForm"]').waitFor();
   await openMenuItem(page, 'Товар и Услуги');
+  // Prices read alike on opening and after a search.
+  const listedPrice = () => listRows(page, 'Tframe_items').first().locator('.tabulator-cell')
+    .filter({ hasText: /^150/ }).innerText();
+  await listRows(page, 'Tframe_items').first().waitFor();
+  assert.equal(await listedPrice(), '150,00');
+  await register(page, 'Tframe_items').locator('[data-name="undtSearch"] input').fill('вода');
+  await idle(page);
+  assert.equal(await listedPrice(), '150,00');
+
   const panel = page.locator('[data-name="UniPanel2"]');
   const header = panel.locator('.dl-panel-header');
   await header.click();  // expand

@@ -77,7 +77,7 @@ std::string currentMonth() {
 TEST_F(EditorTest, NewOrderProposesTheDefaultsAndTheUsersNextNumber) {
     auto& editor = openNew();
     EXPECT_EQ(editor.properties().at("caption"), json::value("НОВЫЙ ЗАКАЗ"));
-    EXPECT_EQ(editor.properties().at("icon"), json::value("fa fa-plus-square"));
+    EXPECT_EQ(editor.properties().at("icon"), json::value("fa fa-plus"));
     EXPECT_FALSE(editor.editMode());
     EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value("000000001_" + currentMonth()));
     EXPECT_EQ(editor.undbdtmpckrORDERDT.value(), json::value(isoDate(0)));

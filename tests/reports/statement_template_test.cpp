@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "xls/xlsx_reader.h"
 
@@ -125,6 +127,32 @@ TEST(StatementTemplate, LinesAreTallEnoughForTheirTextAndTheLabelsRepeat) {
     EXPECT_GE(sheet.rowHeight(first + 1).value_or(0), 3 * 12.75) << "three wrapped lines";
     EXPECT_EQ(sheet.text(sheet.pageSetup().repeatFirstRow, 1), "Документ");
     EXPECT_EQ(sheet.pageSetup().repeatLastRow, sheet.pageSetup().repeatFirstRow);
+}
+
+// The closing rows under the lines never split between two pages: as many lines as push them
+// across a page's end move them whole to the next page; fewer leave the automatic breaks.
+TEST(StatementTemplate, TheClosingRowsStayOnOnePage) {
+    const auto fill = [](std::size_t lines) {
+        xls::Workbook book;
+        xls::readXlsx(std::filesystem::path(DROPLINE_SOURCE_DIR) / "files/aktsverka_template.xlsx",
+                      book);
+        fillStatement(book, Lines(lines, 0), "");
+        const xls::Sheet& sheet = book.sheet(0);
+        const auto last = sheet.find("ROW_DATE " + std::to_string(lines - 1));
+        return std::pair{sheet.pageSetup().rowBreaks, last.at(0).row + 1};
+    };
+    const auto [fewBreaks, fewClosing] = fill(3);
+    EXPECT_TRUE(fewBreaks.empty());
+    // Somewhere between 1 and 80 lines the closing rows reach a page's end and move on.
+    std::optional<std::size_t> moved;
+    for (std::size_t lines = 1; lines <= 80 && !moved; ++lines) {
+        const auto [breaks, closing] = fill(lines);
+        if (!breaks.empty()) {
+            EXPECT_EQ(breaks, std::vector<int>{closing}) << lines << " lines";
+            moved = lines;
+        }
+    }
+    EXPECT_TRUE(moved.has_value()) << "no count of lines moved the closing rows";
 }
 
 TEST_F(Statement, NoLinesLeaveNoBandAndZeroTotals) {

@@ -171,7 +171,7 @@ TEST(ReadBackFonts, FontsPastTheFourthKeepTheirOwnIndex) {
     }
 }
 
-TEST_F(ReadBack, PageSetupHeaderFitToPagesAndRepeatedRows) {
+TEST_F(ReadBack, PageSetupHeaderFitToPagesRepeatedRowsAndPageBreaks) {
     PageSetup& setup = book.sheet(0).pageSetup();
     setup.landscape = true;
     setup.fitToPages = true;
@@ -182,6 +182,7 @@ TEST_F(ReadBack, PageSetupHeaderFitToPagesAndRepeatedRows) {
     book.sheet(2).pageSetup().repeatFirstRow = 0;
     book.sheet(2).pageSetup().repeatLastRow = 0;
     setup.header.right = "&BДата: &D";
+    setup.rowBreaks = {2, 40};
     const auto file = testing::saveForTest(book);
     const std::string script = std::string(DROPLINE_SOURCE_DIR) + "/tests/xls/read_page_setup.pl";
     if (!testing::haveCommand("perl") ||
@@ -190,9 +191,9 @@ TEST_F(ReadBack, PageSetupHeaderFitToPagesAndRepeatedRows) {
     }
     const std::string lines = testing::runCommand("perl " + script + " '" + file.string() + "'");
     EXPECT_EQ(lines,
-              "Заказы\t1\t1\t0\t&R&BДата: &D\t1-3\n"
-              "Пустой\t0\t0\t0\t\t\n"
-              "Итоги_март\t0\t0\t0\t\t0-0\n");
+              "Заказы\t1\t1\t0\t&R&BДата: &D\t1-3\t2,40\n"
+              "Пустой\t0\t0\t0\t\t\t\n"
+              "Итоги_март\t0\t0\t0\t\t0-0\t\n");
 }
 
 TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {

@@ -228,7 +228,8 @@ function highlight(op, view) {
   const target = view.element(op.id);
   if (!target || !window.Mark) return;
   const marker = new window.Mark(target);
-  marker.unmark({ done: () => { if (op.text) marker.mark(op.text); } });
+  // The searches take е and ё as one letter, so the highlight marks both wherever either was typed.
+  marker.unmark({ done: () => { if (op.text) marker.mark(op.text, { synonyms: { е: 'ё' } }); } });
 }
 
 function download(op) {
