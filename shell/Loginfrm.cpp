@@ -229,6 +229,7 @@ void TfrmLogin::record(const std::string& login, CheckResult result) {
             break;
         case CheckResult::Unknown:
             spdlog::warn("sign-in of '{}' from {} failed", shown, address);
+            session().noteFailedSignIn();
             if (guard != nullptr) {
                 guard->failed(login, address);
             }

@@ -66,6 +66,10 @@ public:
     // the first to go when too many are opened.
     bool signedIn() const { return signedIn_; }
     void markSignedIn() { signedIn_ = true; }
+    // Wrong passwords given on this page. A page that guesses is the first to go when too
+    // many pages nobody signed in to are open, before a fresh page a real user is typing on.
+    int failedSignIns() const { return failedSignIns_; }
+    void noteFailedSignIn() { ++failedSignIns_; }
 
     // Runs one request: events in order, then a final flush. A repeated `seq` is answered
     // from the previous reply without running anything; an older one is refused.
@@ -193,6 +197,7 @@ private:
     bool maskShown_ = false;
     bool ended_ = false;
     std::atomic<bool> signedIn_{false};
+    std::atomic<int> failedSignIns_{0};
 
     std::uint64_t nextDialogId_ = 0;
     // A message box waiting for its answer.

@@ -72,8 +72,14 @@ std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
         if (counted.size() < bound) {
             return;
         }
-        // Pages that never sent an event first (oldest first), then the longest still.
+        // Pages that failed to sign in first (the most failures first), then pages that never
+        // sent an event (oldest first), then the longest still.
         std::ranges::sort(counted, [](const SessionEntry* a, const SessionEntry* b) {
+            const int aFailed = a->session->failedSignIns();
+            const int bFailed = b->session->failedSignIns();
+            if (aFailed != bFailed) {
+                return aFailed > bFailed;
+            }
             const std::int64_t aEvent = a->lastEvent;
             const std::int64_t bEvent = b->lastEvent;
             return aEvent != bEvent ? aEvent < bEvent : a->created < b->created;
@@ -83,7 +89,7 @@ std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
             if (excess == 0) {
                 break;
             }
-            if (spareRecent && entry->lastEvent != 0 &&
+            if (spareRecent && entry->session->failedSignIns() == 0 && entry->lastEvent != 0 &&
                 now - entry->lastEvent < options_.recentActivity.count()) {
                 break;  // the rest were used even more lately
             }

@@ -115,16 +115,49 @@ TEST(SessionManager, SessionsNobodySignedInToAreBoundedOldestFirst) {
     workers.join();
 }
 
+// At most four pages nobody signed in to, from any number of addresses.
+class FourUnsignedPages : public testing::Test {
+protected:
+    static web::SessionManager::Options options() {
+        web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
+        options.unsignedTotal = 4;
+        return options;
+    }
+    void TearDown() override {
+        manager.endAll();
+        workers.join();
+    }
+    bool alive(const std::shared_ptr<web::SessionEntry>& entry) {
+        return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
+    }
+
+    boost::asio::thread_pool workers{2};
+    web::SessionManager manager{workers.get_executor(), options()};
+};
+
+// A sign-in flood from many addresses: every flood page guesses, the real user's page is new
+// and has sent nothing yet. The guessing pages go first, however lately they were used.
+TEST_F(FourUnsignedPages, PagesThatFailedToSignInGoBeforeAFreshPage) {
+    const auto guess = [&](int i) {
+        auto page = manager.create("flood-" + std::to_string(i), "10.1.0." + std::to_string(i));
+        page->session->noteFailedSignIn();
+        page->lastEvent = web::steadyMilliseconds();
+        return page;
+    };
+    for (int i = 0; i < 3; ++i) {
+        guess(i);
+    }
+    auto user = manager.create("browser-a", "10.0.0.1");
+    for (int i = 3; i < 50; ++i) {
+        guess(i);
+        EXPECT_TRUE(alive(user)) << "after flood page " << i;
+    }
+    EXPECT_EQ(manager.count(), 4U);
+}
+
 // Past the bound in all, pages that never sent an event go first, then the longest still; a
 // login form in use is never ended by a flood of page loads from many addresses.
-TEST(SessionManager, AFloodEndsUnusedPagesBeforePagesInUse) {
-    boost::asio::thread_pool workers(2);
-    web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
-    options.unsignedTotal = 4;
-    web::SessionManager manager(workers.get_executor(), options);
-    const auto alive = [&](const std::shared_ptr<web::SessionEntry>& entry) {
-        return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
-    };
+TEST_F(FourUnsignedPages, AFloodEndsUnusedPagesBeforePagesInUse) {
     auto typing = manager.create("browser-a", "10.0.0.1");
     typing->lastEvent = web::steadyMilliseconds();
     auto stale = manager.create("browser-b", "10.0.0.2");
@@ -154,6 +187,4 @@ TEST(SessionManager, AFloodEndsUnusedPagesBeforePagesInUse) {
     }
     EXPECT_TRUE(alive(typing) && alive(stale) && alive(another) && alive(more));
     EXPECT_EQ(manager.count(), 5U);
-    manager.endAll();
-    workers.join();
 }
