@@ -15,6 +15,7 @@
 #include "host/app.h"
 #include "host/config.h"
 #include "host/schema/create_database.h"
+#include "host/schema/index_statistics.h"
 #include "host/schema/schema_version.h"
 #include "host/server_module.h"
 #include "host/service_install.h"
@@ -80,6 +81,7 @@ int serve(const fs::path& configFile) {
     db::leaveStopSignalsToTheApplication();
     int status = 0;
     {
+        const host::schema::IndexStatisticsKeeper statistics(config.database);
         const host::Application application(config);
         host::Tservice_brimlowwater server(
             config, [&application](web::Session& session) { application.startSession(session); },

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/schema/create_database.h"
+#include "host/schema/index_statistics.h"
 #include "tools/demodata/demo_writer.h"
 
 namespace bench {
@@ -50,6 +51,7 @@ DemoDatabase::DemoDatabase(const demodata::DemoSize& size, std::string_view tag,
     settings_.user = "SYSDBA";
     connection_ = host::schema::createDatabase(settings_, "Bench-pw-1");
     demodata::writeDemoData(*connection_, data_);
+    host::schema::refreshIndexStatistics(*connection_);  // as the server does at its start
     secondsToMake_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }

@@ -30,6 +30,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "host/formats.h"
+#include "host/schema/index_statistics.h"
 #include "reports/statement_template.h"
 #include "reports/statement_workbook.h"
 #include "tools/bench/demo_database.h"
@@ -71,32 +72,6 @@ void addLongHistory(db::Connection& connection, int clientId) {
         "from n a cross join n b cross join TB_CLIENTS c where a.i < 50 and c.ID = :p_id");
     insert.setParameter("p_id", clientId);
     insert.execute(write);
-    write.commit();
-}
-
-// Recomputes the selectivity of TB_ORDERS' indexes, as a database in use has it after its
-// routine maintenance (backup and restore): the demo data is loaded after the indexes were
-// made, which leaves them looking empty to the optimizer and gives the statement's
-// aggregates plans a real database would not have.
-void refreshOrderIndexStatistics(db::Connection& connection) {
-    std::vector<std::string> indexes;
-    {
-        db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
-        db::Query names(connection, read);
-        names.setSql(
-            "select trim(RDB$INDEX_NAME) as NM from RDB$INDICES "
-            "where RDB$RELATION_NAME = 'TB_ORDERS'");
-        names.open();
-        for (names.first(); !names.eof(); names.next()) {
-            indexes.push_back(names.field("NM").asString());
-        }
-        names.close();
-        read.commit();
-    }
-    db::Transaction write(connection, db::TransactionKind::SnapshotReadWrite);
-    for (const auto& index : indexes) {  // names from the system table, never from input
-        db::Statement(connection, "SET STATISTICS INDEX " + index).execute(write);
-    }
     write.commit();
 }
 
@@ -219,7 +194,7 @@ int main(int argc, char** argv) {
         const int busiestId = data.clients.at(busiest->first).id;
         const int longId = data.clients.front().id;
         addLongHistory(database.connection(), longId);
-        refreshOrderIndexStatistics(database.connection());
+        host::schema::refreshIndexStatistics(database.connection());  // the long history
         // The attachment that made the database keeps SALDO_AKT compiled with the plans of
         // its then empty tables; a server started on the database compiles it afresh.
         database.reattach();

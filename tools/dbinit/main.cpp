@@ -12,6 +12,7 @@
 #include "host/password.h"
 #include "host/schema/backup.h"
 #include "host/schema/create_database.h"
+#include "host/schema/index_statistics.h"
 #include "host/schema/schema_version.h"
 #include "host/schema/upgrade.h"
 #include "tools/dbinit/options.h"
@@ -80,6 +81,7 @@ int run(const dbinit::Options& options) {
             const auto data = demodata::generate(*options.demo, today);
             try {
                 demodata::writeDemoData(*connection, data);
+                host::schema::refreshIndexStatistics(*connection);
             } catch (...) {
                 host::schema::dropQuietly(*connection);  // so that a later run starts afresh
                 throw;
