@@ -23,8 +23,9 @@ const std::string& customStyleRules() {
     return rules;
 }
 
-web::PageOptions pageOptions(const std::string& urlPath, const std::filesystem::path& filesFolder) {
-    const std::string assets = urlPath + "/assets/";
+web::PageOptions pageOptions(const std::string& urlPath, const std::filesystem::path& filesFolder,
+                             const std::string& assetsVersion) {
+    const std::string assets = urlPath + "/assets/" + assetsVersion + "/";
     const std::string files = urlPath + "/files/";
     web::PageOptions page;
     page.title = "BrimlowWater v1.0";
@@ -46,7 +47,6 @@ web::PageOptions pageOptions(const std::string& urlPath, const std::filesystem::
         assets + "lib/tabulator/js/tabulator.min.js",
         assets + "lib/flatpickr/flatpickr.min.js",
         assets + "lib/flatpickr/l10n/ru.js",
-        assets + "lib/js/chart.umd.min.js",
     };
     // The password strength plug-in of the users editor, when installed in the files folder.
     if (std::filesystem::exists(filesFolder / "password.min.css")) {

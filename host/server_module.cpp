@@ -6,6 +6,7 @@
 
 #include "host/formats.h"
 #include "host/page_assets.h"
+#include "web/static_cache.h"
 
 namespace host {
 
@@ -20,6 +21,7 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     options.tls = config_.tls.enabled;
     options.filesFolder = config_.filesFolder;
     options.assetsFolder = std::move(assetsFolder);
+    options.assetsVersion = web::folderVersion(options.assetsFolder);
     options.cacheRoot = config_.cacheFolder;
     options.idleTimeout = config_.sessionIdleTimeout;
     options.pageTimeout = config_.sessionPageTimeout;
@@ -27,7 +29,7 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     options.workerThreads = cores * 2;
     options.ioThreads = 2;
     UniGUIServerModuleBeforeInit(options.mime);
-    options.page = pageOptions(config_.urlPath, config_.filesFolder);
+    options.page = pageOptions(config_.urlPath, config_.filesFolder, options.assetsVersion);
     options.onSessionStart = std::move(starter);
     server_ = std::make_unique<web::Server>(std::move(options));
     UniGUIServerModuleCreate();

@@ -134,6 +134,10 @@ public:
     void send(HttpResponse response) override {
         response.keep_alive(keepAlive_);
         response.prepare_payload();
+        if (response.result() == http::status::not_modified) {
+            // It has no body by definition; a length would have to be the file's.
+            response.erase(http::field::content_length);
+        }
         queue(headOnly_ ? serialize(response.base()) : serialize(response), true);
     }
 

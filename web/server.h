@@ -21,7 +21,10 @@ struct ServerOptions {
     std::string urlPath = "/dropline";
     std::filesystem::path filesFolder;   // served under <path>/files/
     std::filesystem::path assetsFolder;  // browser client and libraries, <path>/assets/
-    std::filesystem::path cacheRoot;     // sessions' cache folders
+    // folderVersion() of the assets folder: the page names the files under
+    // <path>/assets/<version>/ and browsers keep them (static_cache.h).
+    std::string assetsVersion;
+    std::filesystem::path cacheRoot;  // sessions' cache folders
     // How long a silent page keeps its session: one nobody signed in to, and a signed-in one.
     std::chrono::milliseconds idleTimeout{600000};
     std::chrono::milliseconds pageTimeout{28800000};
@@ -45,7 +48,8 @@ struct ServerOptions {
 //   POST <path>/api             event batch of a session → NDJSON batches of operations
 //   POST <path>/end             the page is going away: end its session
 //   GET  <path>/files/...       the files folder
-//   GET  <path>/assets/...      the browser client and its libraries
+//   GET  <path>/assets/...      the browser client and its libraries (also under a version:
+//                               <path>/assets/<version>/..., kept by browsers for a year)
 //   GET  <path>/download/<id>   a file of the caller's session's cache folder
 class Server {
 public:
@@ -71,8 +75,11 @@ private:
     void servePage(const HttpRequest& request, HttpResponder& responder);
     void serveApi(const HttpRequest& request, const std::shared_ptr<HttpResponder>& responder);
     void serveEnd(const HttpRequest& request, HttpResponder& responder);
+    void serveAsset(const HttpRequest& request, std::string_view relative,
+                    HttpResponder& responder);
     void serveFile(const HttpRequest& request, const std::filesystem::path& root,
-                   std::string_view relative, HttpResponder& responder);
+                   std::string_view relative, HttpResponder& responder,
+                   std::string_view cacheControl);
     void serveDownload(const HttpRequest& request, std::string_view token,
                        HttpResponder& responder);
     void scheduleIdleCheck();

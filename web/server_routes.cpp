@@ -9,6 +9,7 @@
 #include "web/http_util.h"
 #include "web/random_token.h"
 #include "web/server.h"
+#include "web/static_cache.h"
 #include "web/static_files.h"
 #include "web/wire.h"
 
@@ -21,6 +22,10 @@ namespace beast = boost::beast;
 constexpr std::string_view kBrowserCookie = "dropline_browser";
 constexpr std::string_view kSessionHeader = "X-Dropline-Session";
 constexpr auto kNdjson = "application/x-ndjson; charset=utf-8";
+// Files whose URL changes with their contents, and the others, which a browser asks about
+// again (a 304 when unchanged).
+constexpr std::string_view kKeepForAYear = "public, max-age=31536000, immutable";
+constexpr std::string_view kAskEveryTime = "no-cache";
 
 // Browsers may run only our own files: no inline or evaluated script; forms post and
 // relative links resolve only to this server, whatever markup might slip into a page.
@@ -114,9 +119,9 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
             responder->send(textResponse(http::status::not_found, request.version(), "not found"));
             return;
         }
-        serveFile(request, options_.filesFolder, rest.substr(7), *responder);
+        serveFile(request, options_.filesFolder, rest.substr(7), *responder, kAskEveryTime);
     } else if (get && rest.starts_with("/assets/")) {
-        serveFile(request, options_.assetsFolder, rest.substr(8), *responder);
+        serveAsset(request, rest.substr(8), *responder);
     } else if (get && rest.starts_with("/download/")) {
         serveDownload(request, rest.substr(10), *responder);
     } else {
@@ -263,17 +268,60 @@ void Server::serveEnd(const HttpRequest& request, HttpResponder& responder) {
     responder.send(textResponse(http::status::no_content, request.version(), ""));
 }
 
+void Server::serveAsset(const HttpRequest& request, std::string_view relative,
+                        HttpResponder& responder) {
+    // A page of the previous build asks under its version: it gets today's file, not kept.
+    const auto slash = relative.find('/');
+    if (slash != std::string_view::npos && isFolderVersion(relative.substr(0, slash))) {
+        const bool current = relative.substr(0, slash) == options_.assetsVersion;
+        serveFile(request, options_.assetsFolder, relative.substr(slash + 1), responder,
+                  current ? kKeepForAYear : kAskEveryTime);
+        return;
+    }
+    serveFile(request, options_.assetsFolder, relative, responder, kAskEveryTime);
+}
+
 void Server::serveFile(const HttpRequest& request, const std::filesystem::path& root,
-                       std::string_view relative, HttpResponder& responder) {
+                       std::string_view relative, HttpResponder& responder,
+                       std::string_view cacheControl) {
     const auto file = resolveStaticFile(root, relative);
-    auto response = file ? fileResponse(*file, request.version(),
-                                        options_.mime.typeFor(file->filename().string()))
-                         : std::nullopt;
+    if (!file) {
+        responder.send(textResponse(http::status::not_found, request.version(), "not found"));
+        return;
+    }
+    // The build leaves a gzip copy beside each text file.
+    auto compressed = *file;
+    compressed += ".gz";
+    std::error_code error;
+    const bool hasCompressed = std::filesystem::is_regular_file(compressed, error) &&
+                               std::filesystem::last_write_time(compressed, error) >=
+                                   std::filesystem::last_write_time(*file, error);
+    const bool sendCompressed = hasCompressed && acceptsGzip(request[http::field::accept_encoding]);
+    const auto& served = sendCompressed ? compressed : *file;
+    const std::string tag = entityTag(served, sendCompressed ? "gzip" : "");
+    const auto setCaching = [&](auto& response) {
+        response.set(http::field::etag, tag);
+        response.set(http::field::cache_control, cacheControl);
+        if (hasCompressed) {
+            response.set(http::field::vary, "Accept-Encoding");
+        }
+    };
+    if (matchesEntityTag(request[http::field::if_none_match], tag)) {
+        HttpResponse response{http::status::not_modified, request.version()};
+        setCaching(response);
+        responder.send(std::move(response));
+        return;
+    }
+    auto response =
+        fileResponse(served, request.version(), options_.mime.typeFor(file->filename().string()));
     if (!response) {
         responder.send(textResponse(http::status::not_found, request.version(), "not found"));
         return;
     }
-    response->set(http::field::cache_control, "no-cache");
+    setCaching(*response);
+    if (sendCompressed) {
+        response->set(http::field::content_encoding, "gzip");
+    }
     response->set("Content-Security-Policy", kContentSecurityPolicy);
     response->set("X-Content-Type-Options", "nosniff");
     responder.sendFile(std::move(*response));

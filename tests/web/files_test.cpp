@@ -2,12 +2,14 @@
 // download header.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "web/http_util.h"
 #include "web/mime_table.h"
 #include "web/random_token.h"
+#include "web/static_cache.h"
 #include "web/static_files.h"
 
 namespace {
@@ -65,6 +67,50 @@ TEST_F(StaticFilesTest, RefusesEveryWayOut) {
           "/etc/passwd", "%2Fetc%2Fpasswd", "link-out", "js", "", "./bg.jpg", "bg.jpg%00.png",
           "missing.png", "%zz", "bg.jpg%"}) {
         EXPECT_EQ(web::resolveStaticFile(root, attempt), std::nullopt) << attempt;
+    }
+}
+
+// The version names contents, so two instances built from the same sources agree on it
+// whatever their files' times, and a changed byte gives a new one.
+TEST_F(StaticFilesTest, TheFolderVersionFollowsContentsOnly) {
+    const std::string version = web::folderVersion(root);
+    EXPECT_TRUE(web::isFolderVersion(version)) << version;
+    fs::last_write_time(root / "bg.jpg", fs::file_time_type::clock::now() - std::chrono::hours(5));
+    std::ofstream(root / "js" / "mark.min.js.gz") << "compressed copy";
+    EXPECT_EQ(web::folderVersion(root), version);
+    std::ofstream(root / "js" / "mark.min.js") << "script2";
+    EXPECT_NE(web::folderVersion(root), version);
+    EXPECT_EQ(web::folderVersion(base / "missing"), "v-0");
+    for (const char* notVersion : {"client", "v-", "v-0123456789ABCDEF", "v-0123456789abcdef0"}) {
+        EXPECT_FALSE(web::isFolderVersion(notVersion)) << notVersion;
+    }
+}
+
+TEST(StaticCache, ConditionalAndEncodingHeadersAreReadAsBrowsersAndProxiesWriteThem) {
+    const std::string tag = "\"1a-2b\"";
+    const struct {
+        const char* ifNoneMatch;
+        bool matches;
+    } tags[] = {{"\"1a-2b\"", true}, {"W/\"1a-2b\"", true},     {"\"x\", \"1a-2b\"", true},
+                {"*", true},         {"\"1a-2b-gzip\"", false}, {"", false},
+                {"1a-2b", false}};
+    for (const auto& c : tags) {
+        EXPECT_EQ(web::matchesEntityTag(c.ifNoneMatch, tag), c.matches) << c.ifNoneMatch;
+    }
+    const struct {
+        const char* acceptEncoding;
+        bool gzip;
+    } encodings[] = {{"gzip, deflate, br", true},
+                     {"br;q=1.0, gzip;q=0.8", true},
+                     {"*", true},
+                     {"gzip;q=0", false},
+                     {"gzip; q=0.000, *", false},
+                     {"identity", false},
+                     {"", false},
+                     {"x-gzip2", false},
+                     {"*;q=0", false}};
+    for (const auto& c : encodings) {
+        EXPECT_EQ(web::acceptsGzip(c.acceptEncoding), c.gzip) << c.acceptEncoding;
     }
 }
 

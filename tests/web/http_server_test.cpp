@@ -15,6 +15,7 @@
 #include "web/controls/form.h"
 #include "web/random_token.h"
 #include "web/server.h"
+#include "web/static_cache.h"
 
 namespace {
 
@@ -257,6 +258,57 @@ TEST_F(HttpServerTest, StaticFilesUseTheMimeTableAndStayInsideTheFolder) {
           "/dropline/files/template%2Exlsx", "/dropline/files/template.xlsx%00.png"}) {
         EXPECT_EQ(request(http::verb::get, path).status, 404U) << path;
     }
+}
+
+// The client and libraries: kept by browsers under the build's version, asked about again
+// (304 when unchanged) under any other path, sent compressed to browsers that take gzip.
+TEST_F(HttpServerTest, AssetsAreCachedByVersionValidatedAndSentCompressed) {
+    fs::create_directories(base / "assets" / "client");
+    std::ofstream(base / "assets" / "client" / "main.js") << "import './view.js';";
+    std::ofstream(base / "assets" / "client" / "main.js.gz") << "gzipped";
+    auto options = defaultOptions();
+    options.assetsVersion = web::folderVersion(base / "assets");
+    restart(options);
+    const std::string current = "/dropline/assets/" + options.assetsVersion + "/client/main.js";
+    const std::string previous = "/dropline/assets/v-0123456789abcdef/client/main.js";
+    const std::map<std::string, std::string> gzip = {{"Accept-Encoding", "gzip, br"}};
+
+    struct Case {
+        std::string path;
+        std::map<std::string, std::string> headers;
+        std::string body, encoding, cacheControl;
+    };
+    for (const Case& c : std::vector<Case>{
+             {current, gzip, "gzipped", "gzip", "public, max-age=31536000, immutable"},
+             {current, {}, "import './view.js';", "", "public, max-age=31536000, immutable"},
+             {previous, gzip, "gzipped", "gzip", "no-cache"},
+             {"/dropline/assets/client/main.js",
+              {{"Accept-Encoding", "gzip;q=0, *"}},
+              "import './view.js';",
+              "",
+              "no-cache"},
+         }) {
+        const Reply reply = request(http::verb::get, c.path, {}, c.headers);
+        EXPECT_EQ(reply.status, 200U) << c.path;
+        EXPECT_EQ(reply.body, c.body) << c.path;
+        EXPECT_EQ(reply.message[http::field::content_encoding], c.encoding) << c.path;
+        EXPECT_EQ(reply.message[http::field::cache_control], c.cacheControl) << c.path;
+        EXPECT_EQ(reply.message[http::field::vary], "Accept-Encoding") << c.path;
+
+        auto revalidate = c.headers;
+        revalidate["If-None-Match"] = std::string(reply.message[http::field::etag]);
+        const Reply again = request(http::verb::get, c.path, {}, revalidate);
+        EXPECT_EQ(again.status, 304U) << c.path;
+        EXPECT_TRUE(again.body.empty());
+        EXPECT_EQ(again.message.count(http::field::content_length), 0U);
+    }
+    // The two representations have tags of their own: a cached plain copy is no gzip one.
+    const std::string plainTag(request(http::verb::get, current).message[http::field::etag]);
+    EXPECT_EQ(request(http::verb::get, current, {},
+                      {{"If-None-Match", plainTag}, {"Accept-Encoding", "gzip"}})
+                  .status,
+              200U);
+    EXPECT_EQ(request(http::verb::get, "/dropline/assets/v-0/../secret.toml").status, 404U);
 }
 
 // What proxies and load balancers send: HTTP/1.0 (no chunks), HEAD, and over-long heads.

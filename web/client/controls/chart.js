@@ -1,7 +1,23 @@
-// A chart of one series, drawn with Chart.js (the page loads it as the global Chart). The
-// chart is made once its box is in the page, then only its data and look change; Chart.js
-// itself follows the box's size.
+// A chart of one series, drawn with Chart.js (loaded as the global Chart when the first chart
+// is placed, so pages without one never fetch it). The chart is made once its box is in the
+// page, then only its data and look change; Chart.js itself follows the box's size.
 import { element } from './dom.js';
+
+let library = null;
+
+function loadLibrary() {
+  library ??= new Promise((resolve, reject) => {
+    const script = element('script');
+    script.src = new URL('../../lib/js/chart.umd.min.js', import.meta.url).href;
+    script.onload = resolve;
+    script.onerror = () => {
+      library = null;  // the next chart tries again
+      reject(new Error('chart library not loaded'));
+    };
+    document.head.append(script);
+  });
+  return library;
+}
 
 const DATA_KEYS = ['kind', 'labels', 'values', 'series', 'seriesColor', 'lastColor', 'title'];
 
@@ -46,7 +62,13 @@ export const chart = {
     return el;
   },
   placed(entry) {
-    draw(entry);
+    if (window.Chart) {
+      draw(entry);
+      return;
+    }
+    loadLibrary().then(() => {
+      if (!entry.gone) draw(entry);
+    }, () => {});
   },
   update(entry, changed) {
     if (!entry.chart || !DATA_KEYS.some((key) => key in changed)) return;
@@ -61,6 +83,7 @@ export const chart = {
     drawn.update();
   },
   destroy(entry) {
+    entry.gone = true;
     entry.chart?.destroy();
     entry.chart = null;
   },
