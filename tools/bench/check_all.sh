@@ -22,6 +22,7 @@ run "$bench/sheets_bench" 2 small
 run "$bench/report_bench" 2 small
 run "$bench/sessions/sessions_bench" 20 5
 run python3 tools/bench/xls_write.py "$bench/xls_write_bench" --samples 2 1000
+run bash tools/bench/ui_bench.sh 1 small "${1:-build/release}"
 # hostile/hostile_bench is not run here: its exit status holds its operator p99 target, a time,
 # which a busy CI machine misses now and then.
 if [ ${#failed[@]} -gt 0 ]; then
