@@ -63,10 +63,20 @@ std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
     // Each bound in turn: the sessions it counts, and how many of them may stay besides the
     // new one.
     const auto enforce = [&](auto counts, std::size_t bound, bool spareRecent) {
-        std::vector<SessionEntry*> counted;
+        // Failed sign-ins and the last event change while this runs (other pages' requests
+        // run without the lock): the order is decided on a copy taken once, since a sort
+        // whose keys move under it may run past the ends of its range.
+        struct Candidate {
+            int failedSignIns;
+            std::int64_t lastEvent;
+            std::uint64_t created;
+            SessionEntry* entry;
+        };
+        std::vector<Candidate> counted;
         for (const auto& [token, entry] : sessions_) {
             if (!entry->session->signedIn() && counts(*entry->session)) {
-                counted.push_back(entry.get());
+                counted.push_back({entry->session->failedSignIns(), entry->lastEvent,
+                                   entry->created, entry.get()});
             }
         }
         if (counted.size() < bound) {
@@ -74,26 +84,22 @@ std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
         }
         // Pages that failed to sign in first (the most failures first), then pages that never
         // sent an event (oldest first), then the longest still.
-        std::ranges::sort(counted, [](const SessionEntry* a, const SessionEntry* b) {
-            const int aFailed = a->session->failedSignIns();
-            const int bFailed = b->session->failedSignIns();
-            if (aFailed != bFailed) {
-                return aFailed > bFailed;
+        std::ranges::sort(counted, [](const Candidate& a, const Candidate& b) {
+            if (a.failedSignIns != b.failedSignIns) {
+                return a.failedSignIns > b.failedSignIns;
             }
-            const std::int64_t aEvent = a->lastEvent;
-            const std::int64_t bEvent = b->lastEvent;
-            return aEvent != bEvent ? aEvent < bEvent : a->created < b->created;
+            return a.lastEvent != b.lastEvent ? a.lastEvent < b.lastEvent : a.created < b.created;
         });
         std::size_t excess = counted.size() + 1 - bound;
-        for (SessionEntry* entry : counted) {
+        for (const Candidate& candidate : counted) {
             if (excess == 0) {
                 break;
             }
-            if (spareRecent && entry->session->failedSignIns() == 0 && entry->lastEvent != 0 &&
-                now - entry->lastEvent < options_.recentActivity.count()) {
+            if (spareRecent && candidate.failedSignIns == 0 && candidate.lastEvent != 0 &&
+                now - candidate.lastEvent < options_.recentActivity.count()) {
                 break;  // the rest were used even more lately
             }
-            const auto found = sessions_.find(entry->session->token());
+            const auto found = sessions_.find(candidate.entry->session->token());
             displaced.push_back(std::move(found->second));
             sessions_.erase(found);
             --excess;

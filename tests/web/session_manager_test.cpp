@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/thread_pool.hpp>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -187,4 +188,42 @@ TEST_F(FourUnsignedPages, AFloodEndsUnusedPagesBeforePagesInUse) {
     }
     EXPECT_TRUE(alive(typing) && alive(stale) && alive(another) && alive(more));
     EXPECT_EQ(manager.count(), 5U);
+}
+
+// A sign-in flood at the bound: the pages' failures and last events change on other threads
+// while the bound picks which pages end. The choice must stand on figures that hold still:
+// a sort whose keys move under it runs past its range (the server died of it).
+TEST(SessionManager, TheBoundHoldsWhilePagesChangeUnderIt) {
+    boost::asio::thread_pool workers(2);
+    web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
+    options.unsignedTotal = 64;
+    web::SessionManager manager(workers.get_executor(), options);
+    // The latest pages, which are the ones still open: another thread makes them guess.
+    std::mutex latestMutex;
+    std::vector<std::shared_ptr<web::SessionEntry>> latest(64);
+    std::atomic<bool> done{false};
+    std::thread guesses([&] {
+        for (unsigned i = 1; !done; i = i * 1103515245U + 12345U) {
+            std::shared_ptr<web::SessionEntry> page;
+            {
+                const std::lock_guard lock(latestMutex);
+                page = latest[(i >> 8) % latest.size()];
+            }
+            if (page) {
+                page->session->noteFailedSignIn();
+                page->lastEvent = static_cast<std::int64_t>((i >> 4) % 1000);
+            }
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        auto page =
+            manager.create("flood-" + std::to_string(i), "10.1.0." + std::to_string(i % 250));
+        const std::lock_guard lock(latestMutex);
+        latest[static_cast<std::size_t>(i) % latest.size()] = std::move(page);
+    }
+    done = true;
+    guesses.join();
+    EXPECT_LE(manager.count(), 64U);
+    manager.endAll();
+    workers.join();
 }
