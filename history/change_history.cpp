@@ -53,7 +53,7 @@ std::string historySql(const HistoryTable& table) {
     return fmt::format(
         "select h.ID, h.FIELD_NM, h.OLD_VALUE, h.NEW_VALUE, h.OPERATION, h.CHANGED_AT, "
         "h.USER_NM, {} as OLD_NAME, {} as NEW_NAME from TB_HISTORY h "
-        "where h.TABLE_NM = '{}' and h.ROW_ID = :ROW_ID order by h.ID desc",
+        "where h.TABLE_NM = '{}' and h.ROW_ID = :ROW_ID",
         lookupCase(table, "h.OLD_VALUE"), lookupCase(table, "h.NEW_VALUE"), table.name);
 }
 
@@ -62,28 +62,35 @@ std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction
     db::Statement statement(connection, historySql(table));
     statement.setParameter("ROW_ID", rowId);
     read.ensureStarted();
-    std::vector<HistoryLine> lines;
-    std::vector<db::Value> row;
-    // Rows come newest first; the rows of one change (same time, user and operation) are
-    // turned back into the order the trigger wrote them, the editor's order of fields.
-    db::Value changeTime;
-    std::string changeKey;
-    std::size_t changeStart = 0;
-    const auto putChangeInOrder = [&] {
-        std::reverse(lines.begin() + static_cast<std::ptrdiff_t>(changeStart), lines.end());
-    };
-    for (db::Cursor cursor = statement.openCursor(read); cursor.fetch(row);) {
-        const std::string key = textOf(row[6]) + "\n" + textOf(row[4]);
-        if (!(row[5] == changeTime) || key != changeKey) {
-            putChangeInOrder();
-            changeTime = row[5];
-            changeKey = key;
-            changeStart = lines.size();
+    std::vector<std::vector<db::Value>> rows;
+    {
+        std::vector<db::Value> row;
+        for (db::Cursor cursor = statement.openCursor(read); cursor.fetch(row);) {
+            rows.push_back(std::move(row));
         }
-        lines.push_back({dataview::momentText(row[5].toTimestamp(), "dd.mm.yyyy hh:nn"),
-                         textOf(row[6]), changeText(table, textOf(row[4]), row)});
     }
-    putChangeInOrder();
+    // Sorted here rather than by the engine, whose sort would carry every row's text at its
+    // full declared width: the order the rows were written in.
+    std::ranges::sort(rows, {}, [](const auto& row) { return row[0].toInt64(); });
+    // The newest change first; the fields of one change (the same time, user and operation)
+    // in the order they were written, the editor's order.
+    const auto sameChange = [](const std::vector<db::Value>& a, const std::vector<db::Value>& b) {
+        return a[5] == b[5] && a[6] == b[6] && a[4] == b[4];
+    };
+    std::vector<HistoryLine> lines;
+    lines.reserve(rows.size());
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && sameChange(rows[start - 1], rows[end - 1])) {
+            --start;
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            const auto& row = rows[i];
+            lines.push_back({dataview::momentText(row[5].toTimestamp(), "dd.mm.yyyy hh:nn"),
+                             textOf(row[6]), changeText(table, textOf(row[4]), row)});
+        }
+        end = start;
+    }
     return lines;
 }
 

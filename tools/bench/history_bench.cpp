@@ -167,8 +167,16 @@ Ratio benchBusiestHistory(db::Connection& connection, int rounds) {
     rows.open();
     fmt::print("busiest order {}: {} history rows\n", orderId, rows.recordCount());
 
+    // The history's own statement fetched bare: what of the difference is the engine's.
+    db::Query statement(connection, read);
+    statement.setSql(history::historySql(history::ordersHistory()));
+    statement.setParameter("ROW_ID", orderId);
+    std::vector<double> statementTimes;
+
     Ratio ratio;
     for (int round = 0; round <= rounds; ++round) {
+        const double statementAlone =
+            millisecondsOf([&] { bench::fetchBare(connection, statement); });
         std::size_t lines = 0;
         const double shown = millisecondsOf([&] {
             db::Transaction own(connection, db::TransactionKind::ReadCommittedReadOnly);
@@ -183,8 +191,11 @@ Ratio benchBusiestHistory(db::Connection& connection, int rounds) {
         if (round > 0) {
             ratio.subject.push_back(shown);
             ratio.reference.push_back(bare);
+            statementTimes.push_back(statementAlone);
         }
     }
+    fmt::print("  {:<44} {}\n", "its statement alone, fetched bare",
+               bench::Figure(statementTimes).text());
     read.commit();
     return ratio;
 }
