@@ -65,6 +65,9 @@ void Connection::attach() {
         status.check(fmt::format("connecting to {}", settings_.database));
     }
     ++generation_;
+    if (servedUser_) {
+        stateServedUser();
+    }
 }
 
 void Connection::giveBackPlace() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "db/attachment_limit.h"
@@ -14,6 +16,14 @@ namespace db {
 namespace fb {
 class Status;
 }
+
+// The signed-in user an attachment works for. The database's triggers read it from the
+// attachment's USER_SESSION context (DROPLINE_USER_ID, DROPLINE_USER_NAME) to say who made a
+// change; an attachment serving nobody has neither, and its changes are the system's.
+struct ServedUser {
+    std::int32_t id = 0;
+    std::string name;
+};
 
 struct ConnectionSettings {
     // An embedded database file path, or a server database "host/port:alias".
@@ -61,6 +71,11 @@ public:
     // place of the limit; setting it to false turns a guest place held into an ordinary one.
     void setGuest(bool guest);
     bool guest() const { return guest_; }
+    // States in the attachment's context whom it serves (nobody: nullopt clears it), at once
+    // when attached and again on every new attachment. Throws db::Error when the statement
+    // fails; the attachment is dropped first, so it never serves under a wrong name.
+    void serve(std::optional<ServedUser> user);
+    const std::optional<ServedUser>& servedUser() const { return servedUser_; }
     // Drops the database file (tests and tools); the connection is closed afterwards.
     void dropDatabase();
 
@@ -81,6 +96,8 @@ private:
     void dropAttachment();
     // Frees this connection's place under the settings' limit (after detaching).
     void giveBackPlace();
+    // Writes servedUser_ into the attachment's context; drops the attachment on failure.
+    void stateServedUser();
 
     ConnectionSettings settings_;
     std::shared_ptr<AttachmentLimit> limit_;
@@ -88,6 +105,7 @@ private:
     unsigned generation_ = 0;
     bool guest_ = false;
     bool placeIsGuest_ = false;  // the place held under the limit is a guest place
+    std::optional<ServedUser> servedUser_;
 };
 
 // Shuts the Firebird client (and the embedded engine) down; call once at process exit

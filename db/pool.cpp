@@ -1,5 +1,7 @@
 #include "db/pool.h"
 
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -80,6 +82,13 @@ void ConnectionPool::giveBack(std::unique_ptr<Connection> connection) {
     // A guest's attachment is not kept: its place is one of the few guest places.
     if (!connection->attached() || connection->guest()) {
         return;
+    }
+    // The next session must not work in this one's name: the attachment goes back serving
+    // nobody, or it is not kept.
+    try {
+        connection->serve(std::nullopt);
+    } catch (const std::exception&) {
+        return;  // serve() dropped the attachment
     }
     std::unique_lock lock(mutex_);
     if (idle_.size() < size_) {

@@ -11,8 +11,9 @@ namespace db {
 
 class ConnectionPool;
 
-// A connection lent to one session; goes back to its pool when destroyed. Transactions and
-// statements on it must be gone before it is returned.
+// A connection lent to one session; goes back to its pool when destroyed, serving nobody
+// again (see Connection::serve). Transactions and statements on it must be gone before it is
+// returned.
 class PooledConnection {
 public:
     PooledConnection() = default;

@@ -183,7 +183,10 @@ void TfrmLogin::btnLoginClick() {
     }
     record(login, result);
     if (result == CheckResult::SignedIn) {
-        host::TUniMainModule::of(*this).con().setGuest(false);
+        auto& module = host::TUniMainModule::of(*this);
+        module.con().setGuest(false);
+        // The database's change history names this user for everything the session writes.
+        module.con().serve(db::ServedUser{module.UserId, module.UserName});
         session().markSignedIn();
         session().hideMask();
         close(web::ModalResult::Ok);

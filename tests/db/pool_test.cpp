@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "db/error.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "temp_database.h"
 
 namespace {
@@ -80,6 +83,44 @@ TEST(ConnectionPool, GuestsTakeOnlyTheirShareAndNeverWait) {
     EXPECT_EQ(limit->inUse(), 2U);
     guest = {};
     EXPECT_EQ(pool.idleCount(), 1U);
+}
+
+// The name an attachment's context holds for the change history; "" when none.
+std::string servedName(db::Connection& connection) {
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement name(connection,
+                       "select rdb$get_context('USER_SESSION', 'DROPLINE_USER_NAME'), "
+                       "rdb$get_context('USER_SESSION', 'DROPLINE_USER_ID') from rdb$database");
+    name.execute(read);
+    const auto& row = name.outputs();
+    read.commit();
+    return row.at(0).isNull() ? "" : row.at(0).toString() + " #" + row.at(1).toString();
+}
+
+// An attachment names its session's user while it serves the session, again after it was
+// replaced, and nobody's once it went back to the pool: the next session cannot act in the
+// name of the one before.
+TEST(ConnectionPool, AnAttachmentNamesOnlyTheUserItServesNow) {
+    db::testing::TempDatabase database;
+    db::ConnectionPool pool(database.settings(), 1);
+
+    auto deferred = pool.acquireDeferred();
+    deferred->serve(db::ServedUser{7, "Петрова"});
+    EXPECT_FALSE(deferred->attached());
+    EXPECT_EQ(servedName(*deferred), "Петрова #7") << "stated when it attaches";
+
+    database.killAttachment(*deferred);
+    EXPECT_THROW(servedName(*deferred), db::Error);
+    EXPECT_EQ(servedName(*deferred), "Петрова #7") << "stated again on the new attachment";
+
+    deferred->serve(db::ServedUser{8, "Иванов"});
+    EXPECT_EQ(servedName(*deferred), "Иванов #8");
+
+    deferred = {};
+    ASSERT_EQ(pool.idleCount(), 1U);
+    auto next = pool.acquire();
+    EXPECT_FALSE(next->servedUser().has_value());
+    EXPECT_EQ(servedName(*next), "") << "the attachment went back serving nobody";
 }
 
 }  // namespace

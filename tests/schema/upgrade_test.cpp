@@ -87,6 +87,14 @@ TableRows allRows(db::Connection& connection) {
     return result;
 }
 
+// `after` without the tables that are not in `before` and hold no rows: what an upgrade made.
+TableRows withoutNewEmptyTables(TableRows after, const TableRows& before) {
+    std::erase_if(after, [&](const auto& table) {
+        return !before.contains(table.first) && table.second.empty();
+    });
+    return after;
+}
+
 // isql's extract of the whole metadata, without the line that names the database file.
 std::string metadataExtract(const db::ConnectionSettings& settings) {
     ::setenv("ISC_USER", settings.user.c_str(), 1);
@@ -140,7 +148,7 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
     EXPECT_TRUE(result.codeRecreated);
     EXPECT_EQ(appliedSteps(connection), allStepNumbers());
     EXPECT_NO_THROW(host::schema::checkSchemaVersion(connection, "dbinit --upgrade"));
-    EXPECT_EQ(allRows(connection), before);
+    EXPECT_EQ(withoutNewEmptyTables(allRows(connection), before), before);
     EXPECT_FALSE(host::schema::upgradeNeeded(connection));
     EXPECT_FALSE(host::schema::upgradeSchema(connection).changed()) << "a second run does nothing";
     connection.detach();
@@ -169,6 +177,43 @@ TEST(SchemaUpgrade, EarlierServerDatabaseBecomesTheFreshSchemaWithItsRows) {
     FirebirdServer server;
     expectUpgradeMatchesFresh(server.settings(server.folder() / "earlier.fdb"),
                               server.settings(server.folder() / "fresh.fdb"));
+}
+
+// The change history's step on a database of the version before it: every row stays, the
+// upgrade itself records nothing, and the rows it found are recorded when they change.
+TEST(SchemaUpgrade, TheChangeHistoryStepKeepsThePreviousVersionsRowsAndRecordsTheirChanges) {
+    TemporaryFolder folder;
+    const db::ConnectionSettings settings{
+        .database = (folder.path() / "previous.fdb").string(), .user = "SYSDBA", .password = ""};
+    const auto all = host::schema::steps();
+    const auto history = std::ranges::find(all, std::string_view("0004_change_history.sql"),
+                                           &host::schema::Step::name);
+    ASSERT_NE(history, all.end());
+    {
+        auto previous = db::Connection::createDatabase(settings);
+        host::schema::buildSchemaObjects(
+            *previous, {.steps = all.first(static_cast<std::size_t>(history - all.begin()))});
+        db::executeScript(*previous, readFile(kSourceDir / "tests/schema/fixture.sql"));
+    }
+    db::Connection connection(settings);
+    const TableRows before = allRows(connection);
+    ASSERT_FALSE(before.contains("TB_HISTORY"));
+
+    const auto result = host::schema::upgradeSchema(connection);
+    EXPECT_FALSE(result.adopted);
+    EXPECT_EQ(result.appliedSteps.front(), "0004_change_history.sql");
+    EXPECT_EQ(appliedSteps(connection), allStepNumbers());
+    TableRows after = allRows(connection);
+    EXPECT_TRUE(after.at("TB_HISTORY").empty()) << "the upgrade itself is no change";
+    EXPECT_EQ(withoutNewEmptyTables(after, before), before);
+
+    db::executeScript(connection, "update TB_ORDERS set DQTY = 9 where ID = 1;");
+    const auto recorded = allRows(connection).at("TB_HISTORY");
+    ASSERT_EQ(recorded.size(), 1u);
+    // ID, TABLE_NM, ROW_ID, FIELD_NM, OLD_VALUE, NEW_VALUE, OPERATION, CHANGED_AT, USER_ID, USER_NM
+    const std::vector<std::string>& row = recorded.front();
+    EXPECT_EQ((std::vector<std::string>{row[1], row[2], row[3], row[4], row[5], row[6], row[9]}),
+              (std::vector<std::string>{"TB_ORDERS", "1", "DQTY", "3", "9", "U", "система"}));
 }
 
 // Steps of a test schema: the real ones and then `extra`.
@@ -219,13 +264,15 @@ TEST(SchemaUpgrade, AFailedStepIsRolledBackAndTheStepsBeforeItStayRecorded) {
 
 TEST(SchemaVersion, TheServerRefusesADatabaseOfAnotherVersion) {
     struct Case {
-        const char* change;
-        const char* message;
+        std::string change;
+        std::string message;
     };
-    const std::string newer = std::to_string(host::schema::programSchemaVersion() + 5);
+    const int last = host::schema::programSchemaVersion();
+    const std::string newer = std::to_string(last + 5);
     const Case cases[] = {
-        {"delete from TB_SCHEMA_STEPS where STEP_NO = 2",
-         "База данных старее программы: версия схемы базы 1, программе нужна"},
+        {"delete from TB_SCHEMA_STEPS where STEP_NO = " + std::to_string(last),
+         "База данных старее программы: версия схемы базы " + std::to_string(last - 1) +
+             ", программе нужна"},
         {"update TB_SCHEMA_CODE set SOURCE_HASH = 'older'",
          "Представления и процедуры базы данных не от этой версии программы; обновите базу "
          "командой: dbinit --config /etc/d.toml --upgrade"},

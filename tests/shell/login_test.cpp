@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "db/attachment_limit.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "host/password.h"
 #include "host/sign_in_guard.h"
 #include "shell/Loginfrm.h"
@@ -106,6 +108,24 @@ TEST_F(LoginTest, LegacyValueIsReplacedByAHashOnSuccess) {
     auto again = openSession();
     signIn(*again, "oper", "secret7");
     EXPECT_EQ(module(*again).UserId, 2);
+}
+
+// What a signed-in session writes is recorded in the database's change history under its
+// user's name.
+TEST_F(LoginTest, ASignedInSessionsChangesNameItsUserInTheHistory) {
+    auto test = openSession();
+    signIn(*test, "oper", "secret7");
+    db::Connection& connection = module(*test).con();
+    db::Transaction write(connection, db::TransactionKind::SnapshotReadWrite);
+    db::Statement change(connection, "update TB_ORDERS set DQTY = DQTY + 1 where ID = 1");
+    change.execute(write);
+    write.commit();
+    const auto recorded = database.select(
+        "select USER_ID, USER_NM from TB_HISTORY where TABLE_NM = 'TB_ORDERS' and ROW_ID = 1 "
+        "and FIELD_NM = 'DQTY'");
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].at("USER_ID").toInt64(), 2);
+    EXPECT_EQ(recorded[0].at("USER_NM").toString(), "Оператор");
 }
 
 TEST_F(LoginTest, NoPasswordTravelsBackToTheBrowser) {
