@@ -55,24 +55,43 @@ void makeEarlierDatabase(const db::ConnectionSettings& settings) {
     db::executeScript(*connection, readFile(kSourceDir / "tests/schema/fixture.sql"));
 }
 
-// Every row of every table but the schema's own records, as text, sorted per table.
+// The columns of every table but the schema's own records, in column order.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
+TableColumns tableColumns(db::Connection& connection) {
+    db::Transaction transaction(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement columns(connection,
+                          "select trim(f.RDB$RELATION_NAME), trim(f.RDB$FIELD_NAME) "
+                          "from RDB$RELATION_FIELDS f join RDB$RELATIONS r "
+                          "on r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
+                          "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null "
+                          "and r.RDB$RELATION_NAME not starting with 'TB_SCHEMA_' "
+                          "order by f.RDB$RELATION_NAME, f.RDB$FIELD_POSITION");
+    transaction.start();
+    TableColumns result;
+    std::vector<db::Value> row;
+    for (db::Cursor cursor = columns.openCursor(transaction); cursor.fetch(row);) {
+        result[row.at(0).toString()].push_back(row.at(1).toString());
+    }
+    transaction.commit();
+    return result;
+}
+
+// Every row of the given tables' columns, as text, sorted per table: what a later step must
+// keep of the tables it found.
 using TableRows = std::map<std::string, std::vector<std::vector<std::string>>>;
 
-TableRows allRows(db::Connection& connection) {
+TableRows allRows(db::Connection& connection, const TableColumns& columns) {
     db::Transaction transaction(connection, db::TransactionKind::ReadCommittedReadOnly);
-    db::Statement tables(connection,
-                         "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
-                         "and RDB$RELATION_NAME not starting with 'TB_SCHEMA_'");
     transaction.start();
-    std::vector<std::string> names;
-    std::vector<db::Value> row;
-    for (db::Cursor cursor = tables.openCursor(transaction); cursor.fetch(row);) {
-        names.push_back(row.at(0).toString());
-    }
     TableRows result;
-    for (const std::string& name : names) {
-        db::Statement select(connection, "select * from " + name);
+    std::vector<db::Value> row;
+    for (const auto& [name, names] : columns) {
+        std::string list;
+        for (const std::string& column : names) {
+            list += (list.empty() ? "" : ", ") + column;
+        }
+        db::Statement select(connection, "select " + list + " from " + name);
         auto& rows = result[name];
         for (db::Cursor cursor = select.openCursor(transaction); cursor.fetch(row);) {
             std::vector<std::string> texts;
@@ -127,7 +146,8 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
                                const db::ConnectionSettings& fresh) {
     makeEarlierDatabase(earlier);
     db::Connection connection(earlier);
-    const TableRows before = allRows(connection);
+    const TableColumns earlierColumns = tableColumns(connection);
+    const TableRows before = allRows(connection, earlierColumns);
     for (const auto& [table, rows] : before) {
         EXPECT_FALSE(rows.empty()) << table << " has no rows to keep";
     }
@@ -140,7 +160,7 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
     EXPECT_TRUE(result.codeRecreated);
     EXPECT_EQ(appliedSteps(connection), allStepNumbers());
     EXPECT_NO_THROW(host::schema::checkSchemaVersion(connection, "dbinit --upgrade"));
-    EXPECT_EQ(allRows(connection), before);
+    EXPECT_EQ(allRows(connection, earlierColumns), before);
     EXPECT_FALSE(host::schema::upgradeNeeded(connection));
     EXPECT_FALSE(host::schema::upgradeSchema(connection).changed()) << "a second run does nothing";
     connection.detach();
@@ -169,6 +189,56 @@ TEST(SchemaUpgrade, EarlierServerDatabaseBecomesTheFreshSchemaWithItsRows) {
     FirebirdServer server;
     expectUpgradeMatchesFresh(server.settings(server.folder() / "earlier.fdb"),
                               server.settings(server.folder() / "fresh.fdb"));
+}
+
+// A database of the version before the driver's day (steps 1 and 2), with rows in every
+// table, upgraded: its rows stay, users are office users, and an action id from a phone is
+// taken once.
+TEST(SchemaUpgrade, TheDriversDayStepKeepsTheRowsOfAVersionTwoDatabase) {
+    TemporaryFolder folder;
+    const db::ConnectionSettings settings{
+        .database = (folder.path() / "two.fdb").string(), .user = "SYSDBA", .password = ""};
+    auto connection = db::Connection::createDatabase(settings);
+    const auto all = host::schema::steps();
+    ASSERT_GE(all.size(), 3u);
+    host::schema::buildSchemaObjects(*connection, {.steps = all.first(2)});
+    db::executeScript(
+        *connection,
+        "insert into TB_USERS (ID, NM, PASSWORD, STATE, CRUSRID, CRTIME, STSCD, ROOT, "
+        "ISPSWR, LOGIN, ROLE_ID) values (1, 'Администратор', 'hash', 0, 1, "
+        "current_timestamp, 1, 1, 0, 'admin', 1);");
+    db::executeScript(*connection, readFile(kSourceDir / "tests/schema/fixture.sql"));
+    const TableColumns earlierColumns = tableColumns(*connection);
+    const TableRows before = allRows(*connection, earlierColumns);
+
+    const auto result = host::schema::upgradeSchema(*connection);
+    EXPECT_FALSE(result.adopted);
+    EXPECT_EQ(result.appliedSteps.front(), "0003_driver_day.sql");
+    EXPECT_EQ(appliedSteps(*connection), allStepNumbers());
+    EXPECT_EQ(allRows(*connection, earlierColumns), before);
+    const auto afterColumns = tableColumns(*connection);
+    EXPECT_THAT(afterColumns.at("TB_USERS"), ::testing::Contains("DRIVER_ID"));
+    connection->detach();
+
+    db::Connection upgraded(settings);
+    db::Transaction write(upgraded, db::TransactionKind::SnapshotReadWrite);
+    EXPECT_EQ(tableColumns(upgraded).count("TB_DELIVERY_LOG"), 1u);
+    db::Statement users(upgraded, "select count(*) from TB_USERS where DRIVER_ID is not null");
+    write.start();
+    users.execute(write);
+    EXPECT_EQ(users.outputs().at(0).toInt64(), 0) << "every earlier user is an office user";
+    db::Statement log(upgraded,
+                      "insert into TB_DELIVERY_LOG (ID, ACTION_ID, SERVER_TIME, ID_DRIVER, "
+                      "ID_USER, ID_ORDER, ACTION) values (next value for GEN_TB_DELIVERY_LOG_ID, "
+                      "'a-1', current_timestamp, 1, 1, 1, 1)");
+    log.execute(write);
+    try {
+        log.execute(write);
+        ADD_FAILURE() << "the same action id was stored twice";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.isUniqueViolation()) << error.what();
+    }
+    write.rollback();
 }
 
 // Steps of a test schema: the real ones and then `extra`.
@@ -223,9 +293,13 @@ TEST(SchemaVersion, TheServerRefusesADatabaseOfAnotherVersion) {
         const char* message;
     };
     const std::string newer = std::to_string(host::schema::programSchemaVersion() + 5);
+    const int last = host::schema::programSchemaVersion();
+    const std::string lastStepGone =
+        "delete from TB_SCHEMA_STEPS where STEP_NO = " + std::to_string(last);
+    const std::string older = "База данных старее программы: версия схемы базы " +
+                              std::to_string(last - 1) + ", программе нужна";
     const Case cases[] = {
-        {"delete from TB_SCHEMA_STEPS where STEP_NO = 2",
-         "База данных старее программы: версия схемы базы 1, программе нужна"},
+        {lastStepGone.c_str(), older.c_str()},
         {"update TB_SCHEMA_CODE set SOURCE_HASH = 'older'",
          "Представления и процедуры базы данных не от этой версии программы; обновите базу "
          "командой: dbinit --config /etc/d.toml --upgrade"},
