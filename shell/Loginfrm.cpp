@@ -182,6 +182,14 @@ void TfrmLogin::btnLoginClick() {
         throw;
     }
     record(login, result);
+    if (result == CheckResult::Driver) {
+        // A driver never gets the office: he is told where his own page is.
+        session().toast(
+            loginToast("Водители работают на своей странице: " + session().urlPath() + "/driver/",
+                       "notice", "fa fa-truck"));
+        failureSteps();
+        return;
+    }
     if (result == CheckResult::SignedIn) {
         host::TUniMainModule::of(*this).con().setGuest(false);
         session().markSignedIn();
@@ -217,6 +225,13 @@ void TfrmLogin::record(const std::string& login, CheckResult result) {
     const std::string shown = host::loggableLogin(login);
     auto* guard = host::TUniMainModule::of(*this).signIns();
     switch (result) {
+        case CheckResult::Driver:
+            spdlog::info("sign-in of '{}' from {}: a driver, sent to the driver's page", shown,
+                         address);
+            if (guard != nullptr) {
+                guard->succeeded(login, address);
+            }
+            break;
         case CheckResult::SignedIn:
             spdlog::info("sign-in of '{}' from {} succeeded", shown, address);
             if (guard != nullptr) {
@@ -270,6 +285,11 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
         const db::Field& status = qryUsers.field("STSCD");
         if (!status.isNull() && status.asInt64() == 0) {
             return CheckResult::Inactive;
+        }
+        if (const db::Field* driver = qryUsers.findField("DRIVER_ID");
+            driver != nullptr && !driver->isNull()) {
+            qryUsers.close();
+            return CheckResult::Driver;
         }
         const auto id = qryUsers.field("ID").asInteger();
         module.UserName = qryUsers.field("NM").asString();
