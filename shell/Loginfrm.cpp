@@ -183,11 +183,9 @@ void TfrmLogin::btnLoginClick() {
     }
     record(login, result);
     if (result == CheckResult::Driver) {
-        // A driver never gets the office: he is told where his own page is.
-        session().toast(
-            loginToast("Водители работают на своей странице: " + session().urlPath() + "/driver/",
-                       "notice", "fa fa-truck"));
-        failureSteps();
+        // A driver never gets the office: the page goes to his own.
+        session().hideMask();
+        session().end(session().urlPath() + "/driver/");
         return;
     }
     if (result == CheckResult::SignedIn) {

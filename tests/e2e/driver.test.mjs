@@ -189,15 +189,15 @@ test("forged requests: another driver's order, the office's interface", async ()
   await signOutPhone(page);
 });
 
-test('a driver signing in at the office is told of his own page and gets no office', async () => {
+test('a driver signing in at the office is sent to his own page', async () => {
   const page = await office.context.newPage();
   await page.goto(url);
   await page.locator('[data-name="undtLogin"] input').fill('driver2');
   await page.click('[data-name="undtpass"] input');
   await page.fill('[data-name="undtpass"] input', PASSWORD);
   await page.press('[data-name="undtpass"] input', 'Enter');
-  await page.getByText('Водители работают на своей странице: /dropline/driver/').waitFor();
-  await idle(page);
+  await page.waitForURL(`${url}/driver/`);
+  await page.locator('input[name="login"]').waitFor();
   assert.equal(await page.locator('[data-name="TMainForm"]').count(), 0);
   await page.close();
 });
