@@ -28,23 +28,25 @@ constexpr int kBirthTop = 222;
 constexpr int kAddressTop = 278;
 constexpr int kPhoneTop = 362;
 constexpr int kRoleTop = 418;
-constexpr int kActiveTop = 458;
-constexpr int kHeight = 490;
+constexpr int kDriverTop = 474;
+constexpr int kActiveTop = 514;
+constexpr int kHeight = 546;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_USERS\n"
     "  (ID, NM, PASSWORD, STATE, CRUSRID, EDUSRID, CRTIME, EDTIME, STSCD, ROOT, ISPSWR, LOGIN, "
-    "ROLE_ID, GENDER, BIRTH_DATE, PHONENUMBER, ADDRESS, MAIL)\n"
+    "ROLE_ID, GENDER, BIRTH_DATE, PHONENUMBER, ADDRESS, MAIL, DRIVER_ID)\n"
     "VALUES\n"
     "  (:ID, :NM, :PASSWORD, :STATE, :CRUSRID, :EDUSRID, :CRTIME, :EDTIME, :STSCD, :ROOT, "
-    ":ISPSWR, :LOGIN, :ROLE_ID, :GENDER, :BIRTH_DATE, :PHONENUMBER, :ADDRESS, :MAIL)";
+    ":ISPSWR, :LOGIN, :ROLE_ID, :GENDER, :BIRTH_DATE, :PHONENUMBER, :ADDRESS, :MAIL, "
+    ":DRIVER_ID)";
 constexpr const char* kUpdateSql =
     "UPDATE TB_USERS\n"
     "SET\n"
     "  ID = :ID, NM = :NM, PASSWORD = :PASSWORD, STATE = :STATE, CRUSRID = :CRUSRID, EDUSRID = "
     ":EDUSRID, CRTIME = :CRTIME, EDTIME = :EDTIME, STSCD = :STSCD, ROOT = :ROOT, ISPSWR = "
     ":ISPSWR, LOGIN = :LOGIN, ROLE_ID = :ROLE_ID, GENDER = :GENDER, BIRTH_DATE = :BIRTH_DATE, "
-    "PHONENUMBER = :PHONENUMBER, ADDRESS = :ADDRESS, MAIL = :MAIL\n"
+    "PHONENUMBER = :PHONENUMBER, ADDRESS = :ADDRESS, MAIL = :MAIL, DRIVER_ID = :DRIVER_ID\n"
     "WHERE\n"
     "  ID = :Old_ID";
 // Logins are compared as sign-in would find them: without surrounding blanks, in any case.
@@ -59,9 +61,11 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
       module(host::TUniMainModule::of(*this)),
       qryEdtUsr(module.con(), module.trRead),
       qryRole(module.con(), module.trRead),
+      qryDriver(module.con(), module.trRead),
       qryLogins(module.con(), module.trRead),
       dsEdtUsr(qryEdtUsr),
       dsRole(qryRole),
+      dsDriver(qryDriver),
       genders({"МУЖЧИНА", "ЖЕНЩИНА"}),
       undbdtLOGIN(placed(add<web::DBEdit>(dsEdtUsr, "LOGIN"), "undbdtLOGIN", kFieldLeft,
                          kTopBarHeight + kLoginTop, kFieldWidth)),
@@ -83,6 +87,8 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
                         kTopBarHeight + kPhoneTop, kHalfWidth)),
       cbbROLE_ID(placed(add<web::DBLookupComboBox>(dsEdtUsr, "ROLE_ID"), "cbbROLE_ID", kFieldLeft,
                         kTopBarHeight + kRoleTop, kFieldWidth)),
+      cbbDRIVER_ID(placed(add<web::DBLookupComboBox>(dsEdtUsr, "DRIVER_ID"), "cbbDRIVER_ID",
+                          kFieldLeft, kTopBarHeight + kDriverTop, kFieldWidth)),
       undbchckbxSTSCD(placed(add<web::DBCheckBox>(dsEdtUsr, "STSCD", "Активный"), "undbchckbxSTSCD",
                              kFieldLeft, kTopBarHeight + kActiveTop, 200)) {
     setName("frmEdtUsr");
@@ -95,6 +101,7 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
     caption(*this, "ТЕЛЕФОН", kFieldLeft, kTopBarHeight + kPhoneTop - 20);
     caption(*this, "E-MAIL", kRightColumn, kTopBarHeight + kPhoneTop - 20);
     caption(*this, "ТИП ПОЛЬЗОВАТЕЛЯ", kFieldLeft, kTopBarHeight + kRoleTop - 20, true);
+    caption(*this, "ВОДИТЕЛЬ", kFieldLeft, kTopBarHeight + kDriverTop - 20);
     setFirstField(undbdtLOGIN);
     setEditedQueries({&qryEdtUsr});
 
@@ -120,6 +127,10 @@ TfrmEdtUsr::TfrmEdtUsr(web::Session& session)
     undbdtMAIL.setInputType("email");
     cbbROLE_ID.setListSource(dsRole, "ID", "ROLE_CHOICE");
     cbbROLE_ID.setEmptyText("Выберите тип пользователья");
+    // A user linked to a driver works that driver's day on the phone page, never the office.
+    cbbDRIVER_ID.setListSource(dsDriver, "ID", "NM");
+    cbbDRIVER_ID.setEmptyText("Не водитель");
+    qryDriver.setSql("select ID, NM from TB_DRIVER order by NM");
 
     qryEdtUsr.setSql("select * from tb_users");
     qryEdtUsr.setKeyFields("ID");
@@ -148,6 +159,7 @@ void TfrmEdtUsr::prepareNew() {
     setCaption("Создание пользователя");
     setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     qryRole.open();
+    qryDriver.open();
     pointAt(qryEdtUsr, "select * from tb_users where ID=-1", std::nullopt);
     qryEdtUsr.append();
 }
@@ -157,6 +169,7 @@ void TfrmEdtUsr::prepare(int id) {
     setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     existing_ = true;
     qryRole.open();
+    qryDriver.open();
     pointAt(qryEdtUsr, "select * from tb_users where ID = :p_id", id);
     qryEdtUsr.edit();
     // The stored password never leaves the server: the box starts empty and says whether

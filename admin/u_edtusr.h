@@ -36,9 +36,11 @@ public:
     host::TUniMainModule& module;
     db::Query qryEdtUsr;
     db::Query qryRole;
+    db::Query qryDriver;  // the drivers a user may be linked to
     db::Query qryLogins;  // other users' logins, for the duplicate check
     dataview::QueryDataSource dsEdtUsr;
     dataview::QueryDataSource dsRole;
+    dataview::QueryDataSource dsDriver;
     dataview::TextListSource genders;
 
     web::DBEdit& undbdtLOGIN;
@@ -51,6 +53,7 @@ public:
     web::DBEdit& undbdtPHONENUMBER;
     web::DBEdit& undbdtMAIL;
     web::DBLookupComboBox& cbbROLE_ID;
+    web::DBLookupComboBox& cbbDRIVER_ID;
     web::DBCheckBox& undbchckbxSTSCD;
 
 private:

@@ -40,6 +40,14 @@ Application::Application(const Config& config)
     clients::registerFrames(frames_);
     reports::registerFrames(frames_);
     admin::registerFrames(frames_);
+    driver_ = std::make_unique<driver::DriverService>(
+        driver::DriverService::Options{pool_.get(), signIns_.get(), passwordChecks_.get(),
+                                       scrambler_, config.sessionPageTimeout, filesFolder_});
+}
+
+web::PlainRoutes Application::plainRoutes() const {
+    return {{driver::DriverService::kPath,
+             [this](const web::PlainRequest& request) { return driver_->handle(request); }}};
 }
 
 Application::~Application() = default;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/pool.h"
+#include "driver/driver_service.h"
 #include "host/config.h"
 #include "host/password_check_slots.h"
 #include "host/sign_in_guard.h"
@@ -27,6 +28,8 @@ public:
     void startSession(web::Session& session) const;
 
     const web::FrameRegistry& frames() const { return frames_; }
+    // Pages served without a session: the driver's phone page.
+    web::PlainRoutes plainRoutes() const;
 
 private:
     web::FrameRegistry frames_;
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<PasswordCheckSlots> passwordChecks_;
     std::filesystem::path filesFolder_;
     std::unique_ptr<db::ConnectionPool> pool_;
+    std::unique_ptr<driver::DriverService> driver_;
 };
 
 }  // namespace host

@@ -85,7 +85,7 @@ int serve(const fs::path& configFile) {
         const host::Application application(config);
         host::Tservice_brimlowwater server(
             config, [&application](web::Session& session) { application.startSession(session); },
-            executablePath().parent_path() / "assets");
+            executablePath().parent_path() / "assets", application.plainRoutes());
         try {
             server.start();
         } catch (const host::ServerStartError& error) {

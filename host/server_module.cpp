@@ -11,7 +11,8 @@
 namespace host {
 
 Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarter starter,
-                                             std::filesystem::path assetsFolder)
+                                             std::filesystem::path assetsFolder,
+                                             web::PlainRoutes plainRoutes)
     : config_(config) {
     web::ServerOptions options;
     options.address = config_.httpAddress;
@@ -31,6 +32,7 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     UniGUIServerModuleBeforeInit(options.mime);
     options.page = pageOptions(config_.urlPath, config_.filesFolder, options.assetsVersion);
     options.onSessionStart = std::move(starter);
+    options.plainRoutes = std::move(plainRoutes);
     server_ = std::make_unique<web::Server>(std::move(options));
     UniGUIServerModuleCreate();
 }

@@ -25,7 +25,7 @@ public:
     using SessionStarter = std::function<void(web::Session&)>;
 
     Tservice_brimlowwater(const Config& config, SessionStarter starter,
-                          std::filesystem::path assetsFolder);
+                          std::filesystem::path assetsFolder, web::PlainRoutes plainRoutes = {});
     ~Tservice_brimlowwater();
 
     Tservice_brimlowwater(const Tservice_brimlowwater&) = delete;

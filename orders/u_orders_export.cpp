@@ -7,6 +7,7 @@
 #include "host/main_module.h"
 #include "orders/range_text.h"
 #include "orders/sheets/driver_sheets.h"
+#include "orders/sheets/driver_totals.h"
 #include "orders/sheets/orders_workbook.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
@@ -44,13 +45,17 @@ void offerOrdersDownloads(Tframe_orders& frame) {
     choice.draggable = true;
     choice.enterAnswers = true;
     choice.waitMask = "Ждем...";
-    choice.buttons = {{"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
-                      {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel}};
+    choice.buttons = {
+        {"  Заявки для водителей", "fas fa-truck", web::MessageResult::Ok},
+        {"  Заказы", "fas fa-file-invoice", web::MessageResult::Cancel},
+        {"  Скачать итоги водителей", "fas fa-clipboard-check", web::MessageResult::No}};
     frame.session().messageBox(box, choice, [&frame](web::MessageResult result) {
         if (result == web::MessageResult::Ok) {
             downloadDriverSheets(frame);
         } else if (result == web::MessageResult::Cancel) {
             downloadOrdersWorkbook(frame);
+        } else if (result == web::MessageResult::No) {
+            downloadDriverTotals(frame);
         }
     });
 }
@@ -69,6 +74,14 @@ void downloadDriverSheets(Tframe_orders& frame) {
                                        session.flush();
                                    });
     dataview::sendDownload(session, file);
+}
+
+void downloadDriverTotals(Tframe_orders& frame) {
+    auto& module = host::TUniMainModule::of(frame);
+    dataview::sendDownload(
+        frame.session(),
+        sheets::writeDriverTotals(module.con(), module.trRead, selectionOf(frame),
+                                  reportTime(module.formats()), frame.session().cacheFolder()));
 }
 
 void downloadOrdersWorkbook(Tframe_orders& frame) {

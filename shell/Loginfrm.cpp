@@ -182,6 +182,12 @@ void TfrmLogin::btnLoginClick() {
         throw;
     }
     record(login, result);
+    if (result == CheckResult::Driver) {
+        // A driver never gets the office: the page goes to his own.
+        session().hideMask();
+        session().end(session().urlPath() + "/driver/");
+        return;
+    }
     if (result == CheckResult::SignedIn) {
         auto& module = host::TUniMainModule::of(*this);
         module.con().setGuest(false);
@@ -220,6 +226,13 @@ void TfrmLogin::record(const std::string& login, CheckResult result) {
     const std::string shown = host::loggableLogin(login);
     auto* guard = host::TUniMainModule::of(*this).signIns();
     switch (result) {
+        case CheckResult::Driver:
+            spdlog::info("sign-in of '{}' from {}: a driver, sent to the driver's page", shown,
+                         address);
+            if (guard != nullptr) {
+                guard->succeeded(login, address);
+            }
+            break;
         case CheckResult::SignedIn:
             spdlog::info("sign-in of '{}' from {} succeeded", shown, address);
             if (guard != nullptr) {
@@ -273,6 +286,11 @@ TfrmLogin::CheckResult TfrmLogin::checkCredentials(const std::string& login,
         const db::Field& status = qryUsers.field("STSCD");
         if (!status.isNull() && status.asInt64() == 0) {
             return CheckResult::Inactive;
+        }
+        if (const db::Field* driver = qryUsers.findField("DRIVER_ID");
+            driver != nullptr && !driver->isNull()) {
+            qryUsers.close();
+            return CheckResult::Driver;
         }
         const auto id = qryUsers.field("ID").asInteger();
         module.UserName = qryUsers.field("NM").asString();

@@ -34,7 +34,8 @@ public:
 
 private:
     // What the credential check found.
-    enum class CheckResult { Unknown, Inactive, SignedIn };
+    // Driver: the password is right, but the user works on the driver's phone page.
+    enum class CheckResult { Unknown, Inactive, SignedIn, Driver };
 
     void btnLoginClick();
     // Refuses the attempt when the login or the address must still wait after failures.

@@ -5,6 +5,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,16 @@
 #include "web/session_manager.h"
 
 namespace web {
+
+// A request the application answers itself, without a session (pages that keep no screen
+// state on the server, such as the driver's phone page).
+struct PlainRequest {
+    const HttpRequest& http;
+    std::string_view path;  // after the URL path, e.g. "/driver/api/day"
+    std::string clientAddress;
+};
+using PlainHandler = std::function<HttpResponse(const PlainRequest&)>;
+using PlainRoutes = std::map<std::string, PlainHandler, std::less<>>;
 
 struct ServerOptions {
     std::string address = "0.0.0.0";
@@ -40,6 +51,9 @@ struct ServerOptions {
     MimeTable mime = MimeTable::withDefaults();
     // Builds a new session's first screen; runs on the session's strand.
     std::function<void(Session&)> onSessionStart;
+    // Requests whose path after the URL path is a key or starts with it and "/", answered
+    // on a worker thread.
+    PlainRoutes plainRoutes;
 };
 
 // The application's HTTP server: the page, the event API, static files and downloads,
@@ -82,6 +96,10 @@ private:
                    std::string_view cacheControl);
     void serveDownload(const HttpRequest& request, std::string_view token,
                        HttpResponder& responder);
+    // The handler of a plain route `rest` falls under; null when none.
+    const PlainHandler* plainRouteOf(std::string_view rest) const;
+    void servePlain(HttpRequest&& request, const PlainHandler& handler, std::string rest,
+                    const std::shared_ptr<HttpResponder>& responder);
     void scheduleIdleCheck();
     // Whether the browser reached the page over an encrypted connection.
     bool encrypted(const HttpRequest& request, const std::string& peer) const;

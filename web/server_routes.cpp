@@ -107,7 +107,9 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
         return;
     }
     const std::string_view rest = target.substr(base.size());
-    if (get && (rest.empty() || rest == "/")) {
+    if (const PlainHandler* handler = plainRouteOf(rest)) {
+        servePlain(std::move(request), *handler, std::string(rest), responder);
+    } else if (get && (rest.empty() || rest == "/")) {
         servePage(request, *responder);
     } else if (post && rest == "/api") {
         serveApi(request, responder);
@@ -127,6 +129,38 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
     } else {
         responder->send(textResponse(http::status::not_found, request.version(), "not found"));
     }
+}
+
+const PlainHandler* Server::plainRouteOf(std::string_view rest) const {
+    for (const auto& [prefix, handler] : options_.plainRoutes) {
+        if (rest == prefix ||
+            (rest.starts_with(prefix) && rest.substr(prefix.size()).starts_with('/'))) {
+            return &handler;
+        }
+    }
+    return nullptr;
+}
+
+void Server::servePlain(HttpRequest&& request, const PlainHandler& handler, std::string rest,
+                        const std::shared_ptr<HttpResponder>& responder) {
+    std::string address = clientAddress(responder->remoteAddress(), request["X-Forwarded-For"],
+                                        options_.trustedProxies);
+    // The handler reaches the database: it runs on a worker, never on an I/O thread.
+    boost::asio::post(workers_, [&handler, responder, request = std::move(request),
+                                 rest = std::move(rest), address = std::move(address)] {
+        HttpResponse response;
+        try {
+            response = handler(PlainRequest{request, rest, address});
+        } catch (const std::exception& failure) {
+            spdlog::error("request {} failed: {}", rest, failure.what());
+            response = textResponse(http::status::internal_server_error, request.version(),
+                                    "Внутренняя ошибка сервера");
+        }
+        response.set(http::field::cache_control, "no-store");
+        response.set("Content-Security-Policy", kContentSecurityPolicy);
+        response.set("X-Content-Type-Options", "nosniff");
+        responder->send(std::move(response));
+    });
 }
 
 bool Server::encrypted(const HttpRequest& request, const std::string& peer) const {

@@ -398,9 +398,13 @@ std::optional<Download> Session::findDownload(const std::string& token) const {
     return found->second;
 }
 
-void Session::end() {
+void Session::end(const std::string& location) {
     ended_ = true;
-    command({{"op", "end"}});
+    json::object op{{"op", "end"}};
+    if (!location.empty()) {
+        op["location"] = location;
+    }
+    command(std::move(op));
 }
 
 void Session::flush() {

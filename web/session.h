@@ -147,8 +147,9 @@ public:
     void highlight(const Component& target, const std::string& text);
     // Sends a file of this session's cache folder to the browser as a download.
     void download(const std::filesystem::path& file, const std::string& fileName);
-    // Ends the session: the page shows that it ended and offers to sign in again.
-    void end();
+    // Ends the session: the page shows that it ended and offers to sign in again, or, given
+    // a `location` below the application's path, goes there.
+    void end(const std::string& location = {});
     bool ended() const { return ended_; }
 
     // Sends everything recorded so far as one batch (e.g. a mask before long work).

@@ -98,6 +98,26 @@ TEST_F(EdtUsrTest, PasswordIsStoredAsAHashOfTheTextSignInCompares) {
     EXPECT_EQ(stored.at("GENDER").toString(), "ЖЕНЩИНА");
 }
 
+// "ВОДИТЕЛЬ" links the user to a driver, whose day the user then works on the phone; an
+// existing user keeps the link through a save that does not touch it.
+TEST_F(EdtUsrTest, TheDriverChosenIsTheUsersDriver) {
+    auto& editor = openNewUser("driver", "Пароль-1");
+    EXPECT_EQ(editor.cbbDRIVER_ID.displayText(), "");
+    input(editor.cbbDRIVER_ID, 2);
+    EXPECT_EQ(editor.cbbDRIVER_ID.displayText(), "Сидоров Олег Павлович");
+    save(editor);
+    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    const int id = module().LastUserId;
+    EXPECT_EQ(user(id).at("DRIVER_ID").toInt(), 2);
+
+    auto& again = open<TfrmEdtUsr>(id);
+    EXPECT_EQ(again.cbbDRIVER_ID.displayText(), "Сидоров Олег Павлович");
+    inputText(again.undbdtNM, "Сидоров П.");
+    save(again);
+    EXPECT_EQ(user(id).at("DRIVER_ID").toInt(), 2);
+    EXPECT_TRUE(user(1).at("DRIVER_ID").isNull()) << "the first user is an office user";
+}
+
 TEST_F(EdtUsrTest, PasswordOfBlanksIsRefused) {
     auto& editor = openNewUser("petrov", "     ");
     const auto callout = only(save(editor), "callout");

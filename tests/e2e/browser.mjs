@@ -9,12 +9,14 @@ export const url = process.env.DROPLINE_URL;
 export const adminPassword = process.env.DROPLINE_ADMIN_PASSWORD;
 const shots = process.env.DROPLINE_SHOTS ?? 'test-results';
 
-export async function openBrowser() {
+// `options` override the context's (a phone: viewport, hasTouch, isMobile).
+export async function openBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'dropline-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1280, height: 800 },
+    ...options,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });

@@ -47,7 +47,7 @@ protected:
     OrdersScreen screen;
 };
 
-TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
+TEST_F(OrdersExportScreen, TheChoiceBoxOffersEveryWorkbook) {
     const auto box = clickDownload();
     EXPECT_EQ(box.at("title").as_string(), "Скачать в Excel");
     EXPECT_EQ(box.at("message").as_string(), "Выберите вид отчета...");
@@ -59,13 +59,26 @@ TEST_F(OrdersExportScreen, TheChoiceBoxOffersBothWorkbooks) {
     EXPECT_TRUE(box.at("enterAnswers").as_bool());
     EXPECT_EQ(box.at("waitMask").as_string(), "Ждем...");
     const auto& buttons = box.at("buttons").as_array();
-    ASSERT_EQ(buttons.size(), 2u);
+    ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[0].at("caption").as_string(), "  Заявки для водителей");
     EXPECT_EQ(buttons[0].at("icon").as_string(), "fas fa-truck");
     EXPECT_EQ(buttons[0].at("result").as_string(), "ok");
     EXPECT_EQ(buttons[1].at("caption").as_string(), "  Заказы");
     EXPECT_EQ(buttons[1].at("icon").as_string(), "fas fa-file-invoice");
     EXPECT_EQ(buttons[1].at("result").as_string(), "cancel");
+    EXPECT_EQ(buttons[2].at("caption").as_string(), "  Скачать итоги водителей");
+    EXPECT_EQ(buttons[2].at("result").as_string(), "no");
+}
+
+TEST_F(OrdersExportScreen, DriverTotalsAreDownloadedOneRowPerDriver) {
+    const auto ops = screen.test().answer(clickDownload(), web::MessageResult::No);
+    const auto file = downloaded(ops, "DriverTotals[0-9]{6}\\.xls");
+    const auto book = xls::testing::readFileWithXlrd(file);
+    const auto& sheet = book.at("sheets").as_array().at(0).as_object();
+    EXPECT_EQ(sheet.at("name").as_string(), "Итоги водителей");
+    const auto* first = xls::testing::findCell(sheet, 4, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->at("value").as_string(), "Петров Иван Сергеевич");
 }
 
 TEST_F(OrdersExportScreen, DriverSheetsShowEachDriverWhileBuildingAndAreDownloaded) {

@@ -55,24 +55,43 @@ void makeEarlierDatabase(const db::ConnectionSettings& settings) {
     db::executeScript(*connection, readFile(kSourceDir / "tests/schema/fixture.sql"));
 }
 
-// Every row of every table but the schema's own records, as text, sorted per table.
+// The columns of every table but the schema's own records, in column order.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
+TableColumns tableColumns(db::Connection& connection) {
+    db::Transaction transaction(connection, db::TransactionKind::ReadCommittedReadOnly);
+    db::Statement columns(connection,
+                          "select trim(f.RDB$RELATION_NAME), trim(f.RDB$FIELD_NAME) "
+                          "from RDB$RELATION_FIELDS f join RDB$RELATIONS r "
+                          "on r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
+                          "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null "
+                          "and r.RDB$RELATION_NAME not starting with 'TB_SCHEMA_' "
+                          "order by f.RDB$RELATION_NAME, f.RDB$FIELD_POSITION");
+    transaction.start();
+    TableColumns result;
+    std::vector<db::Value> row;
+    for (db::Cursor cursor = columns.openCursor(transaction); cursor.fetch(row);) {
+        result[row.at(0).toString()].push_back(row.at(1).toString());
+    }
+    transaction.commit();
+    return result;
+}
+
+// Every row of the given tables' columns, as text, sorted per table: what a later step must
+// keep of the tables it found.
 using TableRows = std::map<std::string, std::vector<std::vector<std::string>>>;
 
-TableRows allRows(db::Connection& connection) {
+TableRows allRows(db::Connection& connection, const TableColumns& columns) {
     db::Transaction transaction(connection, db::TransactionKind::ReadCommittedReadOnly);
-    db::Statement tables(connection,
-                         "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
-                         "and RDB$RELATION_NAME not starting with 'TB_SCHEMA_'");
     transaction.start();
-    std::vector<std::string> names;
-    std::vector<db::Value> row;
-    for (db::Cursor cursor = tables.openCursor(transaction); cursor.fetch(row);) {
-        names.push_back(row.at(0).toString());
-    }
     TableRows result;
-    for (const std::string& name : names) {
-        db::Statement select(connection, "select * from " + name);
+    std::vector<db::Value> row;
+    for (const auto& [name, names] : columns) {
+        std::string list;
+        for (const std::string& column : names) {
+            list += (list.empty() ? "" : ", ") + column;
+        }
+        db::Statement select(connection, "select " + list + " from " + name);
         auto& rows = result[name];
         for (db::Cursor cursor = select.openCursor(transaction); cursor.fetch(row);) {
             std::vector<std::string> texts;
@@ -85,14 +104,6 @@ TableRows allRows(db::Connection& connection) {
     }
     transaction.commit();
     return result;
-}
-
-// `after` without the tables that are not in `before` and hold no rows: what an upgrade made.
-TableRows withoutNewEmptyTables(TableRows after, const TableRows& before) {
-    std::erase_if(after, [&](const auto& table) {
-        return !before.contains(table.first) && table.second.empty();
-    });
-    return after;
 }
 
 // isql's extract of the whole metadata, without the line that names the database file.
@@ -135,7 +146,8 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
                                const db::ConnectionSettings& fresh) {
     makeEarlierDatabase(earlier);
     db::Connection connection(earlier);
-    const TableRows before = allRows(connection);
+    const TableColumns earlierColumns = tableColumns(connection);
+    const TableRows before = allRows(connection, earlierColumns);
     for (const auto& [table, rows] : before) {
         EXPECT_FALSE(rows.empty()) << table << " has no rows to keep";
     }
@@ -148,7 +160,7 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
     EXPECT_TRUE(result.codeRecreated);
     EXPECT_EQ(appliedSteps(connection), allStepNumbers());
     EXPECT_NO_THROW(host::schema::checkSchemaVersion(connection, "dbinit --upgrade"));
-    EXPECT_EQ(withoutNewEmptyTables(allRows(connection), before), before);
+    EXPECT_EQ(allRows(connection, earlierColumns), before);
     EXPECT_FALSE(host::schema::upgradeNeeded(connection));
     EXPECT_FALSE(host::schema::upgradeSchema(connection).changed()) << "a second run does nothing";
     connection.detach();
@@ -196,24 +208,77 @@ TEST(SchemaUpgrade, TheChangeHistoryStepKeepsThePreviousVersionsRowsAndRecordsTh
         db::executeScript(*previous, readFile(kSourceDir / "tests/schema/fixture.sql"));
     }
     db::Connection connection(settings);
-    const TableRows before = allRows(connection);
+    const TableColumns earlierColumns = tableColumns(connection);
+    const TableRows before = allRows(connection, earlierColumns);
     ASSERT_FALSE(before.contains("TB_HISTORY"));
 
     const auto result = host::schema::upgradeSchema(connection);
     EXPECT_FALSE(result.adopted);
     EXPECT_EQ(result.appliedSteps.front(), "0004_change_history.sql");
     EXPECT_EQ(appliedSteps(connection), allStepNumbers());
-    TableRows after = allRows(connection);
-    EXPECT_TRUE(after.at("TB_HISTORY").empty()) << "the upgrade itself is no change";
-    EXPECT_EQ(withoutNewEmptyTables(after, before), before);
+    const auto historyRows = [&] {
+        return allRows(connection, tableColumns(connection)).at("TB_HISTORY");
+    };
+    EXPECT_TRUE(historyRows().empty()) << "the upgrade itself is no change";
+    EXPECT_EQ(allRows(connection, earlierColumns), before);
 
     db::executeScript(connection, "update TB_ORDERS set DQTY = 9 where ID = 1;");
-    const auto recorded = allRows(connection).at("TB_HISTORY");
+    const auto recorded = historyRows();
     ASSERT_EQ(recorded.size(), 1u);
     // ID, TABLE_NM, ROW_ID, FIELD_NM, OLD_VALUE, NEW_VALUE, OPERATION, CHANGED_AT, USER_ID, USER_NM
     const std::vector<std::string>& row = recorded.front();
     EXPECT_EQ((std::vector<std::string>{row[1], row[2], row[3], row[4], row[5], row[6], row[9]}),
               (std::vector<std::string>{"TB_ORDERS", "1", "DQTY", "3", "9", "U", "система"}));
+}
+
+// A database of the version before the driver's day (steps 1 and 2), with rows in every
+// table, upgraded: its rows stay, users are office users, and an action id from a phone is
+// taken once.
+TEST(SchemaUpgrade, TheDriversDayStepKeepsTheRowsOfAVersionTwoDatabase) {
+    TemporaryFolder folder;
+    const db::ConnectionSettings settings{
+        .database = (folder.path() / "two.fdb").string(), .user = "SYSDBA", .password = ""};
+    auto connection = db::Connection::createDatabase(settings);
+    const auto all = host::schema::steps();
+    ASSERT_GE(all.size(), 3u);
+    host::schema::buildSchemaObjects(*connection, {.steps = all.first(2)});
+    db::executeScript(
+        *connection,
+        "insert into TB_USERS (ID, NM, PASSWORD, STATE, CRUSRID, CRTIME, STSCD, ROOT, "
+        "ISPSWR, LOGIN, ROLE_ID) values (1, 'Администратор', 'hash', 0, 1, "
+        "current_timestamp, 1, 1, 0, 'admin', 1);");
+    db::executeScript(*connection, readFile(kSourceDir / "tests/schema/fixture.sql"));
+    const TableColumns earlierColumns = tableColumns(*connection);
+    const TableRows before = allRows(*connection, earlierColumns);
+
+    const auto result = host::schema::upgradeSchema(*connection);
+    EXPECT_FALSE(result.adopted);
+    EXPECT_EQ(result.appliedSteps.front(), "0003_driver_day.sql");
+    EXPECT_EQ(appliedSteps(*connection), allStepNumbers());
+    EXPECT_EQ(allRows(*connection, earlierColumns), before);
+    const auto afterColumns = tableColumns(*connection);
+    EXPECT_THAT(afterColumns.at("TB_USERS"), ::testing::Contains("DRIVER_ID"));
+    connection->detach();
+
+    db::Connection upgraded(settings);
+    db::Transaction write(upgraded, db::TransactionKind::SnapshotReadWrite);
+    EXPECT_EQ(tableColumns(upgraded).count("TB_DELIVERY_LOG"), 1u);
+    db::Statement users(upgraded, "select count(*) from TB_USERS where DRIVER_ID is not null");
+    write.start();
+    users.execute(write);
+    EXPECT_EQ(users.outputs().at(0).toInt64(), 0) << "every earlier user is an office user";
+    db::Statement log(upgraded,
+                      "insert into TB_DELIVERY_LOG (ID, ACTION_ID, SERVER_TIME, ID_DRIVER, "
+                      "ID_USER, ID_ORDER, ACTION) values (next value for GEN_TB_DELIVERY_LOG_ID, "
+                      "'a-1', current_timestamp, 1, 1, 1, 1)");
+    log.execute(write);
+    try {
+        log.execute(write);
+        ADD_FAILURE() << "the same action id was stored twice";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.isUniqueViolation()) << error.what();
+    }
+    write.rollback();
 }
 
 // Steps of a test schema: the real ones and then `extra`.
@@ -267,12 +332,14 @@ TEST(SchemaVersion, TheServerRefusesADatabaseOfAnotherVersion) {
         std::string change;
         std::string message;
     };
+    const std::string newer = std::to_string(host::schema::programSchemaVersion() + 5);
     const int last = host::schema::programSchemaVersion();
-    const std::string newer = std::to_string(last + 5);
+    const std::string lastStepGone =
+        "delete from TB_SCHEMA_STEPS where STEP_NO = " + std::to_string(last);
+    const std::string older = "База данных старее программы: версия схемы базы " +
+                              std::to_string(last - 1) + ", программе нужна";
     const Case cases[] = {
-        {"delete from TB_SCHEMA_STEPS where STEP_NO = " + std::to_string(last),
-         "База данных старее программы: версия схемы базы " + std::to_string(last - 1) +
-             ", программе нужна"},
+        {lastStepGone.c_str(), older.c_str()},
         {"update TB_SCHEMA_CODE set SOURCE_HASH = 'older'",
          "Представления и процедуры базы данных не от этой версии программы; обновите базу "
          "командой: dbinit --config /etc/d.toml --upgrade"},

@@ -288,6 +288,21 @@ TEST(SignInGuard, ALoginFailingEverywhereOnlySlowsAndAnAdministratorLiftsTheHold
     }
 }
 
+// A driver's account never opens the office: the page goes to the driver's own, and the
+// session is not signed in.
+TEST_F(LoginTest, ADriverIsSentToTheDriversPage) {
+    database.execute("update TB_USERS set DRIVER_ID = 1 where LOGIN = 'ghost'");
+    auto test = openSession();
+    const auto ops = signIn(*test, "ghost", "pw");
+    const auto ends = TestSession::opsOf(ops, "end");
+    ASSERT_EQ(ends.size(), 1U);
+    EXPECT_EQ(ends[0].at("location"), "/dropline/driver/");
+    EXPECT_TRUE(TestSession::opsOf(ops, "toast").empty());
+    EXPECT_EQ(test->session().findByName("TMainForm"), nullptr);
+    EXPECT_FALSE(test->session().signedIn());
+    EXPECT_EQ(module(*test).UserId, 0);
+}
+
 TEST_F(LoginTest, CancelEndsTheSession) {
     auto test = openSession();
     const auto ops = test->send(test->byName("btnCancel"), "click");

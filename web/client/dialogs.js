@@ -244,6 +244,11 @@ function download(op) {
 function endSession(op) {
   sessionStorage.removeItem(STORAGE_TOKEN);
   const path = document.querySelector('meta[name="dropline-path"]')?.content ?? '/';
+  // Only a page of this application: the server names it, never user data.
+  if (typeof op.location === 'string' && op.location.startsWith(`${path}/`)) {
+    window.location.assign(op.location);
+    return;
+  }
   const page = element('div', 'dl-ended');
   const box = element('div', 'dl-ended-box');
   const { title, message } = endTexts(op);
