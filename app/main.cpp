@@ -10,9 +10,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/application.h"
 #include "db/connection.h"
 #include "db/error.h"
-#include "host/app.h"
 #include "host/config.h"
 #include "host/schema/create_database.h"
 #include "host/schema/schema_version.h"
@@ -80,7 +80,7 @@ int serve(const fs::path& configFile) {
     db::leaveStopSignalsToTheApplication();
     int status = 0;
     {
-        const host::Application application(config);
+        const app::Application application(config);
         host::Tservice_brimlowwater server(
             config, [&application](web::Session& session) { application.startSession(session); },
             executablePath().parent_path() / "assets");

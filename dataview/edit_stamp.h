@@ -2,17 +2,17 @@
 
 #include <cstdint>
 
-#include "db/value.h"
-
 namespace db {
 class Query;
 }
 
-namespace admin {
+namespace dataview {
 
-// A new row of a register: created by `userId` now, active.
+// Who made a row and when, and who changed it last and when: the stamps every editor sets.
+
+// A new row: created by `userId` now, active.
 void stampNewRow(db::Query& query, std::int32_t userId);
-// A row opened for editing: changed by `userId` now.
+// A row being edited: changed by `userId` now.
 void stampEditedRow(db::Query& query, std::int32_t userId);
 
-}  // namespace admin
+}  // namespace dataview
