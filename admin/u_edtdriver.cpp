@@ -1,7 +1,6 @@
 #include "admin/u_edtdriver.h"
 
-#include "admin/edit_stamp.h"
-#include "dataview/storable_text.h"
+#include "dataview/edit_stamp.h"
 #include "host/main_module.h"
 #include "host/window_icons.h"
 #include "web/session.h"
@@ -171,11 +170,11 @@ void TfrmedtDriver::prepare(int id) {
     pointAt(qryedtDriver, "select * from tb_driver where ID = :p_id", id);
     pointAt(qryRegionList, "select * from TB_DRIVERSTR where IDDRIVER = :p_id", id);
     qryedtDriver.edit();
-    admin::stampEditedRow(qryedtDriver, module.UserId);
+    dataview::stampEditedRow(qryedtDriver, module.UserId);
 }
 
 void TfrmedtDriver::qryedtDriverNewRecord(db::Query& query) {
-    admin::stampNewRow(query, module.UserId);
+    dataview::stampNewRow(query, module.UserId);
 }
 
 void TfrmedtDriver::UniFSButton1Click() {
@@ -203,7 +202,7 @@ void TfrmedtDriver::cbbRegionChange() {
 }
 
 void TfrmedtDriver::save() {
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+    if (!inputComplete()) {
         return;
     }
     finishEditing(qryedtDriver);
@@ -211,6 +210,5 @@ void TfrmedtDriver::save() {
     if (!writeChanges(module.trWrite, {&qryedtDriver, &qryRegionList}, kDuplicateRegion)) {
         return;
     }
-    module.LastSavedId = qryedtDriver.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryedtDriver.field("ID").asInteger());
 }

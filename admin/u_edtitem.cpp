@@ -1,7 +1,6 @@
 #include "admin/u_edtitem.h"
 
-#include "admin/edit_stamp.h"
-#include "dataview/storable_text.h"
+#include "dataview/edit_stamp.h"
 #include "host/main_module.h"
 #include "host/window_icons.h"
 
@@ -65,7 +64,7 @@ Tfrmedtitem::Tfrmedtitem(web::Session& session)
     qryedtItems.setInsertSql(kInsertSql);
     qryedtItems.setUpdateSql(kUpdateSql);
     qryedtItems.onNewRecord = [this](db::Query& query) {
-        admin::stampNewRow(query, module.UserId);
+        dataview::stampNewRow(query, module.UserId);
     };
 }
 
@@ -81,17 +80,16 @@ void Tfrmedtitem::prepare(int id) {
     setIcon(module.iconwindows.icon(host::kEditWindowIcon));
     pointAt(qryedtItems, "select * from tb_goods where ID = :p_id", id);
     qryedtItems.edit();
-    admin::stampEditedRow(qryedtItems, module.UserId);
+    dataview::stampEditedRow(qryedtItems, module.UserId);
 }
 
 void Tfrmedtitem::save() {
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+    if (!inputComplete()) {
         return;
     }
     finishEditing(qryedtItems);
     if (!writeChanges(module.trWrite, {&qryedtItems})) {
         return;
     }
-    module.LastSavedId = qryedtItems.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryedtItems.field("ID").asInteger());
 }

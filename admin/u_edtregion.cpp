@@ -1,8 +1,7 @@
 #include "admin/u_edtregion.h"
 
-#include "admin/edit_stamp.h"
 #include "dataview/clock.h"
-#include "dataview/storable_text.h"
+#include "dataview/edit_stamp.h"
 #include "host/main_module.h"
 #include "host/window_icons.h"
 
@@ -72,7 +71,7 @@ void TfrmedtRegion::qryedtRegionNewRecord(db::Query& query) {
 }
 
 void TfrmedtRegion::save() {
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+    if (!inputComplete()) {
         return;
     }
     finishEditing(qryedtRegion);
@@ -81,6 +80,5 @@ void TfrmedtRegion::save() {
     if (!writeChanges(module.trWrite, {&qryedtRegion}, duplicate)) {
         return;
     }
-    module.LastSavedId = qryedtRegion.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryedtRegion.field("ID").asInteger());
 }

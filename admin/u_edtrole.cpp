@@ -2,7 +2,6 @@
 
 #include "dataview/clock.h"
 #include "dataview/grid_column.h"
-#include "dataview/storable_text.h"
 #include "host/main_module.h"
 #include "host/window_icons.h"
 
@@ -181,11 +180,10 @@ void TfrmedtRole::save() {
         // Nothing of role 1 is written, whatever reached its rows.
         qryedtRole.cancelUpdates();
         qryRoleList.cancelUpdates();
-        module.LastSavedId = kLockedRole;
-        close(web::ModalResult::Ok);
+        closeSaved(kLockedRole);
         return;
     }
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+    if (!inputComplete()) {
         return;
     }
     finishEditing(qryedtRole);
@@ -194,6 +192,5 @@ void TfrmedtRole::save() {
     if (!writeChanges(module.trWrite, {&qryedtRole, &qryRoleList})) {
         return;
     }
-    module.LastSavedId = qryedtRole.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryedtRole.field("ID").asInteger());
 }

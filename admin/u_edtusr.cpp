@@ -2,10 +2,9 @@
 
 #include <regex>
 
-#include "admin/edit_stamp.h"
 #include "dataview/blank_text.h"
+#include "dataview/edit_stamp.h"
 #include "dataview/required_fields.h"
-#include "dataview/storable_text.h"
 #include "host/main_module.h"
 #include "host/password.h"
 #include "host/window_icons.h"
@@ -196,12 +195,12 @@ void TfrmEdtUsr::checkOrder() {
 }
 
 void TfrmEdtUsr::qryEdtUsrNewRecord(db::Query& query) {
-    admin::stampNewRow(query, module.UserId);
+    dataview::stampNewRow(query, module.UserId);
 }
 
 void TfrmEdtUsr::qryEdtUsrBeforePost(db::Query& query) {
     if (existing_) {
-        admin::stampEditedRow(query, module.UserId);
+        dataview::stampEditedRow(query, module.UserId);
     }
 }
 
@@ -254,7 +253,7 @@ void TfrmEdtUsr::keepProtectedFields() {
 
 void TfrmEdtUsr::save() {
     checkOrder();
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this) || !mailWellFormed()) {
+    if (!inputComplete() || !mailWellFormed()) {
         return;
     }
     const std::string login = dataview::trimmed(undbdtLOGIN.text());
@@ -278,6 +277,5 @@ void TfrmEdtUsr::save() {
     if (!writeChanges(module.trWrite, {&qryEdtUsr})) {
         return;
     }
-    module.LastUserId = qryEdtUsr.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryEdtUsr.field("ID").asInteger());
 }

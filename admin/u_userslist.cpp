@@ -46,8 +46,7 @@ dataview::ReferenceList usersList() {
 }  // namespace
 
 Tframe_users::Tframe_users(web::Component& owner)
-    : ReferenceListFrame(owner, admin::listSession(owner, &host::TUniMainModule::LastUserId),
-                         usersList()),
+    : ReferenceListFrame(owner, admin::listSession(owner), usersList()),
       btnLiftSignInHold(
           dataview::toolButton(header, "Снять блокировку входа", "unlock", "warning")) {
     setName("Tframe_users");

@@ -76,8 +76,6 @@ constexpr FieldLabel kHistoryFields[] = {
 constexpr const char* kBottles = "БУТЫЛИ";
 constexpr std::size_t kFrozenColumns = 3;
 
-// Picture column tag, as the picture callbacks recognise it.
-constexpr int kPictureTag = 255;
 // The columns at these positions (1-based, as the grids list them) cannot be hidden.
 constexpr std::size_t kFixedPositions[] = {11, 12};
 
@@ -94,7 +92,6 @@ void labelFields(db::Query& query, const FieldLabel (&fields)[N]) {
 
 web::DataGridColumn pictureColumn(const char* field) {
     auto picture = gridColumn(field, " ", 40);
-    picture.tag = kPictureTag;
     picture.picture = true;
     picture.sortable = false;
     picture.hideable = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dataview/query_grid_source.h"
@@ -37,7 +39,7 @@ public:
     long long TotalPqty() const { return TotalPqty_; }
 
     // After the client editor closed: on OK re-reads the list and moves to the saved client.
-    void afterClientEditor(web::ModalResult result);
+    void afterClientEditor(std::optional<std::int32_t> savedKey);
 
 private:
     // `month` as GET_CLIENTS takes it; `neverOrdered`: only the clients without any order.

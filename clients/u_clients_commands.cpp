@@ -9,12 +9,14 @@
 void Tframe_customers::btnAddClick() {
     auto& editor = session().form<clients::Tfrmedtclient>();
     editor.prepareNewClient();
-    editor.showModal([this](web::ModalResult result) { afterClientEditor(result); });
+    editor.showEditor(
+        [this](std::optional<std::int32_t> savedKey) { afterClientEditor(savedKey); });
 }
 
 void Tframe_customers::undbgrdClientsDblClick() {
-    clients::editListedClient(session(), qryClients,
-                              [this](web::ModalResult result) { afterClientEditor(result); });
+    clients::editListedClient(session(), qryClients, [this](std::optional<std::int32_t> savedKey) {
+        afterClientEditor(savedKey);
+    });
 }
 
 void Tframe_customers::undbgrdClientsColumnActionClick(int button) {
@@ -30,12 +32,12 @@ void Tframe_customers::btnExcelClick() {
                        [this] { clients::downloadClientsWorkbook(*this); });
 }
 
-void Tframe_customers::afterClientEditor(web::ModalResult result) {
-    if (result != web::ModalResult::Ok) {
+void Tframe_customers::afterClientEditor(std::optional<std::int32_t> savedKey) {
+    if (!savedKey) {
         return;
     }
     qryClients.refresh();
     // The saved client may not pass the search or show-me filter in force: then the cursor
     // stays where the refresh left it.
-    qryClients.locate("IDCLIENT", module_.LastSavedId);
+    qryClients.locate("IDCLIENT", *savedKey);
 }

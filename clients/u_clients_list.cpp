@@ -106,14 +106,14 @@ void Tframe_customers::gridordersColumnSummaryResult(const web::DataGridColumn& 
 }
 
 std::string Tframe_customers::undbgrdClientsFieldImageURL(const web::DataGridColumn& column) const {
-    if (column.tag == 255 && equalsIgnoringCase(column.field, "IDCLIENT")) {
+    if (column.picture && equalsIgnoringCase(column.field, "IDCLIENT")) {
         return "dropline/files/client.png";
     }
     return {};
 }
 
 std::string Tframe_customers::gridordersFieldImageURL(const web::DataGridColumn& column) const {
-    if (column.tag == 255 && equalsIgnoringCase(column.field, "ID")) {
+    if (column.picture && equalsIgnoringCase(column.field, "ID")) {
         return "dropline/files/customerorder.png";
     }
     return {};

@@ -6,7 +6,6 @@
 namespace clients {
 namespace {
 
-constexpr const char* kFont = "Roboto Cn";
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 200;
 constexpr int kFieldWidth = 340;
@@ -15,6 +14,7 @@ constexpr int kRowStep = 38;
 constexpr int kFirstRow = 56;
 constexpr int kPanelLeft = 556;
 constexpr int kPanelWidth = 236;
+constexpr int kWidth = kPanelLeft + kPanelWidth + 8;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_CLIENTS\n"
@@ -93,7 +93,7 @@ web::TextEdit& panelValue(web::Panel& panel, const char* name, const char* label
 }  // namespace
 
 Tfrmedtclient::Tfrmedtclient(web::Session& session)
-    : web::Form(session),
+    : dataview::EditorDialog(session, kWidth, rowTop(12) + 8 - kTopBarHeight),
       module(host::TUniMainModule::of(*this)),
       qryedtClients(module.con(), module.trRead),
       qryRefRegion(module.con(), module.trRead),
@@ -105,8 +105,6 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
       dsRefTypeClient(qryRefTypeClient),
       dsRefDeliver(qryRefDeliver),
       dsrefGoods(qryrefGoods),
-      UniContainerPanel1(add<web::Container>("absolute")),
-      UniThemeButton1(UniContainerPanel1.add<web::Button>("Сохранить")),
       undbdtnm(field<web::DBEdit>(*this, dsedtClients, "NM", "undbdtnm", "НАИМЕНОВАНИЕ КЛИЕНТА", 0,
                                   true)),
       cbbTPCD(listBox(*this, dsedtClients, "TPCD", "cbbTPCD", "ТИП КЛИЕНТА", 1, dsRefTypeClient,
@@ -135,23 +133,12 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
       edtReturned(panelValue(UniPanel2, "edtReturned", "ВОЗВРАТ ПУСТОЙ ТАРЫ", 3)),
       edtEmptyBalance(panelValue(UniPanel2, "edtEmptyBalance", "ОСТАТОК ПУСТОЙ ТАРЫ", 4)) {
     setName("frmedtclient");
-    setClientSize(kPanelLeft + kPanelWidth + 8, rowTop(12) + 8);
-    setBackground("#F6F6F6");
-    setFont(kFont, 13);
-    setKeyNavigation(true);
-    setClosable(true);
-
-    UniContainerPanel1.setName("UniContainerPanel1");
-    UniContainerPanel1.setPosition(0, 0);
-    UniContainerPanel1.setWidth(kPanelLeft + kPanelWidth + 8);
-    UniContainerPanel1.setHeight(44);
-    UniThemeButton1.setName("UniThemeButton1");
-    UniThemeButton1.setPosition(8, 6);
-    UniThemeButton1.setWidth(130);
-    UniThemeButton1.setHeight(32);
-    UniThemeButton1.setIcon("fa fa-check");
-    UniThemeButton1.setTheme("success");
-    UniThemeButton1.setColor("#FFFFFF");
+    setFirstField(undbdtnm);
+    setRequiredFields({{&undbdtnm, "Не заполнена наименование клиента"},
+                       {&undbdtPINCD, "Не заполнена номер договора"},
+                       {&cbbIDREGION, "Не заполнена район"},
+                       {&undbmADDR, "Не заполнена адрес клиента"}});
+    setEditedQueries({&qryedtClients});
 
     for (web::TextEdit* text :
          {static_cast<web::TextEdit*>(&undbdtnm), static_cast<web::TextEdit*>(&undbdtPINCD),
@@ -187,9 +174,6 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
     qryrefGoods.setSql("select * from TB_GOODS a\norder by a.id");
 
     cbbIDREGION.onChange = [this] { cbbIDREGIONChange(); };
-    UniThemeButton1.onClick = [this] { UniThemeButton1Click(); };
-    setDefaultButton(UniThemeButton1);
-    onShow = [this] { this->session().focus(undbdtnm); };
     UniFormCreate();
 }
 

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "dataview/editor_dialog.h"
 #include "dataview/query_data_source.h"
 #include "db/query.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
-#include "web/controls/form.h"
 
 namespace host {
 class TUniMainModule;
@@ -23,23 +23,21 @@ struct ClientBalances {
     db::Value emptyBalance;  // ОСТАТОК ПУСТОЙ ТАРЫ
 };
 
-// The client editor: a modal dialog over one row of TB_CLIENTS held in cached updates.
+// The client editor: an editor dialog over one row of TB_CLIENTS held in cached updates.
 //
-// The clients register prepares it (a new client or an existing one), shows it modally and,
-// on OK, finds the saved client by LastSavedId. "Сохранить" checks the name, contract
-// number, region and address, writes the row in trWrite and closes with OK; a duplicate
-// contract number or another database failure keeps the dialog open with the input.
-// Picking a region also sets the client's driver: the driver serving the picked entry.
-class Tfrmedtclient : public web::Form {
+// The clients register prepares it (a new client or an existing one) and shows it; the
+// saved client's key comes back to the list. "Сохранить" checks the name, contract number,
+// region and address, writes the row in trWrite and closes; a duplicate contract number or
+// another database failure keeps the dialog open with the input. Picking a region also sets
+// the client's driver: the driver serving the picked entry.
+class Tfrmedtclient : public dataview::EditorDialog {
 public:
     explicit Tfrmedtclient(web::Session& session);
     ~Tfrmedtclient() override;
 
-    // Picture of the dialog's window in the session's 16×16 list.
-
     // A new client: caption "НОВЫЙ КЛИЕНТ", an empty row query with one appended row (which
     // gets its key and defaults). An existing client: caption "РЕДАКТИРОВАНИЕ КЛИЕНТА", its
-    // row in edit state with EDUSRID and EDTIME set.
+    // row in edit state.
     void prepareNewClient();
     void prepareClient(int id);
     // Fills the side panel; NULL values stay empty.
@@ -57,8 +55,6 @@ public:
     dataview::QueryDataSource dsRefDeliver;
     dataview::QueryDataSource dsrefGoods;
 
-    web::Container& UniContainerPanel1;
-    web::Button& UniThemeButton1;
     web::DBEdit& undbdtnm;
     web::DBLookupComboBox& cbbTPCD;
     web::DBEdit& undbdtPINCD;
@@ -82,16 +78,12 @@ private:
     void UniFormDestroy();
     void qryedtClientsNewRecord(db::Query& query);
     void cbbIDREGIONChange();
-    void UniThemeButton1Click();
-    // The first empty required field, reported with the callout; false when one is empty.
-    bool requiredFilled();
-    void writeClient();
+    void save() override;
 };
 
 // Opens the session's client editor on the current row of a GET_CLIENTS list: that client,
-// with the list's balances in the side panel; `done` receives the dialog's result. Does
+// with the list's balances in the side panel; `done` hears how the editor closed. Does
 // nothing on an empty list.
-void editListedClient(web::Session& session, db::Query& list,
-                      std::function<void(web::ModalResult)> done);
+void editListedClient(web::Session& session, db::Query& list, dataview::EditorDialog::Closed done);
 
 }  // namespace clients

@@ -3,10 +3,8 @@
 #include <fmt/format.h>
 
 #include "clients/u_edtclient.h"
-#include "dataview/blank_text.h"
 #include "dataview/clock.h"
-#include "dataview/editor_save.h"
-#include "dataview/storable_text.h"
+#include "dataview/edit_stamp.h"
 #include "db/display_format.h"
 #include "host/main_module.h"
 #include "host/window_icons.h"
@@ -32,26 +30,19 @@ std::string balanceText(const db::Value& value) {
 void Tfrmedtclient::prepareNewClient() {
     setCaption("НОВЫЙ КЛИЕНТ");
     setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
-    qryedtClients.setCachedUpdates(true);
-    qryedtClients.setSql("select * from tb_clients where ID=-1");
-    qryedtClients.open();
+    pointAt(qryedtClients, "select * from tb_clients where ID=-1", std::nullopt);
     qryedtClients.append();
 }
 
 void Tfrmedtclient::prepareClient(int id) {
     setCaption("РЕДАКТИРОВАНИЕ КЛИЕНТА");
     setIcon(module.iconwindows.icon(host::kEditWindowIcon));
-    qryedtClients.setCachedUpdates(true);
-    qryedtClients.setSql("select * from tb_clients where ID=:P_ID");
-    qryedtClients.setParameter("p_id", id);
-    qryedtClients.open();
+    pointAt(qryedtClients, "select * from tb_clients where ID=:P_ID", id);
     qryedtClients.edit();
-    qryedtClients.field("EDUSRID").setValue(module.UserId);
-    qryedtClients.field("EDTIME").setValue(dataview::now());
+    dataview::stampEditedRow(qryedtClients, module.UserId);
 }
 
-void editListedClient(web::Session& session, db::Query& list,
-                      std::function<void(web::ModalResult)> done) {
+void editListedClient(web::Session& session, db::Query& list, dataview::EditorDialog::Closed done) {
     if (!list.active() || list.isEmpty()) {
         return;
     }
@@ -60,7 +51,7 @@ void editListedClient(web::Session& session, db::Query& list,
     editor.showBalances({list.field("LSTDQTY").value(), list.field("LSTORDDT").value(),
                          list.field("BAL").value(), list.field("LSTRQTY").value(),
                          list.field("BALTARA").value()});
-    editor.showModal(std::move(done));
+    editor.showEditor(std::move(done));
 }
 
 void Tfrmedtclient::showBalances(const ClientBalances& balances) {
@@ -78,9 +69,7 @@ void Tfrmedtclient::showBalances(const ClientBalances& balances) {
 }
 
 void Tfrmedtclient::qryedtClientsNewRecord(db::Query& query) {
-    query.field("CRUSRID").setValue(module.UserId);
-    query.field("CRTIME").setValue(dataview::now());
-    query.field("STSCD").setValue(1);
+    dataview::stampNewRow(query, module.UserId);
     query.field("TPCD").setValue(1);
     query.field("TPDL").setValue(1);
     query.field("RGDT").setValue(dataview::today());
@@ -100,39 +89,16 @@ void Tfrmedtclient::cbbIDREGIONChange() {
     qryedtClients.field("IDDRIVER").setValue(qryRefRegion.value(*row, driver));
 }
 
-bool Tfrmedtclient::requiredFilled() {
-    const std::pair<const web::InputControl*, const char*> required[] = {
-        {&undbdtnm, "Не заполнена наименование клиента"},
-        {&undbdtPINCD, "Не заполнена номер договора"},
-        {&cbbIDREGION, "Не заполнена район"},
-        {&undbmADDR, "Не заполнена адрес клиента"}};
-    for (const auto& [control, message] : required) {
-        if (dataview::isBlank(control->displayText())) {
-            session().callout(*control, message, web::CalloutLook{"left", "info"});
-            return false;
-        }
-    }
-    return true;
-}
-
-void Tfrmedtclient::UniThemeButton1Click() {
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+void Tfrmedtclient::save() {
+    if (!inputComplete()) {
         return;
     }
-    const auto state = qryedtClients.state();
-    if (state == db::DatasetState::Edit || state == db::DatasetState::Insert) {
-        qryedtClients.post();
-    }
-    writeClient();
-}
-
-void Tfrmedtclient::writeClient() {
-    if (!dataview::writeEditorRows(session(), module.trWrite, {&qryedtClients},
-                                   "Такой номер договора уже есть в базе!!!")) {
+    finishEditing(qryedtClients);
+    if (!writeChanges(module.trWrite, {&qryedtClients},
+                      "Такой номер договора уже есть в базе!!!")) {
         return;
     }
-    module.LastSavedId = qryedtClients.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    closeSaved(qryedtClients.field("ID").asInteger());
 }
 
 }  // namespace clients

@@ -1,5 +1,7 @@
 #include "dataview/editor_dialog.h"
 
+#include "dataview/storable_text.h"
+#include "db/error.h"
 #include "db/query.h"
 #include "web/session.h"
 
@@ -31,7 +33,7 @@ EditorDialog::EditorDialog(web::Session& session, int width, int height)
     UniThemeButton1.setIcon("fa fa-check");
     UniThemeButton1.setTheme("success");
     UniThemeButton1.setColor("#FFFFFF");
-    UniThemeButton1.onClick = [this] { this->session().withMask(kSavingMask, [this] { save(); }); };
+    UniThemeButton1.onClick = [this] { saveUnderMask(); };
     setDefaultButton(UniThemeButton1);
     onShow = [this] {
         if (firstField_ != nullptr) {
@@ -42,13 +44,36 @@ EditorDialog::EditorDialog(web::Session& session, int width, int height)
 
 EditorDialog::~EditorDialog() = default;
 
-void EditorDialog::showEditor(std::function<void(web::ModalResult)> onClose) {
+void EditorDialog::showEditor(Closed onClose) {
+    savedKey_.reset();
     showModal([this, onClose = std::move(onClose)](web::ModalResult result) {
+        if (result != web::ModalResult::Ok) {
+            savedKey_.reset();
+        }
         if (onClose) {
-            onClose(result);
+            onClose(savedKey_);
         }
         closeEditedQueries();
     });
+}
+
+void EditorDialog::saveUnderMask() {
+    session().withMask(kSavingMask, [this] {
+        try {
+            save();
+        } catch (const db::Error& error) {
+            // Finishing the rows may reach the database too (a new key): nothing is stored.
+            if (!error.connectionLost()) {
+                throw;
+            }
+            tellInterruptedSave(session(), db::InterruptedWrite::NotStored);
+        }
+    });
+}
+
+void EditorDialog::closeSaved(std::int32_t key) {
+    savedKey_ = key;
+    close(web::ModalResult::Ok);
 }
 
 void EditorDialog::closeEditedQueries() {
@@ -89,6 +114,10 @@ bool EditorDialog::requiredFilled() {
         call(*blank->control, blank->message);
     }
     return blank == nullptr;
+}
+
+bool EditorDialog::inputComplete() {
+    return requiredFilled() && textFitsDatabase(*this);
 }
 
 void EditorDialog::call(const web::Component& target, const std::string& message) {

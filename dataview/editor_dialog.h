@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -28,16 +30,24 @@ namespace dataview {
 // the dialog with Cancel.
 //
 // A concrete editor builds its fields with the layout helpers, names its required fields in
-// checking order and implements save(): check, finish editing, write, close with OK.
+// checking order and implements save(): check (inputComplete), finish editing, write
+// (writeChanges), close with the saved row's key (closeSaved). A connection lost anywhere in
+// the save is told as not stored and keeps the input.
 class EditorDialog : public web::Form {
 public:
+    // What the one who showed the editor hears when it closes: the saved row's key, none
+    // when the dialog was closed without saving.
+    using Closed = std::function<void(std::optional<std::int32_t> savedKey)>;
+
     // A window whose inner area is `width` × `height` pixels below the top bar.
     EditorDialog(web::Session& session, int width, int height);
     ~EditorDialog() override;
 
-    // Shows the dialog modally. After `onClose` has run (with the result) the edited queries
-    // are closed with cached updates off, so whatever was not saved is gone.
-    void showEditor(std::function<void(web::ModalResult)> onClose);
+    // Shows the dialog modally. After `onClose` has run the edited queries are closed with
+    // cached updates off, so whatever was not saved is gone.
+    void showEditor(Closed onClose);
+    // The key of the row the last showing saved; none when it closed without saving.
+    std::optional<std::int32_t> savedKey() const { return savedKey_; }
 
     // Wait mask text while the save runs.
     static constexpr const char* kSavingMask = "подождите...";
@@ -84,19 +94,26 @@ protected:
     // Shows the callout at the first required field whose displayed text is blank; false
     // when there is one (nothing else happens then).
     bool requiredFilled();
+    // The required fields are filled and every bound text can be stored; where not, the
+    // user is told and false returned.
+    bool inputComplete();
     // The callout `call`: an info bubble at the right of `target`.
     void call(const web::Component& target, const std::string& message);
 
     // Writes the pending changes of `datasets` (writeEditorRows).
     bool writeChanges(db::Transaction& write, std::initializer_list<db::Query*> datasets,
                       const std::string& duplicateMessage = {});
+    // Ends the dialog with OK after row `key` was saved.
+    void closeSaved(std::int32_t key);
 
 private:
+    void saveUnderMask();
     void closeEditedQueries();
 
     const web::Component* firstField_ = nullptr;
     std::vector<RequiredField> required_;
     std::vector<db::Query*> edited_;
+    std::optional<std::int32_t> savedKey_;
 };
 
 }  // namespace dataview

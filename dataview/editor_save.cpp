@@ -46,21 +46,29 @@ const char* interruptedSaveText(db::InterruptedWrite outcome) {
            "изменения, пока нельзя. Проверьте список, когда связь восстановится.";
 }
 
+}  // namespace
+
+void tellInterruptedSave(web::Session& session, db::InterruptedWrite outcome) {
+    const bool stored = outcome == db::InterruptedWrite::Stored;
+    session.messageBox(interruptedSaveBox("Сохранение", interruptedSaveText(outcome), stored));
+}
+
+namespace {
+
 // A save whose commit the lost connection cut off: the user is told what was read back. A
 // stored save counts as done (saving again would write a new row twice); otherwise the input
 // stays in every editor, for the database refused nothing and "save again" means just that.
 bool settleInterruptedSave(web::Session& session, db::Transaction& write,
                            std::initializer_list<db::Query*> queries) {
     const db::InterruptedWrite outcome = db::readBackInterruptedWrite(write, queries);
-    const bool stored = outcome == db::InterruptedWrite::Stored;
-    session.messageBox(interruptedSaveBox("Сохранение", interruptedSaveText(outcome), stored));
-    if (stored) {
-        for (db::Query* query : queries) {
-            query->commitUpdates();
-        }
-        return true;
+    tellInterruptedSave(session, outcome);
+    if (outcome != db::InterruptedWrite::Stored) {
+        return false;
     }
-    return false;
+    for (db::Query* query : queries) {
+        query->commitUpdates();
+    }
+    return true;
 }
 
 }  // namespace
@@ -75,12 +83,16 @@ bool writeEditorRows(web::Session& session, db::Transaction& write,
     } catch (const db::CommitOutcomeUnknown&) {
         return settleInterruptedSave(session, write, queries);
     } catch (const db::Error& error) {
+        if (error.connectionLost()) {  // before the commit: nothing is stored
+            tellInterruptedSave(session, db::InterruptedWrite::NotStored);
+            return false;
+        }
         if (error.isUniqueViolation()) {
             session.messageBox(duplicateKeyAlert(duplicateMessage.empty() ? db::operatorText(error)
                                                                           : duplicateMessage));
             return false;
         }
-        throw web::Error(db::operatorText(error));
+        throw;  // the page shows the operator's sentence for it
     }
 }
 

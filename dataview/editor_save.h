@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "db/update_status.h"
 #include "web/dialogs.h"
 
 namespace db {
@@ -23,13 +24,17 @@ web::MessageBox duplicateKeyAlert(const std::string& message);
 // warning when it is stored after all, an alarm when it is not or that cannot be told.
 web::MessageBox interruptedSaveBox(std::string title, std::string message, bool stored);
 
+// Tells the user what became of a save the lost connection cut off (`outcome`, read back).
+void tellInterruptedSave(web::Session& session, db::InterruptedWrite outcome);
+
 // The save of an editor: writes the cached changes of `queries` (master first) through the
 // write protocol in `write`. A save the database refuses keeps the input pending in the
 // editor, so that it can be corrected and saved again: a duplicate key (a unique key) shows
 // the alert "Проверте" with `duplicateMessage` (empty: a general one) and returns false; a
-// commit cut off by a lost connection is read back and the user told whether the changes are
-// stored (true when they are); any other error is raised with a Russian sentence for the
-// page to show, never the engine's text.
+// connection lost before the commit is told as not stored; a commit cut off by a lost
+// connection is read back (a new or deleted row by its key) and the user told whether the
+// changes are stored (true when they are); any other
+// error is raised as it came, for the page to show its Russian sentence.
 bool writeEditorRows(web::Session& session, db::Transaction& write,
                      std::initializer_list<db::Query*> queries,
                      const std::string& duplicateMessage = {});

@@ -1,7 +1,5 @@
 #include "dataview/reference_list_frame.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "dataview/required_fields.h"
@@ -27,7 +25,6 @@ web::Button& headerButton(web::Component& header, const char* name, const char* 
 // The picture column first, then the register's columns; only the ID column sorts.
 std::vector<web::DataGridColumn> gridColumns(const ReferenceList& declaration) {
     auto picture = listColumn("ID", " ", declaration.pictureWidth);
-    picture.tag = 255;
     picture.picture = true;
     std::vector<web::DataGridColumn> columns{picture};
     columns.insert(columns.end(), declaration.columns.begin(), declaration.columns.end());
@@ -80,8 +77,7 @@ ReferenceListFrame::ReferenceListFrame(web::Component& owner, const ListSession&
       qryList(where.connection, where.read),
       listSource_(qryList),
       grdUsers(add<web::DataGrid>()),
-      declaration_(std::move(declaration)),
-      savedId_(where.savedId) {
+      declaration_(std::move(declaration)) {
     setLayout("border");
     header.setName("UniContainerPanel1");
     header.setRegion("north");
@@ -182,16 +178,16 @@ void ReferenceListFrame::grdUsersColumnActionClick(int button) {
     openEditor(qryList.field("ID").asInteger());
 }
 
-void ReferenceListFrame::editorClosed(web::ModalResult result) {
-    if (result != web::ModalResult::Ok) {
+void ReferenceListFrame::editorClosed(std::optional<std::int32_t> savedKey) {
+    if (!savedKey) {
         return;
     }
     btnRoleRefreshClick();
-    qryList.locate("ID", savedId_);
+    qryList.locate("ID", *savedKey);
 }
 
 std::string ReferenceListFrame::grdUsersFieldImageURL(const web::DataGridColumn& column) const {
-    if (column.tag == 255 && ::strcasecmp(column.field.c_str(), "ID") == 0) {
+    if (column.picture) {
         return declaration_.pictureUrl;
     }
     return {};

@@ -44,12 +44,10 @@ struct ReferenceList {
     std::vector<std::size_t> notHideable;
 };
 
-// Where a register reads and where its editor leaves the saved row's id (a session field
-// that outlives the frame).
+// Where a register reads: the session's connection and read transaction.
 struct ListSession {
     db::Connection& connection;
     db::Transaction& read;
-    const std::int32_t& savedId;
 };
 
 // A column of a reference list: field, title (leading blanks kept) and width.
@@ -76,9 +74,10 @@ public:
     db::Query& list() { return qryList; }
     web::DataGrid& grid() { return grdUsers; }
 
-    // The editor's completion: after OK the list is read again with the statement in force
-    // and the cursor moves to the saved row, if the list shows it; otherwise nothing happens.
-    void editorClosed(web::ModalResult result);
+    // The editor's completion: after a save the list is read again with the statement in
+    // force and the cursor moves to the saved row `savedKey`, if the list shows it;
+    // otherwise nothing happens.
+    void editorClosed(std::optional<std::int32_t> savedKey);
 
     // The same text in every register.
     static constexpr const char* kEmptyText =
@@ -101,7 +100,7 @@ protected:
         } else {
             editor.prepareNew();
         }
-        editor.showEditor([this](web::ModalResult result) { editorClosed(result); });
+        editor.showEditor([this](std::optional<std::int32_t> savedKey) { editorClosed(savedKey); });
     }
 
     web::Container& header;
@@ -122,7 +121,6 @@ private:
     std::string grdUsersFieldImageURL(const web::DataGridColumn& column) const;
 
     ReferenceList declaration_;
-    const std::int32_t& savedId_;
 };
 
 }  // namespace dataview

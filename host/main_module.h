@@ -73,8 +73,6 @@ public:
     std::int32_t UserId = 0;
     std::int32_t RoleId = 0;
     std::string UserName;
-    std::int32_t LastUserId = 0;
-    std::int32_t LastSavedId = 0;
     std::int32_t PickedClientId = 0;
     std::string PickedClientPincd;
     std::int32_t PickedDriverId = 0;

@@ -8,13 +8,12 @@ namespace orders {
 namespace {
 
 using dataview::bound;
-using dataview::caption;
-using dataview::placed;
 
-constexpr const char* kFont = "Roboto Cn";
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 120;
 constexpr dataview::CaptionMark kRequired{.required = true};
+constexpr int kWidth = 634;
+constexpr int kHeight = 554;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_ORDERS\n"
@@ -47,7 +46,7 @@ constexpr const char* kDeleteSql =
     "  ID = :Old_ID";
 
 constexpr const char* kOrderNumberSql =
-    "select lpad(count(*)+1,9,'0')||'_'||(EXTRACT(MONTH FROM CURRENT_TIMESTAMP)) \n"
+    "select lpad(count(*)+1,9,'0')||'_'||(EXTRACT(MONTH FROM CAST(:p_ordrdt AS DATE))) \n"
     "ordrnm\n"
     " from TB_ORDERS dd\n"
     " where dd.crusrid=:p_userid\n"
@@ -75,63 +74,56 @@ web::DBRadioGroup& radioGroup(web::Component& parent, dataview::QueryDataSource&
 }  // namespace
 
 Tfrmedtorder::Tfrmedtorder(web::Session& session)
-    : web::Form(session),
+    : dataview::EditorDialog(session, kWidth, kHeight - kTopBarHeight),
       module(host::TUniMainModule::of(*this)),
       qryedtOrders(module.con(), module.trRead),
       qryRefClients(module.con(), module.trRead),
       qryGetOrdrNum(module.con(), module.trRead),
       dsedtOrders(qryedtOrders),
       dsRefClients(qryRefClients),
-      UniContainerPanel1(
-          placed(add<web::Container>("absolute"), "UniContainerPanel1", 0, 0, 634, 44)),
-      UniThemeButton1(placed(UniContainerPanel1.add<web::Button>("Сохранить"), "UniThemeButton1", 8,
-                             6, 130, 32)),
-      UniLabel1(caption(*this, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 56, kRequired)),
+      UniLabel1(dataview::caption(*this, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 56, kRequired)),
       undbdtORDERNUM(bound<web::DBEdit>(*this, dsedtOrders, "ORDERNUM", "undbdtORDERNUM",
                                         kFieldLeft, 56, 200)),
-      UniLabel5(caption(*this, "UniLabel5", "ОТ", 340, 56)),
+      UniLabel5(dataview::caption(*this, "UniLabel5", "ОТ", 340, 56)),
       undbdtmpckrORDERDT(bound<web::DBDateEdit>(*this, dsedtOrders, "ORDERDT", "undbdtmpckrORDERDT",
                                                 370, 56, 150)),
-      UniLabel2(caption(*this, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 96, kRequired)),
+      UniLabel2(dataview::caption(*this, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 96, kRequired)),
       cbbIDCLIENT(bound<web::DBLookupComboBox>(*this, dsedtOrders, "IDCLIENT", "cbbIDCLIENT",
                                                kFieldLeft, 96, 440)),
-      UniSFButton1(placed(add<web::Button>(), "UniSFButton1", 566, 96, 32)),
-      UniLabel3(caption(*this, "UniLabel3", "ФАКТ ", kLabelLeft, 136)),
+      UniSFButton1(dataview::placed(add<web::Button>(), "UniSFButton1", 566, 96, 32)),
+      UniLabel3(dataview::caption(*this, "UniLabel3", "ФАКТ ", kLabelLeft, 136)),
       undbnmbrdtDQTY(quantity(*this, dsedtOrders, "DQTY", "undbnmbrdtDQTY", kFieldLeft, 136)),
-      UniLabel6(caption(*this, "UniLabel6", "ВОЗВРАТ ТАРА ", 250, 136)),
+      UniLabel6(dataview::caption(*this, "UniLabel6", "ВОЗВРАТ ТАРА ", 250, 136)),
       undbnmbrdtRQTY(quantity(*this, dsedtOrders, "RQTY", "undbnmbrdtRQTY", 370, 136)),
-      UniLabel7(caption(*this, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 186)),
-      unfstgl(placed(add<web::Toggle>(), "unfstgl", kFieldLeft, 186, 80)),
+      UniLabel7(dataview::caption(*this, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 186)),
+      unfstgl(dataview::placed(add<web::Toggle>(), "unfstgl", kFieldLeft, 186, 80)),
       undbrdgrpORDERSRC(radioGroup(*this, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC",
                                    " [ ЗАЯВКА ]", {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}},
                                    250, 176, 372)),
-      UniLabel10(caption(*this, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", kLabelLeft, 234)),
+      UniLabel10(
+          dataview::caption(*this, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", kLabelLeft, 234)),
       undbmREMARK(bound<web::DBMemo>(*this, dsedtOrders, "REMARK", "undbmREMARK", kLabelLeft, 262,
                                      610, 80)),
-      UniPanel1(placed(add<web::Panel>("absolute"), "UniPanel1", 0, 354, 634, 200)),
+      UniPanel1(dataview::placed(add<web::Panel>("absolute"), "UniPanel1", 0, 354, kWidth, 200)),
       undbrdgrpTYPE_PAYMENT(radioGroup(
           UniPanel1, dsedtOrders, "TYPE_PAYMENT", "undbrdgrpTYPE_PAYMENT", " [ ТИП ОПЛАТЫ ] ",
           {{"Наличной", 1}, {"Терминал", 2}, {"Перечесление", 3}, {"Бонус", 4}}, kLabelLeft, 8,
           610)),
-      UniLabel4(caption(UniPanel1, "UniLabel4", "ЦЕНА", kLabelLeft, 72)),
+      UniLabel4(dataview::caption(UniPanel1, "UniLabel4", "ЦЕНА", kLabelLeft, 72)),
       undbfrmtdnmbrdtPRICE(bound<web::DBFormattedNumberEdit>(
           UniPanel1, dsedtOrders, "PRICE", "undbfrmtdnmbrdtPRICE", kFieldLeft, 72, 150)),
-      UniLabel8(caption(UniPanel1, "UniLabel8", "ОПЛАЧЕНО ЗА ШТ", 300, 72)),
+      UniLabel8(dataview::caption(UniPanel1, "UniLabel8", "ОПЛАЧЕНО ЗА ШТ", 300, 72)),
       undbnmbrdtPQTY(
           bound<web::DBNumberEdit>(UniPanel1, dsedtOrders, "PQTY", "undbnmbrdtPQTY", 430, 72, 120)),
-      UniLabel9(caption(UniPanel1, "UniLabel9", "СУММА", kLabelLeft, 112)),
+      UniLabel9(dataview::caption(UniPanel1, "UniLabel9", "СУММА", kLabelLeft, 112)),
       UniDBFormattedNumberEdit2(bound<web::DBFormattedNumberEdit>(
           UniPanel1, dsedtOrders, "CALCSUMMA", "UniDBFormattedNumberEdit2", kFieldLeft, 112, 150)) {
     setName("frmedtorder");
-    setClientSize(634, 554);
-    setBackground("#F6F6F6");
-    setFont(kFont, 13);
-    setKeyNavigation(true);
-    setClosable(true);
-
-    UniThemeButton1.setIcon("fa fa-check");
-    UniThemeButton1.setTheme("success");
-    UniThemeButton1.setColor("#FFFFFF");
+    setFirstField(undbdtORDERNUM);
+    setRequiredFields({{&undbdtORDERNUM, "Не заполнена № ЗАКАЗА"},
+                       {&cbbIDCLIENT, "Не заполнена КЛИЕНТ"},
+                       {&undbdtmpckrORDERDT, "Не заполнена дата заказа"}});
+    setEditedQueries({&qryedtOrders});
     undbdtORDERNUM.setSelectOnFocus(true);
     undbdtmpckrORDERDT.setFormat("dd.MM.yyyy");
     cbbIDCLIENT.setReadOnly(true);
@@ -162,10 +154,7 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
     qryRefClients.setKeyFields("ID");
     qryGetOrdrNum.setSql(kOrderNumberSql);
 
-    UniThemeButton1.onClick = [this] { UniThemeButton1Click(); };
-    setDefaultButton(UniThemeButton1);
     UniSFButton1.onClick = [this] { UniSFButton1Click(); };
-    onShow = [this] { this->session().focus(undbdtORDERNUM); };
     onReady = [this] { UniFormReady(); };
     UniFormCreate();
 }

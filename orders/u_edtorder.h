@@ -2,12 +2,12 @@
 
 #include <functional>
 
+#include "dataview/editor_dialog.h"
 #include "dataview/query_data_source.h"
 #include "db/query.h"
 #include "host/window_icons.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
-#include "web/controls/form.h"
 
 namespace host {
 class TUniMainModule;
@@ -15,14 +15,13 @@ class TUniMainModule;
 
 namespace orders {
 
-// The order editor: a modal dialog over one row of TB_ORDERS held in cached updates.
+// The order editor: an editor dialog over one row of TB_ORDERS held in cached updates.
 //
-// The caller prepares it (caption, icon index 11 for a new order or 7 for an existing one,
-// cached updates on, the statement of qryedtOrders, open, append or edit), shows it
-// modally and, after the dialog closed, reads the result and LastSavedId and cleans the
-// row query up. "Сохранить" checks the number, client and date, writes the row in trWrite
-// and closes with OK; on failure the dialog stays open with the user's input.
-class Tfrmedtorder : public web::Form {
+// The orders register prepares it (a new order or an existing one) and shows it; the saved
+// order's key comes back to the list. "Сохранить" checks the number, client and date,
+// writes the row in trWrite and closes; on failure the dialog stays open with the user's
+// input.
+class Tfrmedtorder : public dataview::EditorDialog {
 public:
     explicit Tfrmedtorder(web::Session& session);
     ~Tfrmedtorder() override;
@@ -39,12 +38,10 @@ public:
     // What the orders list does before showing the dialog. A new order: caption
     // "НОВЫЙ ЗАКАЗ", a plus icon, an empty row query with one appended row (which gets the
     // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", a pencil icon, the order's row
-    // in edit state with EDUSRID set to the user. Cached updates are on in both cases.
+    // in edit state, stamped with the user (and the time again at the save). Cached updates are on
+    // in both cases.
     void prepareNewOrder();
     void prepareOrder(int id);
-    // What the orders list does after the dialog closed: on any result but OK the pending
-    // row is dropped; the row query is closed and cached updates are switched off.
-    void cleanUp(web::ModalResult result);
 
     // Opens the client search dialog and calls back with its result; the dialog leaves
     // the chosen client in the session's PickedClientId, PickedClientPincd and
@@ -58,8 +55,6 @@ public:
     dataview::QueryDataSource dsedtOrders;
     dataview::QueryDataSource dsRefClients;
 
-    web::Container& UniContainerPanel1;
-    web::Button& UniThemeButton1;
     web::Label& UniLabel1;
     web::DBEdit& undbdtORDERNUM;
     web::Label& UniLabel5;
@@ -93,15 +88,7 @@ private:
     void qryedtOrdersCalcFields(db::Query& query);
     void UniSFButton1Click();
     void clientSearchClosed(web::ModalResult result);
-    void UniThemeButton1Click();
-    // The first missing required value, reported with the callout; false when one is missing.
-    bool requiredFilled();
-    void writeOrder();
-    // The connection broke while the order was being saved. The order is written in one
-    // transaction, so it is stored whole or not at all: the operator is told which (when the
-    // break came during the commit, by reading the order back on a fresh attachment).
-    void saveInterrupted(bool duringCommit);
-    db::InterruptedWrite orderStored();
+    void save() override;
 
     int iconIndex_ = kNewIconIndex;
 };

@@ -1,11 +1,7 @@
 // The order editor's behaviour: defaults of a new order, the amount, the client pick and
 // saving.
-#include "dataview/blank_text.h"
 #include "dataview/clock.h"
-#include "dataview/editor_dialog.h"
-#include "dataview/storable_text.h"
-#include "db/error.h"
-#include "db/write_protocol.h"
+#include "dataview/edit_stamp.h"
 #include "host/main_module.h"
 #include "orders/u_edtorder.h"
 #include "web/session.h"
@@ -15,29 +11,16 @@ namespace orders {
 void Tfrmedtorder::prepareNewOrder() {
     setCaption("НОВЫЙ ЗАКАЗ");
     setIconIndex(kNewIconIndex);
-    qryedtOrders.setCachedUpdates(true);
-    qryedtOrders.setSql("select * from tb_orders  where ID=-1");
-    qryedtOrders.open();
+    pointAt(qryedtOrders, "select * from tb_orders  where ID=-1", std::nullopt);
     qryedtOrders.append();
 }
 
 void Tfrmedtorder::prepareOrder(int id) {
     setCaption("РЕДАКТИРОВАНИЕ ЗАКАЗА");
     setIconIndex(kEditIconIndex);
-    qryedtOrders.setCachedUpdates(true);
-    qryedtOrders.setSql("select * from tb_orders  where ID=:p_id");
-    qryedtOrders.setParameter("p_id", id);
-    qryedtOrders.open();
+    pointAt(qryedtOrders, "select * from tb_orders  where ID=:p_id", id);
     qryedtOrders.edit();
-    qryedtOrders.field("EDUSRID").setValue(module.UserId);
-}
-
-void Tfrmedtorder::cleanUp(web::ModalResult result) {
-    if (result != web::ModalResult::Ok) {
-        qryedtOrders.cancelUpdates();
-    }
-    qryedtOrders.close();
-    qryedtOrders.setCachedUpdates(false);
+    dataview::stampEditedRow(qryedtOrders, module.UserId);
 }
 
 void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
@@ -48,7 +31,7 @@ void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
     const db::Value orderNumber = qryGetOrdrNum.field("ordrnm").value();
     qryGetOrdrNum.close();
 
-    query.field("STSCD").setValue(1);
+    dataview::stampNewRow(query, module.UserId);
     query.field("ORDERDT").setValue(today);
     query.field("ORDERSRC").setValue(3);
     query.field("ORDERSTATE").setValue(0);
@@ -58,9 +41,6 @@ void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
     query.field("PRICE").setValue(module.setting("PRICE"));
     query.field("PQTY").setValue(0);
     query.field("ORDERNUM").setValue(orderNumber);
-    // Who made the order and when: the audit trail's first entry.
-    query.field("CRUSRID").setValue(module.UserId);
-    query.field("CRTIME").setValue(dataview::now());
 }
 
 void Tfrmedtorder::qryedtOrdersCalcFields(db::Query& query) {
@@ -98,67 +78,27 @@ void Tfrmedtorder::clientSearchClosed(web::ModalResult result) {
     session().focus(undbnmbrdtDQTY);
 }
 
-bool Tfrmedtorder::requiredFilled() {
-    const auto missing = [this](const web::Component& control, const char* message) {
-        session().callout(control, message, web::CalloutLook{"left", "info"});
-        return false;
-    };
-    if (dataview::isBlank(undbdtORDERNUM.displayText())) {
-        return missing(undbdtORDERNUM, "Не заполнена № ЗАКАЗА");
-    }
-    if (dataview::isBlank(cbbIDCLIENT.displayText())) {
-        return missing(cbbIDCLIENT, "Не заполнена КЛИЕНТ");
-    }
-    if (dataview::isBlank(undbdtmpckrORDERDT.displayText()) ||
-        qryedtOrders.field("ORDERDT").isNull()) {
-        return missing(undbdtmpckrORDERDT, "Не заполнена дата заказа");
-    }
-    return true;
-}
-
-void Tfrmedtorder::UniThemeButton1Click() {
-    if (!requiredFilled() || !dataview::textFitsDatabase(*this)) {
+void Tfrmedtorder::save() {
+    if (!inputComplete()) {
         return;
     }
-    const auto editRow = [this] {
-        if (qryedtOrders.state() == db::DatasetState::Browse) {
-            qryedtOrders.edit();
-        }
-    };
-    try {
-        if (editMode()) {
-            editRow();
-            qryedtOrders.field("EDUSRID").setValue(module.UserId);
-            qryedtOrders.field("EDTIME").setValue(dataview::now());
-            qryedtOrders.post();
-        }
-        editRow();
-        qryedtOrders.field("ORDERSTATE").setValue(unfstgl.checked() ? 1 : 0);
-        qryedtOrders.post();
-        writeOrder();
-    } catch (const db::Error& error) {
-        if (!error.connectionLost()) {
-            throw;
-        }
-        saveInterrupted(dynamic_cast<const db::CommitOutcomeUnknown*>(&error) != nullptr);
+    if (qryedtOrders.field("ORDERDT").isNull()) {  // a date typed that is no date
+        call(undbdtmpckrORDERDT, "Не заполнена дата заказа");
+        return;
     }
-}
-
-void Tfrmedtorder::writeOrder() {
-    try {
-        db::runWriteProtocol(module.trWrite, {&qryedtOrders});
-    } catch (const db::Error& error) {
-        // The protocol rolled back and kept the row's changes pending: the user can
-        // correct the input and save again.
-        if (error.isUniqueViolation()) {
-            session().messageBox(
-                dataview::duplicateKeyAlert("Этот клиент имеет заказ на данный день!!!"));
-            return;
-        }
-        throw;
+    if (qryedtOrders.state() == db::DatasetState::Browse) {
+        qryedtOrders.edit();
     }
-    module.LastSavedId = qryedtOrders.field("ID").asInteger();
-    close(web::ModalResult::Ok);
+    if (editMode()) {
+        dataview::stampEditedRow(qryedtOrders, module.UserId);  // the time of this save
+    }
+    qryedtOrders.field("ORDERSTATE").setValue(unfstgl.checked() ? 1 : 0);
+    qryedtOrders.post();
+    if (!writeChanges(module.trWrite, {&qryedtOrders},
+                      "Этот клиент имеет заказ на данный день!!!")) {
+        return;
+    }
+    closeSaved(qryedtOrders.field("ID").asInteger());
 }
 
 }  // namespace orders

@@ -56,7 +56,6 @@ constexpr FieldLabel kFields[] = {
 std::vector<web::DataGridColumn> ordersColumns(const web::RangeBox& dateBox,
                                                const web::DropDown& paymentBox) {
     auto picture = gridColumn("ID", " ", 40);
-    picture.tag = 255;
     picture.picture = true;
     auto id = gridColumn("ID", "ИД <BR> ЗАЯВКИ", 100);
     for (auto* fixed : {&picture, &id}) {
@@ -183,9 +182,6 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.onDblClick = [this] { btnEditClick(); };
     grdorders.onSort = [this](const web::DataGridColumn& c, bool ascending) {
         grdOrdersColumnSort(c, ascending);
-    };
-    grdorders.onFilter = [this](const web::DataGridColumn& c, const std::string& value) {
-        grdOrdersColumnFilter(c, value);
     };
     UniComboBox1.onChange = [this] {
         grdOrdersColumnFilter(grdorders.column(14), UniComboBox1.text());

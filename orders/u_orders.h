@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,7 @@ public:
     // Re-opens the list on a new range (the date range dialog); search and payment filter stay.
     void applyRange(db::Date first, db::Date last);
     // After the order editor closed: on OK re-reads the list and moves to the saved order.
-    void afterOrderEditor(web::ModalResult result);
+    void afterOrderEditor(std::optional<std::int32_t> savedKey);
     // Sorts the fetched rows by a field ("NM asc" style index).
     void SortColumn(const std::string& fieldName, bool ascending);
 

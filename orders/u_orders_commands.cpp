@@ -29,18 +29,15 @@ void Tframe_orders::openOrderEditor(std::optional<int> id) {
     } else {
         editor.prepareNewOrder();
     }
-    editor.showModal([this, &editor](web::ModalResult result) {
-        editor.cleanUp(result);
-        afterOrderEditor(result);
-    });
+    editor.showEditor([this](std::optional<std::int32_t> savedKey) { afterOrderEditor(savedKey); });
 }
 
-void Tframe_orders::afterOrderEditor(web::ModalResult result) {
-    if (result != web::ModalResult::Ok) {
+void Tframe_orders::afterOrderEditor(std::optional<std::int32_t> savedKey) {
+    if (!savedKey) {
         return;
     }
     qryOrders.refresh();
-    qryOrders.locate("ID", module_.LastSavedId);
+    qryOrders.locate("ID", *savedKey);
 }
 
 void Tframe_orders::btnDelClick() {

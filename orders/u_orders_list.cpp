@@ -153,7 +153,7 @@ std::string Tframe_orders::qryOrdersORDERSTSGetText(const db::Field& field) cons
 }
 
 std::string Tframe_orders::grdOrdersFieldImageURL(const web::DataGridColumn& column) const {
-    if (column.tag == 255 && equalsIgnoringCase(column.field, "ID")) {
+    if (column.picture) {
         return "dropline/files/customerorder.png";
     }
     return {};

@@ -24,8 +24,7 @@ std::vector<web::DataGridColumn> lapsedColumns() {
 
 LapsedClientsList::LapsedClientsList(web::Panel& panel, host::TUniMainModule& module, int months,
                                      const char* gridName)
-    : module_(module),
-      panel_(panel),
+    : panel_(panel),
       months_(months),
       qryClients_(module.con(), module.trRead),
       source_(qryClients_),
@@ -81,13 +80,14 @@ void LapsedClientsList::showCount() {
 }
 
 void LapsedClientsList::gridDblClick() {
-    clients::editListedClient(grid_.session(), qryClients_, [this](web::ModalResult result) {
-        if (result != web::ModalResult::Ok) {
-            return;
-        }
-        qryClients_.refresh();
-        qryClients_.locate("IDCLIENT", module_.LastSavedId);
-    });
+    clients::editListedClient(grid_.session(), qryClients_,
+                              [this](std::optional<std::int32_t> savedKey) {
+                                  if (!savedKey) {
+                                      return;
+                                  }
+                                  qryClients_.refresh();
+                                  qryClients_.locate("IDCLIENT", *savedKey);
+                              });
 }
 
 }  // namespace shell

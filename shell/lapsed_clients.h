@@ -42,7 +42,6 @@ private:
     void showCount();
     void gridDblClick();
 
-    host::TUniMainModule& module_;
     web::Panel& panel_;
     const int months_;
     db::Query qryClients_;

@@ -2,7 +2,7 @@
 # Installs every package dropline needs and builds it. Safe to run again.
 #   tools/setup.sh run    release build in build/release
 #   tools/setup.sh test   sanitizer build (ASan + UBSan) with tests in build/asan,
-#                         plus the test-only packages (Chromium, xlrd)
+#                         plus the test-only packages (Chromium, xlrd, LibreOffice Calc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
@@ -17,7 +17,8 @@ packages=(
 command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
-               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
+               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core
+               libreoffice-calc)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -2,6 +2,7 @@
 
 #include "web/component.h"
 #include "web/session.h"
+#include "web/wire.h"
 
 namespace web {
 
@@ -10,7 +11,8 @@ namespace {
 // The events by which the browser reports a value the user typed or picked (a grid's
 // check box included).
 bool changesValue(std::string_view event) {
-    return event == "value" || event == "change" || event == "check";
+    return event == wire::event::Value || event == wire::event::Change ||
+           event == wire::event::Check;
 }
 
 bool readOnly(const Component& component) {

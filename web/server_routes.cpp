@@ -222,9 +222,10 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
     const json::value* seq = fields != nullptr ? fields->if_contains("seq") : nullptr;
     const json::value* events = fields != nullptr ? fields->if_contains("events") : nullptr;
     if (seq == nullptr || !seq->is_int64() || events == nullptr || !events->is_array()) {
-        responder->send(ndjsonResponse(
-            http::status::bad_request, version,
-            json::array{json::object{{"op", "error"}, {"message", "malformed request"}}}));
+        responder->send(
+            ndjsonResponse(http::status::bad_request, version,
+                           json::array{json::object{{wire::key::Op, wire::op::Error},
+                                                    {"message", "malformed request"}}}));
         return;
     }
     if (const auto* replaces = fields->if_contains("replaces");
@@ -261,8 +262,8 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
         // browser learns that much; the details go to the log only.
         const auto endInDoubt = [&](std::string_view what) {
             spdlog::error("session request failed: {}", what);
-            sink(opsLine(json::array{
-                json::object{{"op", "end"}, {"message", "Внутренняя ошибка сервера"}}}));
+            sink(opsLine(json::array{json::object{{wire::key::Op, wire::op::End},
+                                                  {"message", "Внутренняя ошибка сервера"}}}));
             sessions_.endNow(entry->session->token());
         };
         try {

@@ -7,6 +7,7 @@
 
 #include "web/event_gate.h"
 #include "web/random_token.h"
+#include "web/wire.h"
 
 namespace web {
 namespace {
@@ -43,13 +44,13 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
         // The browser lost the previous reply and resends the same request.
         sink(lastReplyKept_ ? lastReply_
                             : json::serialize(json::object{
-                                  {"ops", json::array{json::object{{"op", "error"},
+                                  {"ops", json::array{json::object{{wire::key::Op, wire::op::Error},
                                                                    {"message", kReplyLost}}}}}) +
                                   "\n");
         return;
     }
     if (seq < lastSeq_) {
-        json::array ops{json::object{{"op", "error"},
+        json::array ops{json::object{{wire::key::Op, wire::op::Error},
                                      {"message", fmt::format("request {} is out of order", seq)}}};
         sink(json::serialize(json::object{{"ops", ops}}) + "\n");
         return;
@@ -66,7 +67,7 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
         // Without its first screen the session cannot be used: say why and end it.
         const auto endWith = [this](const std::string& message) {
             commands_.clear();
-            command({{"op", "end"}, {"message", message}});
+            command({{wire::key::Op, wire::op::End}, {"message", message}});
             ended_ = true;
         };
         try {
@@ -84,7 +85,8 @@ void Session::handleRequest(std::int64_t seq, const json::array& events, const S
             break;
         }
         if (!event.is_object()) {
-            reportEventFailure(json::object{{"op", "error"}, {"message", "malformed event"}});
+            reportEventFailure(
+                json::object{{wire::key::Op, wire::op::Error}, {"message", "malformed event"}});
             continue;
         }
         runEvent(event.get_object());
@@ -130,19 +132,22 @@ void Session::runEvent(const json::object& event) {
         }
         component->handleEvent(name, values);
     } catch (const ObjectNotFound& error) {
-        reportEventFailure(
-            json::object{{"op", "error"}, {"kind", "objectNotFound"}, {"message", error.what()}});
+        reportEventFailure(json::object{{wire::key::Op, wire::op::Error},
+                                        {"kind", "objectNotFound"},
+                                        {"message", error.what()}});
     } catch (const std::exception& error) {
         if (firstFailureOfRequest()) {
             spdlog::error("event '{}' for {} failed: {}", name, target, error.what());
         }
-        reportEventFailure(json::object{
-            {"op", "error"}, {"message", errorText_ ? errorText_(error) : error.what()}});
+        reportEventFailure(
+            json::object{{wire::key::Op, wire::op::Error},
+                         {"message", errorText_ ? errorText_(error) : error.what()}});
     } catch (...) {
         if (firstFailureOfRequest()) {
             spdlog::error("event '{}' for {} failed: unknown fault", name, target);
         }
-        reportEventFailure(json::object{{"op", "error"}, {"message", kUnknownFault}});
+        reportEventFailure(
+            json::object{{wire::key::Op, wire::op::Error}, {"message", kUnknownFault}});
     }
 }
 
@@ -171,10 +176,10 @@ void Session::reportEventFailure(json::object errorOp) {
 }
 
 void Session::runSessionEvent(std::string_view name, const json::object& params) {
-    if (name == "heartbeat") {
+    if (name == wire::event::Heartbeat) {
         return;
     }
-    if (name == "dialog") {
+    if (name == wire::event::Dialog) {
         const auto id = static_cast<std::uint64_t>(intParam(params, "id"));
         const auto found = dialogCallbacks_.find(id);
         if (found == dialogCallbacks_.end()) {
@@ -265,7 +270,7 @@ void Session::command(json::object op) {
 }
 
 void Session::toast(const Toast& toast) {
-    command({{"op", "toast"},
+    command({{wire::key::Op, wire::op::Toast},
              {"title", toast.title},
              {"message", toast.message},
              {"style", toast.style},
@@ -280,12 +285,12 @@ void Session::toast(const Toast& toast) {
 
 void Session::showMask(const std::string& text) {
     maskShown_ = true;
-    command({{"op", "mask"}, {"on", true}, {"text", text}});
+    command({{wire::key::Op, wire::op::Mask}, {"on", true}, {"text", text}});
 }
 
 void Session::hideMask() {
     maskShown_ = false;
-    command({{"op", "mask"}, {"on", false}});
+    command({{wire::key::Op, wire::op::Mask}, {"on", false}});
 }
 
 void Session::withMask(const std::string& text, const std::function<void()>& work) {
@@ -322,7 +327,7 @@ void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
                          std::function<void(MessageResult)> callback) {
     const auto id = ++nextDialogId_;
     dialogCallbacks_[id] = PendingDialog{std::move(callback), !choice.waitMask.empty()};
-    command({{"op", "message"},
+    command({{wire::key::Op, wire::op::Message},
              {"id", id},
              {"title", box.title},
              {"message", box.message},
@@ -340,7 +345,7 @@ void Session::messageBox(const MessageBox& box, const ChoiceOptions& choice,
 }
 
 void Session::callout(const Component& target, const std::string& text, const CalloutLook& look) {
-    command({{"op", "callout"},
+    command({{wire::key::Op, wire::op::Callout},
              {"id", target.id()},
              {"message", text},
              {"arrow", look.arrow},
@@ -349,23 +354,26 @@ void Session::callout(const Component& target, const std::string& text, const Ca
 }
 
 void Session::focus(const Component& target) {
-    command({{"op", "focus"}, {"id", target.id()}});
+    command({{wire::key::Op, wire::op::Focus}, {"id", target.id()}});
 }
 
 void Session::showError(const std::string& message) {
-    command({{"op", "error"}, {"message", message}});
+    command({{wire::key::Op, wire::op::Error}, {"message", message}});
 }
 
 void Session::setPageBackground(const std::string& url) {
-    command({{"op", "background"}, {"url", url}});
+    command({{wire::key::Op, wire::op::Background}, {"url", url}});
 }
 
 void Session::setCookie(const std::string& name, const std::string& value, int maxAgeSeconds) {
-    command({{"op", "cookie"}, {"name", name}, {"value", value}, {"maxAge", maxAgeSeconds}});
+    command({{wire::key::Op, wire::op::Cookie},
+             {"name", name},
+             {"value", value},
+             {"maxAge", maxAgeSeconds}});
 }
 
 void Session::highlight(const Component& target, const std::string& text) {
-    command({{"op", "highlight"}, {"id", target.id()}, {"text", text}});
+    command({{wire::key::Op, wire::op::Highlight}, {"id", target.id()}, {"text", text}});
 }
 
 void Session::download(const std::filesystem::path& file, const std::string& fileName) {
@@ -384,7 +392,7 @@ void Session::download(const std::filesystem::path& file, const std::string& fil
         std::erase_if(downloads_, [&](const auto& entry) { return entry.second.file == real; });
         downloads_[token] = Download{real, fileName};
     }
-    command({{"op", "download"},
+    command({{wire::key::Op, wire::op::Download},
              {"url", options_.urlPath + "/download/" + token},
              {"fileName", fileName}});
 }
@@ -400,9 +408,9 @@ std::optional<Download> Session::findDownload(const std::string& token) const {
 
 void Session::end(const std::string& location) {
     ended_ = true;
-    json::object op{{"op", "end"}};
+    json::object op{{wire::key::Op, wire::op::End}};
     if (!location.empty()) {
-        op["location"] = location;
+        op[wire::key::Location] = location;
     }
     command(std::move(op));
 }
@@ -423,7 +431,7 @@ void Session::flush() {
 json::array Session::takeOperations() {
     json::array ops;
     for (const auto& id : removed_) {
-        ops.push_back(json::object{{"op", "remove"}, {"id", id}});
+        ops.push_back(json::object{{wire::key::Op, wire::op::Remove}, {"id", id}});
     }
     removed_.clear();
     for (const auto& id : created_) {
@@ -432,7 +440,7 @@ json::array Session::takeOperations() {
         if (component->parent() != nullptr) {
             parent = component->parent()->id();
         }
-        ops.push_back(json::object{{"op", "create"},
+        ops.push_back(json::object{{wire::key::Op, wire::op::Create},
                                    {"id", id},
                                    {"type", component->type()},
                                    {"parent", parent},
@@ -444,8 +452,8 @@ json::array Session::takeOperations() {
     for (const auto& id : changed_) {
         Component* component = find(id);
         if (component != nullptr && !component->changes().empty()) {
-            ops.push_back(
-                json::object{{"op", "update"}, {"id", id}, {"props", component->changes()}});
+            ops.push_back(json::object{
+                {wire::key::Op, wire::op::Update}, {"id", id}, {"props", component->changes()}});
             component->clearChanges();
         }
     }

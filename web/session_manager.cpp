@@ -9,12 +9,6 @@
 
 namespace web {
 
-std::int64_t steadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 SessionEntry::SessionEntry(std::unique_ptr<Session> s, boost::asio::any_io_executor workers)
     : session(std::move(s)),
       strand(boost::asio::make_strand(workers)),

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "web/session.h"
+#include "web/steady_clock.h"
 
 namespace web {
 
@@ -98,7 +99,5 @@ private:
     std::condition_variable retired_;
     int retiring_ = 0;
 };
-
-std::int64_t steadyMilliseconds();
 
 }  // namespace web

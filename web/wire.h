@@ -39,6 +39,8 @@ inline constexpr std::string_view Params = "params";
 inline constexpr std::string_view Replaces = "replaces";
 inline constexpr std::string_view Kind = "kind";
 inline constexpr std::string_view Reason = "reason";
+// Where the browser goes after an `end` (a page under the application's own path).
+inline constexpr std::string_view Location = "location";
 }  // namespace key
 
 // Why a session ended, when it was not the user's own "Выход" (the `reason` of an `end`).

@@ -45,8 +45,7 @@ private:
         }
         finishEditing(qryedtSample);
         if (writeChanges(module.trWrite, {&qryedtSample}, "Такой район уже есть")) {
-            module.LastSavedId = qryedtSample.field("ID").asInteger();
-            close(web::ModalResult::Ok);
+            closeSaved(qryedtSample.field("ID").asInteger());
         }
     }
 };
@@ -57,7 +56,10 @@ protected:
         auto& editor = test.session().form<SampleEditor>();
         editor.qryedtSample.open();
         editor.qryedtSample.append();
-        editor.showEditor([this](web::ModalResult result) { closedWith = result; });
+        editor.showEditor([this](std::optional<std::int32_t> key) {
+            closed = true;
+            savedKey = key;
+        });
         shownOps = test.send(editor, "ready");
         return editor;
     }
@@ -65,14 +67,15 @@ protected:
     std::size_t regionCount() { return database.select("select id from tb_region").size(); }
 
     json::array shownOps;
-    std::optional<web::ModalResult> closedWith;
+    bool closed = false;
+    std::optional<std::int32_t> savedKey;  // what the editor handed to its callback
 };
 
 TEST_F(EditorDialogTest, OpensWithTheFirstFieldFocusedAndTheSaveBarOnTop) {
     auto& editor = test.session().form<SampleEditor>();
     editor.qryedtSample.open();
     editor.qryedtSample.append();
-    editor.showEditor([](web::ModalResult) {});
+    editor.showEditor([](std::optional<std::int32_t>) {});
     const auto ops = test.sendEvents(json::array{});
     EXPECT_EQ(only(ops, "focus").at("id"), json::value(editor.fieldId.id()));
     EXPECT_EQ(editor.UniThemeButton1.caption(), "Сохранить");
@@ -93,7 +96,7 @@ TEST_F(EditorDialogTest, ReportsOnlyTheFirstBlankRequiredFieldInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(json::serialize(c.id) + " / '" + c.name + "'");
-        closedWith.reset();
+        closed = false;
         auto& editor = openNew();
         input(editor.fieldId, c.id);
         inputText(editor.fieldName, c.name);
@@ -106,13 +109,12 @@ TEST_F(EditorDialogTest, ReportsOnlyTheFirstBlankRequiredFieldInOrder) {
                 c.id.is_null() ? static_cast<web::Component*>(&editor.fieldId) : &editor.fieldName;
             EXPECT_EQ(callout.at("id"), json::value(target->id()));
             EXPECT_EQ(regionCount(), before);
-            EXPECT_FALSE(closedWith);
+            EXPECT_FALSE(closed);
             test.send(editor, "cancel");
         } else {
             EXPECT_TRUE(web::TestSession::opsOf(ops, "callout").empty());
-            EXPECT_EQ(closedWith, web::ModalResult::Ok);
+            EXPECT_EQ(savedKey, 70);
             EXPECT_EQ(regionCount(), before + 1);
-            EXPECT_EQ(module().LastSavedId, 70);
         }
     }
 }
@@ -135,12 +137,12 @@ TEST_F(EditorDialogTest, DuplicateKeyAlertsAndKeepsTheInputForARetry) {
     EXPECT_EQ(alert.at("title"), json::value("Проверте"));
     EXPECT_EQ(alert.at("message"), json::value("Такой район уже есть"));
     EXPECT_EQ(alert.at("icon"), json::value("fa fa-bug"));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(closed);
     EXPECT_EQ(editor.fieldName.displayText(), "Дубль");
 
     input(editor.fieldId, 72);
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     EXPECT_EQ(database.select("select NM from tb_region where id = 72").at(0).at("NM").toString(),
               "Дубль");
 }
@@ -156,7 +158,7 @@ TEST_F(EditorDialogTest, BoxesTakeTheRangeAndLengthOfTheirColumns) {
     EXPECT_EQ(editor.fieldName.properties().at("maxLength"), json::value(100));
     inputText(editor.fieldName, "Район");
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
 }
 
 TEST_F(EditorDialogTest, ClosingWithoutSavingWritesNothingAndClosesTheQueries) {
@@ -165,12 +167,14 @@ TEST_F(EditorDialogTest, ClosingWithoutSavingWritesNothingAndClosesTheQueries) {
     inputText(editor.fieldName, "Черновик");
     auto& query = editor.qryedtSample;
     bool queryOpenInCallback = false;
-    editor.showEditor([&](web::ModalResult result) {
-        closedWith = result;
+    editor.showEditor([&](std::optional<std::int32_t> key) {
+        closed = true;
+        savedKey = key;
         queryOpenInCallback = query.active();
     });
     test.send(editor, "cancel");
-    EXPECT_EQ(closedWith, web::ModalResult::Cancel);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(savedKey) << "nothing saved, no key";
     EXPECT_TRUE(queryOpenInCallback);
     EXPECT_TRUE(database.select("select id from tb_region where id = 74").empty());
 }

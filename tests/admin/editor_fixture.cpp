@@ -15,11 +15,11 @@ void EditorFixture::expectCalloutOrder(dataview::EditorDialog& editor,
         const auto callout = only(save(editor), "callout");
         EXPECT_EQ(callout.at("message"), json::value(field.message));
         EXPECT_EQ(callout.at("id"), json::value(field.control.id()));
-        EXPECT_FALSE(closedWith);
+        EXPECT_FALSE(savedKey);
         input(field.control, field.value);
     }
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
 }
 
 void EditorFixture::refuseWrites(const char* table) {

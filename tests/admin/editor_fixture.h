@@ -16,14 +16,14 @@ protected:
     // Prepares the session's editor of class Editor as its list does and shows it.
     template <typename Editor>
     Editor& open(std::optional<int> id = std::nullopt) {
-        closedWith.reset();
+        savedKey.reset();
         auto& editor = test.session().form<Editor>();
         if (id) {
             editor.prepare(*id);
         } else {
             editor.prepareNew();
         }
-        editor.showEditor([this](web::ModalResult result) { closedWith = result; });
+        editor.showEditor([this](std::optional<std::int32_t> key) { savedKey = key; });
         opened = test.send(editor, "ready");
         return editor;
     }
@@ -45,8 +45,8 @@ protected:
     void allowWrites();
     static constexpr const char* kRefusal = "refused by the test";
 
-    std::optional<web::ModalResult> closedWith;
-    boost::json::array opened;  // what the browser received when the editor opened
+    std::optional<std::int32_t> savedKey;  // what the editor handed its list when it closed
+    boost::json::array opened;             // what the browser received when the editor opened
 };
 
 }  // namespace admin_test

@@ -103,7 +103,7 @@ TEST_F(EditorsTest, EachEditorRefusesCharactersTheDatabaseCannotHold) {
         inputText(good.undbdtnm, "Вода 💧");
         EXPECT_EQ(only(save(good), "callout").at("message"), json::value("Недопустимый символ: 💧"));
     }
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_EQ(
         database.select("select count(*) N from TB_REGION where ID = 40").at(0).at("N").toInt64(),
         0);
@@ -118,13 +118,13 @@ TEST_F(EditorsTest, DriverWithARegionOfAnotherDriverIsRefusedUntilTheRowIsRemove
     const auto alert = only(save(editor), "message");
     EXPECT_EQ(alert.at("title"), json::value("Проверте"));
     EXPECT_EQ(alert.at("message"), json::value(TfrmedtDriver::kDuplicateRegion));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_TRUE(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).empty());
 
     click(editor.UniFSButton2);
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastSavedId, id);
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), id);
     EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
     EXPECT_EQ(regionsOf(2), (std::vector<std::int64_t>{3}));
     const auto stored = database.select("select * from TB_DRIVER where ID = :id", {{"id", id}});
@@ -144,11 +144,11 @@ TEST_F(EditorsTest, ADriverSaveCutOffAtTheCommitIsNotStoredAndCanBeSavedAgain) {
         EXPECT_EQ(only(save(editor), "message").at("message"), json::value(kNotStored));
         ASSERT_TRUE(cut.done);
     }
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_TRUE(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).empty());
 
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     EXPECT_EQ(database.select("select ID from TB_DRIVER where ID = :id", {{"id", id}}).size(), 1U);
     EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
 }
@@ -164,7 +164,7 @@ TEST_F(EditorsTest, ARegionSaveCutOffAtTheCommitKeepsTheInput) {
     }
     EXPECT_EQ(editor.qryedtRegion.field("NM").asString(), "Южный");
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     EXPECT_EQ(database.select("select NM from TB_REGION where ID = 40").at(0).at("NM").toString(),
               "Южный");
 }
@@ -177,7 +177,7 @@ TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
     click(editor.UniFSButton1);
     EXPECT_EQ(editor.qryRegionList.recordCount(), 2u);
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     EXPECT_EQ(regionsOf(id), (std::vector<std::int64_t>{4}));
 }
 
@@ -193,7 +193,7 @@ TEST_F(EditorsTest, SavingAnUntouchedDriverStampsTheEditAndKeepsHisRegions) {
     EXPECT_EQ(editor.UniDBGrid1.columnCount(), 1u);
     EXPECT_EQ(editor.qryRegionList.field("look_regnm").asString(), "Центральный");
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     const auto stored = database.select("select EDUSRID, EDTIME from TB_DRIVER where ID = 1");
     EXPECT_EQ(stored.at(0).at("EDUSRID").toInt64(), 1);
     EXPECT_FALSE(stored.at(0).at("EDTIME").isNull());
@@ -213,13 +213,13 @@ TEST_F(EditorsTest, DuplicateRegionIdSaysWhichIsTakenAndKeepsTheInput) {
     inputText(editor.undbdtNAME, "Дубль");
     const auto alert = only(save(editor), "message");
     EXPECT_EQ(alert.at("message"), json::value("Район с ИД 2 уже есть"));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_EQ(editor.undbdtNAME.displayText(), "Дубль");
     EXPECT_EQ(database.select("select NM from TB_REGION where ID = 2").at(0).at("NM").toString(),
               "Заречный");
     input(editor.undbdtID, 42);
     save(editor);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     EXPECT_EQ(database.select("select NM from TB_REGION where ID = 42").at(0).at("NM").toString(),
               "Дубль");
 }
@@ -229,8 +229,8 @@ TEST_F(EditorsTest, ChangingARegionIdCarriesItsDriverAndClientsAlongAndKeepsItsS
     auto& editor = open<TfrmedtRegion>(2);
     input(editor.undbdtID, 20);
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastSavedId, 20);
+    ASSERT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), 20);
     const auto after = database.select("select EDTIME, EDUSRID from TB_REGION where ID = 20");
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after.at(0).at("EDTIME"), before.at("EDTIME"));
@@ -256,7 +256,7 @@ TEST_F(EditorsTest, NewRegionAndNewGoodGetTheirDefaults) {
     input(good.undbnmbrdtPRICE, 99.5);
     input(good.undbnmbrdtQTY, 2);
     save(good);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     const auto storedGood = database.select("select * from TB_GOODS where ID = :id", {{"id", id}});
     ASSERT_EQ(storedGood.size(), 1u);
     EXPECT_DOUBLE_EQ(storedGood.at(0).at("PRICE").toDouble(), 99.5);
@@ -285,7 +285,7 @@ TEST_F(EditorsTest, NumberBoxesRefuseTextThatIsNoNumber) {
     EXPECT_FALSE(only(inputText(good.undbnmbrdtQTY, "2,5"), "callout").empty());
     EXPECT_TRUE(good.undbnmbrdtQTY.isNull());
     save(good);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    ASSERT_TRUE(savedKey);
     const auto stored = database.select("select PRICE, QTY from TB_GOODS where NM = 'Помпа'").at(0);
     EXPECT_DOUBLE_EQ(stored.at("PRICE").toDouble(), 2500.5);
     EXPECT_TRUE(stored.at("QTY").isNull());

@@ -57,8 +57,8 @@ TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
     EXPECT_EQ(rows.at(4).at("c0"), json::value(false));
     save(editor);
 
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastSavedId, id);
+    ASSERT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), id);
     EXPECT_EQ(rightsOf(id), (std::vector<std::string>{"1: no", "2: no", "3: no", "4: yes", "5: no",
                                                       "6: no", "7: no", "8: no", "9: no"}));
     const auto role = database.select("select * from TBL_ROLE where ID = :id", {{"id", id}}).at(0);
@@ -78,7 +78,7 @@ TEST_F(EdtRoleTest, NameOfBlanksOrOfCharactersTheDatabaseCannotHoldIsRefused) {
         const auto callout = only(save(editor), "callout");
         EXPECT_EQ(callout.at("message"), json::value(message));
         EXPECT_EQ(callout.at("id"), json::value(editor.undbdtROLENAME.id()));
-        EXPECT_FALSE(closedWith);
+        EXPECT_FALSE(savedKey);
     }
     EXPECT_EQ(editor.qryRoleList.recordCount(), 9u) << "the input is kept";
 }
@@ -100,8 +100,8 @@ TEST_F(EdtRoleTest, RoleOneIsShownButNothingOfItIsWritten) {
     EXPECT_TRUE(editor.qryRoleList.field("ACCESS_RIGHT").asBoolean());
     save(editor);
 
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastSavedId, 1);
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), 1);
     EXPECT_EQ(rightsOf(1), before);
     const auto role = database.select("select ROLENAME, A_STATUS from TBL_ROLE where ID = 1").at(0);
     EXPECT_EQ(role.at("ROLENAME").toString(), "Администратор");
@@ -114,7 +114,7 @@ TEST_F(EdtRoleTest, InactiveRoleKeepsItsRightsButOpensNothing) {
     EXPECT_FALSE(editor.grid.readOnly());
     input(editor.undbchckbxSTSCD, false);
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    ASSERT_TRUE(savedKey);
     EXPECT_EQ(rightsOf(3), (std::vector<std::string>{"4: yes", "5: yes", "9: no"}));
     EXPECT_TRUE(menuOf(3).empty());
 
@@ -136,14 +136,14 @@ TEST_F(EdtRoleTest, RefusedSaveKeepsTheInputForARetry) {
     const auto error = only(save(editor), "error");
     EXPECT_NE(std::string(error.at("message").as_string()).find(kRefusal), std::string::npos)
         << json::serialize(error);
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_EQ(editor.undbdtROLENAME.text(), "Диспетчеры");
     EXPECT_TRUE(database.select("select ID from TBL_ROLE where ID = :id", {{"id", id}}).empty());
     EXPECT_TRUE(rightsOf(id).empty());
 
     allowWrites();
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    ASSERT_TRUE(savedKey);
     EXPECT_FALSE(rightsOf(id).empty());
     EXPECT_EQ(database.select("select ROLENAME from TBL_ROLE where ID = :id", {{"id", id}})
                   .at(0)

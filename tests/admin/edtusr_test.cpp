@@ -45,7 +45,7 @@ TEST_F(EdtUsrTest, RequiredFieldsAreReportedInOrder) {
                                 {editor.edtpassword, "Секрет-1", "Не заполнена пароль"},
                                 {editor.undbdtNM, "Петров Пётр", "Не заполнена Ф.И.О"},
                                 {editor.cbbROLE_ID, 3, "Не заполнена тип пользователья"}});
-    const auto stored = user(module().LastUserId);
+    const auto stored = user(savedKey.value());
     EXPECT_EQ(stored.at("LOGIN").toString(), "petrov");
     EXPECT_EQ(stored.at("STSCD").toInt64(), 1);
     EXPECT_EQ(stored.at("CRUSRID").toInt64(), 1);
@@ -68,12 +68,12 @@ TEST_F(EdtUsrTest, AnEMailIsCheckedForItsForm) {
     };
     int login = 0;
     for (const auto& [mail, taken] : cases) {
-        closedWith.reset();
+        savedKey.reset();
         auto& editor = openNewUser("mail" + std::to_string(++login), "Секрет-1");
         inputText(editor.undbdtMAIL, mail);
         const auto ops = save(editor);
         EXPECT_EQ(mentions(ops, "Неверный адрес электронной почты"), !taken) << mail;
-        EXPECT_EQ(closedWith.has_value(), taken) << mail;
+        EXPECT_EQ(savedKey.has_value(), taken) << mail;
         if (!taken) {
             test.send(editor, "cancel");
         }
@@ -86,8 +86,8 @@ TEST_F(EdtUsrTest, PasswordIsStoredAsAHashOfTheTextSignInCompares) {
     input(editor.undbdtmpckrBIRTH_DATE, "1990-04-30");
     EXPECT_EQ(editor.undbdtmpckrBIRTH_DATE.displayText(), "30.04.1990");
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    const auto stored = user(module().LastUserId);
+    ASSERT_TRUE(savedKey);
+    const auto stored = user(savedKey.value());
     const std::string hash = stored.at("PASSWORD").toString();
     EXPECT_TRUE(host::isPasswordHash(hash)) << hash;
     // Sign-in drops the blanks around the typed password and the login, so they are not
@@ -122,7 +122,7 @@ TEST_F(EdtUsrTest, PasswordOfBlanksIsRefused) {
     auto& editor = openNewUser("petrov", "     ");
     const auto callout = only(save(editor), "callout");
     EXPECT_EQ(callout.at("message"), json::value("Не заполнена пароль"));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
 }
 
 TEST_F(EdtUsrTest, EmptyBoxKeepsTheStoredPasswordAndANewOneReplacesIt) {
@@ -134,8 +134,8 @@ TEST_F(EdtUsrTest, EmptyBoxKeepsTheStoredPasswordAndANewOneReplacesIt) {
               json::value(TfrmEdtUsr::kKeptPasswordText));
     EXPECT_FALSE(mentions(opened, hash.substr(0, 20))) << "the hash never reaches the browser";
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastUserId, 50);
+    ASSERT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), 50);
     auto stored = user(50);
     EXPECT_EQ(stored.at("PASSWORD").toString(), hash);
     EXPECT_EQ(stored.at("EDUSRID").toInt64(), 1);
@@ -166,14 +166,14 @@ TEST_F(EdtUsrTest, StoredValuesThatAreNoPasswordAskForOne) {
         EXPECT_FALSE(mentions(opened, "legacy-1")) << "a legacy password is never shown";
         const auto ops = save(editor);
         if (kept) {
-            EXPECT_EQ(closedWith, web::ModalResult::Ok);
+            EXPECT_TRUE(savedKey);
             EXPECT_EQ(user(50).at("PASSWORD").toString(), stored);
             continue;
         }
         EXPECT_EQ(only(ops, "callout").at("message"), json::value("Не заполнена пароль"));
         inputText(editor.edtpassword, "новый-2");
         save(editor);
-        EXPECT_EQ(closedWith, web::ModalResult::Ok);
+        EXPECT_TRUE(savedKey);
         EXPECT_TRUE(host::verifyPassword(user(50).at("PASSWORD").toString(), "новый-2"));
     }
 }
@@ -209,7 +209,7 @@ TEST_F(EdtUsrTest, ProtectedUserKeepsStatusAndRoleWhateverTheBrowserSends) {
     editor.qryEdtUsr.field("STSCD").setValue(0);
     save(editor);
 
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    ASSERT_TRUE(savedKey);
     const auto stored = user(1);
     EXPECT_EQ(stored.at("STSCD").toInt64(), 1);
     EXPECT_EQ(stored.at("ROLE_ID").toInt64(), 1);
@@ -239,7 +239,7 @@ TEST_F(EdtUsrTest, LoginAnotherUserHasIsRefused) {
         EXPECT_EQ(alert.at("title"), json::value("Проверте"));
         EXPECT_EQ(alert.at("message"), json::value(TfrmEdtUsr::kDuplicateLogin));
         EXPECT_EQ(alert.at("icon"), json::value("fa fa-bug"));
-        EXPECT_FALSE(closedWith);
+        EXPECT_FALSE(savedKey);
         EXPECT_EQ(editor.undbdtLOGIN.text(), login);
         EXPECT_EQ(database.select("select count(*) as N from TB_USERS").at(0).at("N").toInt64(), 3);
         test.send(editor, "close");  // the window's close control
@@ -247,10 +247,10 @@ TEST_F(EdtUsrTest, LoginAnotherUserHasIsRefused) {
     // A user keeps his own login, and a login differing by more than case is free.
     auto& ivan = open<TfrmEdtUsr>(50);
     save(ivan);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
     auto& other = openNewUser("ivan2", "пароль-7");
     save(other);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
+    EXPECT_TRUE(savedKey);
 }
 
 TEST_F(EdtUsrTest, SaveRefusedByTheDatabaseCanBeRetried) {
@@ -259,12 +259,12 @@ TEST_F(EdtUsrTest, SaveRefusedByTheDatabaseCanBeRetried) {
     const auto id = editor.qryEdtUsr.field("ID").asInteger();
     const auto error = only(save(editor), "error");
     EXPECT_NE(std::string(error.at("message").as_string()).find(kRefusal), std::string::npos);
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(savedKey);
     EXPECT_TRUE(database.select("select ID from TB_USERS where ID = :id", {{"id", id}}).empty());
 
     allowWrites();
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
+    ASSERT_TRUE(savedKey);
     const auto stored = user(id);
     EXPECT_EQ(stored.at("LOGIN").toString(), "petrov");
     EXPECT_TRUE(host::verifyPassword(stored.at("PASSWORD").toString(), "пароль-7"));

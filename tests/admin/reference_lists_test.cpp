@@ -15,7 +15,6 @@ namespace {
 
 namespace json = boost::json;
 using Ids = std::vector<std::int64_t>;
-using SavedId = std::int32_t host::TUniMainModule::*;
 
 struct Search {
     const char* text;
@@ -27,7 +26,6 @@ struct Register {
     std::function<dataview::ReferenceListFrame&(web::Form&)> open;
     // Adds a row (:id, :nm) the way the register's table needs it.
     const char* insertSql;
-    SavedId savedId;
     Ids fullList;  // the fixture plus rows 50 "Тест ab" and 51 "Тёстab"
     std::vector<Search> searches;
     bool searchSorted;  // only the regions search orders its result
@@ -53,7 +51,6 @@ const Register kRegisters[] = {
      opener<Tframe_users>(),
      "insert into TB_USERS (ID, NM, LOGIN, ROLE_ID, STSCD, CRUSRID, CRTIME) "
      "values (:id, :nm, 'u' || :id, 1, 1, 1, current_timestamp)",
-     &host::TUniMainModule::LastUserId,
      {1, 50, 51},
      commonSearches({{"админ", {1}}}),
      false},
@@ -61,7 +58,6 @@ const Register kRegisters[] = {
      opener<Tframe_rolelist>(),
      "insert into TBL_ROLE (ID, ROLENAME, USER_ID, REC_DATETIME, A_STATUS, ROOT) "
      "values (:id, :nm, 1, current_timestamp, 1, 0)",
-     &host::TUniMainModule::LastSavedId,
      {1, 2, 3, 50, 51},
      commonSearches({{"отключены", {2}}}),
      false},
@@ -69,7 +65,6 @@ const Register kRegisters[] = {
      opener<Tframe_drivers>(),
      "insert into TB_DRIVER (ID, NM, CRUSRID, CRTIME, STSCD) "
      "values (:id, :nm, 1, current_timestamp, 1)",
-     &host::TUniMainModule::LastSavedId,
      {1, 2, 50, 51},
      commonSearches({{"заречный", {1}}, {"СИДОРОВ", {2}}}),
      false},
@@ -77,7 +72,6 @@ const Register kRegisters[] = {
      opener<Tframe_regions>(),
      "insert into TB_REGION (ID, NM, CRUSRID, EDTIME, STSCD) "
      "values (:id, :nm, 1, current_timestamp, 1)",
-     &host::TUniMainModule::LastSavedId,
      {1, 2, 3, 50, 51},
      commonSearches({{"неактив", {3}}, {"Активный", {1, 2, 3, 50, 51}}}),
      true},
@@ -85,7 +79,6 @@ const Register kRegisters[] = {
      opener<Tframe_items>(),
      "insert into TB_GOODS (ID, NM, CRUSRID, CRTIME, STSCD) "
      "values (:id, :nm, 1, current_timestamp, 1)",
-     &host::TUniMainModule::LastSavedId,
      {1, 50, 51},
      commonSearches({{"вода", {1}}}),
      false},
@@ -127,11 +120,8 @@ protected:
         auto* users = test.session().findByName("UniThemeButton2");
         click(users != nullptr ? *users : test.byName("btnRoleRefresh"));
     }
-    // The editor closed: what its completion callback does, with `saved` left by the editor.
-    void editorClosedWith(web::ModalResult result, int saved) {
-        module().*GetParam().savedId = saved;
-        frame().editorClosed(result);
-    }
+    // The editor closed: what its completion callback does with the key the editor hands it.
+    void editorClosedWith(std::optional<std::int32_t> savedKey) { frame().editorClosed(savedKey); }
 
     web::Form* host_ = nullptr;
     dataview::ReferenceListFrame* frame_ = nullptr;
@@ -161,12 +151,12 @@ TEST_P(ReferenceLists, RefreshReadsAgainUnderTheSearchInForce) {
 TEST_P(ReferenceLists, OkReadsAgainAndMovesToTheSavedRowWhenShown) {
     list().moveTo(0);
     addRow(60, "Поздний");
-    editorClosedWith(web::ModalResult::Ok, 60);
+    editorClosedWith(60);
     EXPECT_EQ(cursorId(), 60);
 
     search(" ab");
     addRow(61, "Иной");
-    editorClosedWith(web::ModalResult::Ok, 61);
+    editorClosedWith(61);
     EXPECT_EQ(ids(), (Ids{50}));
     EXPECT_EQ(cursorId(), 50);
 }
@@ -175,7 +165,7 @@ TEST_P(ReferenceLists, CancelLeavesTheListAndCursorAlone) {
     list().moveTo(1);
     const auto before = cursorId();
     addRow(62, "Отменённый");
-    editorClosedWith(web::ModalResult::Cancel, 62);
+    editorClosedWith(std::nullopt);
     EXPECT_EQ(ids(), GetParam().fullList);
     EXPECT_EQ(cursorId(), before);
 }

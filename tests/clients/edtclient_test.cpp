@@ -181,7 +181,6 @@ TEST_F(ClientEditor, ADuplicateContractAlertsAndACorrectedSaveSucceeds) {
     enter("undbdtPINCD", "Д-777");
     save();
     EXPECT_EQ(client(6).at(0).at("PINCD").toString(), "Д-777");
-    EXPECT_EQ(screen.module().LastSavedId, 6);
     EXPECT_THROW(screen.test().byName("frmedtclient"), std::exception);
     // The list is re-read and the new client is current, with its empty history.
     EXPECT_EQ(screen.frame().clients().field("IDCLIENT").asInteger(), 6);

@@ -37,9 +37,9 @@ protected:
             module().PickedDriverId = pickDriver;
             done(pickResult);
         };
-        editor.showModal([this, &editor](web::ModalResult result) {
-            closedWith = result;
-            editor.cleanUp(result);
+        editor.showEditor([this](std::optional<std::int32_t> key) {
+            closed = true;
+            savedKey = key;
         });
         test.send(editor, "ready");
         return editor;
@@ -64,7 +64,8 @@ protected:
     std::string pickPincd;
     int pickDriver = 0;
     web::ModalResult pickResult = web::ModalResult::Ok;
-    std::optional<web::ModalResult> closedWith;
+    bool closed = false;
+    std::optional<std::int32_t> savedKey;  // what the editor handed its list when it closed
 };
 
 std::string currentMonth() {
@@ -112,6 +113,13 @@ TEST_F(EditorTest, OrderNumberCountsOnlyTheUsersOrdersOfToday) {
     EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value("000000003_" + currentMonth()));
 }
 
+// The number's month is the order's: the day the desk's clock shows, not the database's.
+TEST_F(EditorTest, OrderNumberEndsInTheMonthOfTheOrdersDate) {
+    const dataview::FixedClock clock(db::Date{std::chrono::year{2024} / 2 / 29});
+    auto& editor = openNew();
+    EXPECT_EQ(editor.undbdtORDERNUM.value(), json::value("000000001_2"));
+}
+
 TEST_F(EditorTest, AmountFollowsPaidBottlesTimesPrice) {
     auto& editor = openNew();
     input(editor.undbnmbrdtPQTY, 3);
@@ -151,7 +159,7 @@ TEST_F(EditorTest, MissingValuesAreReportedOneAtATimeInTheFixedOrder) {
         }
     }
     EXPECT_EQ(orderCount(), 8u);
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(closed);
 }
 
 TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
@@ -164,8 +172,8 @@ TEST_F(EditorTest, SavingANewOrderStoresItAndClosesWithOk) {
     input(editor.undbmREMARK, "Домофон не работает");
     const auto ops = click(editor.UniThemeButton1);
 
-    EXPECT_EQ(closedWith, web::ModalResult::Ok) << json::serialize(ops);
-    const std::int64_t id = module().LastSavedId;
+    EXPECT_TRUE(savedKey) << json::serialize(ops);
+    const std::int64_t id = savedKey.value();
     EXPECT_EQ(id, 9);  // the generator's next value
     const auto row = storedOrder(id);
     EXPECT_EQ(row.at("IDCLIENT"), db::Value(2));
@@ -192,12 +200,12 @@ TEST_F(EditorTest, TextTheDatabaseCannotHoldIsRefusedAtItsFieldAndNothingIsWritt
                   json::value(std::string("Недопустимый символ: ") + outside));
         EXPECT_EQ(only(ops, "focus").at("id"), json::value(editor.undbmREMARK.id()));
         EXPECT_EQ(orderCount(), 8u);
-        EXPECT_FALSE(closedWith);
+        EXPECT_FALSE(closed);
     }
     input(editor.undbmREMARK, "Позвонить заранее");
     click(editor.UniThemeButton1);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(storedOrder(module().LastSavedId).at("REMARK"), db::Value("Позвонить заранее"));
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(storedOrder(savedKey.value()).at("REMARK"), db::Value("Позвонить заранее"));
 }
 
 TEST_F(EditorTest, TextBoxesTakeNoMoreThanTheirFieldsHold) {
@@ -223,15 +231,15 @@ TEST_F(EditorTest, ASecondOrderOfTheClientThatDayIsRefusedAndCanBeRetried) {
     EXPECT_FALSE(alert.at("confirm").as_bool());
     EXPECT_EQ(alert.at("okCaption"), json::value("Ok"));
     EXPECT_EQ(alert.at("width"), json::value(420));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(closed);
     EXPECT_TRUE(editor.visible());
     EXPECT_EQ(orderCount(), 8u);
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "Смирнова Ольга Петровна");
 
     inputText(editor.undbdtmpckrORDERDT, isoDate(-9));
     click(editor.UniThemeButton1);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(storedOrder(module().LastSavedId).at("IDCLIENT"), db::Value(1));
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(storedOrder(savedKey.value()).at("IDCLIENT"), db::Value(1));
     EXPECT_EQ(orderCount(), 9u);
 }
 
@@ -245,12 +253,12 @@ TEST_F(EditorTest, MovingAnOrderOntoAnotherOrderOfTheClientKeepsTheStoredOrder) 
                                                         "from rdb$database")
                                                 .at(0)
                                                 .at("D"));
-    EXPECT_FALSE(closedWith);
+    EXPECT_FALSE(closed);
 
     inputText(editor.undbdtmpckrORDERDT, isoDate(-11));
     click(editor.UniThemeButton1);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(module().LastSavedId, 1);
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(savedKey.value(), 1);
     const auto row = storedOrder(1);
     EXPECT_EQ(row.at("EDUSRID"), db::Value(1));
     EXPECT_FALSE(row.at("EDTIME").isNull());
@@ -270,8 +278,8 @@ TEST_F(EditorTest, ANumberBeyondItsColumnIsRefusedAtTheBox) {
 
     input(editor.undbnmbrdtDQTY, 2);
     click(editor.UniThemeButton1);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(storedOrder(module().LastSavedId).at("DQTY"), db::Value(2));
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(storedOrder(savedKey.value()).at("DQTY"), db::Value(2));
 }
 
 TEST_F(EditorTest, AClientRegisteredAfterTheEditorOpenedCanBePickedAndSaved) {
@@ -283,8 +291,8 @@ TEST_F(EditorTest, AClientRegisteredAfterTheEditorOpenedCanBePickedAndSaved) {
     pick(editor, 6, "Д-006", 2);
     EXPECT_EQ(editor.cbbIDCLIENT.displayText(), "Новый Клиент");
     click(editor.UniThemeButton1);
-    EXPECT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_EQ(storedOrder(module().LastSavedId).at("IDCLIENT"), db::Value(6));
+    EXPECT_TRUE(savedKey);
+    EXPECT_EQ(storedOrder(savedKey.value()).at("IDCLIENT"), db::Value(6));
 }
 
 TEST_F(EditorTest, AClientWithoutADriverGivesTheOrderNoDriver) {
@@ -295,8 +303,8 @@ TEST_F(EditorTest, AClientWithoutADriverGivesTheOrderNoDriver) {
         "'Д-006', null, 1)");
     pick(editor, 6, "Д-006", 0);  // the search reads the missing driver as 0
     click(editor.UniThemeButton1);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    EXPECT_TRUE(storedOrder(module().LastSavedId).at("ID_DRIVER").isNull());
+    ASSERT_TRUE(savedKey);
+    EXPECT_TRUE(storedOrder(savedKey.value()).at("ID_DRIVER").isNull());
 }
 
 TEST_F(EditorTest, ACancelledSearchChangesNothing) {
@@ -313,7 +321,8 @@ TEST_F(EditorTest, ClosingWithoutSavingWritesNothing) {
     EXPECT_EQ(editor.properties().at("caption"), json::value("РЕДАКТИРОВАНИЕ ЗАКАЗА"));
     input(editor.undbnmbrdtDQTY, 42);
     test.send(editor, "cancel");
-    EXPECT_EQ(closedWith, web::ModalResult::Cancel);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(savedKey);
     EXPECT_EQ(storedOrder(3).at("DQTY"), db::Value(5));
     EXPECT_TRUE(storedOrder(3).at("EDUSRID").isNull());
 }

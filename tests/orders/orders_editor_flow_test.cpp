@@ -32,7 +32,8 @@ TEST_F(OrdersEditorFlow, NewOrderWithTheClientSearchIsListedWithCursorOnIt) {
 
     const auto ops = test().send(editor().UniThemeButton1, "click");
     ASSERT_FALSE(frame.orders().isEmpty()) << boost::json::serialize(ops);
-    EXPECT_EQ(frame.orders().field("ID").asInteger(), screen.module().LastSavedId);
+    const auto saved = screen.database().select("select max(id) as ID from tb_orders").at(0);
+    EXPECT_EQ(frame.orders().field("ID").asInteger(), saved.at("ID").toInt64());
     EXPECT_EQ(frame.orders().field("NM").asString(), "Статов Акт");
     EXPECT_EQ(orders_test::summaryText(frame.grid(), 3), "Итого:");
 }

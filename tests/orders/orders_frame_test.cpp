@@ -86,8 +86,8 @@ TEST_F(OrdersFrame, AFailedOpenLeavesNoTotalsOfTheRowsItNoLongerShows) {
     auto& grid = frame().grid();
     ASSERT_EQ(summaryText(grid, kDqty), "8");
     // A payment pattern longer than the column it is compared with fails in the database.
-    const auto ops = screen.test().send(
-        grid, "filter", {{"column", static_cast<int>(kPayment)}, {"value", std::string(300, 'x')}});
+    const auto ops = screen.test().send(screen.test().byName("UniComboBox1"), "change",
+                                        {{"value", std::string(300, 'x')}});
     EXPECT_FALSE(web::TestSession::opsOf(ops, "error").empty()) << boost::json::serialize(ops);
     EXPECT_TRUE(ids().empty());
     EXPECT_EQ(summaryText(grid, kDqty), "0");
@@ -209,12 +209,10 @@ TEST_F(OrdersFrame, CancelledDeleteChangesNothing) {
 TEST_F(OrdersFrame, EditorOkRereadsAndMovesToTheSavedOrder) {
     frame();
     screen.addOrder(104, 5, 0, 1, 1, 1, 1, 1, 0);
-    screen.module().LastSavedId = 104;
-    frame().afterOrderEditor(web::ModalResult::Ok);
+    frame().afterOrderEditor(104);
     EXPECT_EQ(frame().orders().recordCount(), 4u);
     EXPECT_EQ(frame().orders().field("ID").asInteger(), 104);
-    screen.module().LastSavedId = 1;  // outside the range: the cursor stays
-    frame().afterOrderEditor(web::ModalResult::Ok);
+    frame().afterOrderEditor(1);  // outside the range: the cursor stays
     EXPECT_EQ(frame().orders().field("ID").asInteger(), 104);
 }
 

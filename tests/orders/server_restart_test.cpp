@@ -4,12 +4,12 @@
 // The server is the test's own (its own port and folder), so no other test is disturbed.
 #include <gtest/gtest.h>
 
+#include "dataview/error_text.h"
 #include "db/error.h"
 #include "db/pool.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db/write_protocol.h"
-#include "host/error_text.h"
 #include "orders/UFilterClient.h"
 #include "orders/u_edtorder.h"
 #include "tests/orders/orders_screen.h"
@@ -52,7 +52,7 @@ protected:
         }
         server = std::make_unique<FirebirdServer>();
         screen = std::make_unique<orders_test::OrdersScreen>(server.get());
-        test().session().setErrorText(host::userErrorText);  // as the application does
+        test().session().setErrorText(dataview::userErrorText);  // as the application does
     }
 
     // The server goes down and comes back; the test's own attachment is replaced at once.
@@ -148,7 +148,7 @@ TEST_F(ServerRestartEditor, AnOrderSavedWhileTheServerIsDownIsNotStoredAndCanBeS
     openNewOrder();
     server->kill();
     EXPECT_EQ(messageOf(test().send(editor().UniThemeButton1, "click")),
-              "Связь с базой данных прервалась: заказ не сохранён. Повторите сохранение.");
+              "Связь с базой данных прервалась: изменения не сохранены. Повторите сохранение.");
     EXPECT_TRUE(editor().visible()) << "the editor keeps the operator's input";
 
     server->start();

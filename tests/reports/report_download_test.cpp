@@ -1,5 +1,5 @@
 // "Скачать в Excel" of the report frame: the statement filled into the template, read back
-// by an independent reader and, when installed, recalculated by LibreOffice.
+// by an independent reader and recalculated by LibreOffice.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST_F(ReportDownload, ThreeLinesFillThreeBandCopiesInOrderAndTheTotalsAddThem) 
 
     const auto totals = recalculatedRow(file, kBand + 3);
     if (!totals) {
-        GTEST_SKIP() << "LibreOffice not installed: totals not recalculated";
+        FAIL() << "LibreOffice (soffice) is missing: tools/setup.sh test installs it";
     }
     ASSERT_GE(totals->size(), 10u);
     EXPECT_EQ((*totals)[3], 670);
@@ -258,7 +258,7 @@ TEST(ReportDownloadLong, TwoThousandLinesAddUpInLibreOffice) {
 
     const auto totals = recalculatedRow(file, kBand + 2000);
     if (!totals) {
-        GTEST_SKIP() << "LibreOffice not installed";
+        FAIL() << "LibreOffice (soffice) is missing: tools/setup.sh test installs it";
     }
     ASSERT_GE(totals->size(), 5u);
     EXPECT_EQ((*totals)[3], sums[0]);

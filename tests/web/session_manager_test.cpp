@@ -17,6 +17,7 @@ struct EndFlag : web::SessionData {
 };
 
 TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
+    web::ManualSteadyClock clock;
     boost::asio::thread_pool workers(2);
     std::atomic<int> ended{0};
     web::SessionManager manager(workers.get_executor(),
@@ -35,20 +36,20 @@ TEST(SessionManager, EndsOnlySessionsWhosePageWentSilent) {
     offline->session->setData(std::make_unique<EndFlag>(ended));
 
     for (int i = 0; i < 8; ++i) {  // 400 ms with a heartbeat every 50 ms
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        clock.advance(std::chrono::milliseconds(50));
         alive->touch();
         manager.endIdle();
     }
     EXPECT_EQ(manager.find(silent->session->token(), "browser-a"), nullptr);
     EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
     EXPECT_NE(manager.find(offline->session->token(), "browser-c"), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    clock.advance(std::chrono::milliseconds(1100));  // past the signed-in page's 1400 ms
     alive->touch();
     manager.endIdle();
     EXPECT_EQ(manager.find(offline->session->token(), "browser-c"), nullptr);
     // A busy session (an event still running) is never ended for silence.
     ++alive->busy;
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    clock.advance(std::chrono::milliseconds(350));
     manager.endIdle();
     EXPECT_NE(manager.find(alive->session->token(), "browser-b"), nullptr);
     --alive->busy;

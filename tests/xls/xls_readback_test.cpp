@@ -187,7 +187,7 @@ TEST_F(ReadBack, PageSetupHeaderFitToPagesRepeatedRowsAndPageBreaks) {
     const std::string script = std::string(DROPLINE_SOURCE_DIR) + "/tests/xls/read_page_setup.pl";
     if (!testing::haveCommand("perl") ||
         std::system("perl -MSpreadsheet::ParseExcel -e1 2>/dev/null") != 0) {
-        GTEST_SKIP() << "Spreadsheet::ParseExcel (libspreadsheet-parseexcel-perl) not installed";
+        FAIL() << "Spreadsheet::ParseExcel is missing: tools/setup.sh test installs it";
     }
     const std::string lines = testing::runCommand("perl " + script + " '" + file.string() + "'");
     EXPECT_EQ(lines,
@@ -198,7 +198,7 @@ TEST_F(ReadBack, PageSetupHeaderFitToPagesRepeatedRowsAndPageBreaks) {
 
 TEST_F(ReadBack, LibreOfficeRecalculatesFormulas) {
     if (!testing::haveCommand("soffice")) {
-        GTEST_SKIP() << "LibreOffice not installed";
+        FAIL() << "LibreOffice (soffice) is missing: tools/setup.sh test installs it";
     }
     const auto lines = testing::libreOfficeCsv(testing::saveForTest(book));
     ASSERT_GE(lines.size(), 5u);

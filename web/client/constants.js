@@ -35,6 +35,7 @@ export const KEY = Object.freeze({
   REPLACES: 'replaces',
   KIND: 'kind',
   REASON: 'reason',
+  LOCATION: 'location',
 });
 
 // Why a session ended when it was not the user's own "Выход" (the REASON of an END).

@@ -19,7 +19,7 @@ Button::Button(Component& parent, std::string caption) : Component(parent, "butt
 }
 
 void Button::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "click") {
+    if (name != wire::event::Click) {
         Component::handleEvent(name, params);
         return;
     }

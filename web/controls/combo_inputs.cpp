@@ -136,7 +136,7 @@ std::vector<std::string> ComboBox::suggestions() const {
 }
 
 void ComboBox::handleEvent(std::string_view name, const json::object& params) {
-    if (name != "query") {
+    if (name != wire::event::Query) {
         InputControl::handleEvent(name, params);
         return;
     }

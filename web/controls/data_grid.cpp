@@ -123,7 +123,6 @@ void DataGrid::moveColumn(std::size_t index, std::size_t position) {
 
 void DataGrid::setPageSize(std::size_t rows) {
     pageSize_ = rows;
-    set("pageSize", static_cast<std::uint64_t>(rows));
     reload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "web/controls/basic.h"
 #include "web/session.h"
+#include "web/wire.h"
 
 namespace web {
 
@@ -51,17 +52,17 @@ void Form::close(ModalResult result) {
 }
 
 void Form::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "ready") {
+    if (name == wire::event::Ready) {
         if (onReady) {
             onReady();
         }
-    } else if (name == "submit") {
+    } else if (name == wire::event::Submit) {
         if (onSubmit) {
             onSubmit();
         } else if (defaultButton_ != nullptr) {
-            defaultButton_->handleEvent("click", {});
+            defaultButton_->handleEvent(wire::event::Click, {});
         }
-    } else if (name == "cancel") {
+    } else if (name == wire::event::Cancel) {
         if (onCancel) {
             onCancel();
         } else {
@@ -82,7 +83,7 @@ void Frame::setOnReady(std::function<void()> handler) {
 }
 
 void Frame::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "ready" && onReady_) {
+    if (name == wire::event::Ready && onReady_) {
         onReady_();
     } else {
         Component::handleEvent(name, params);

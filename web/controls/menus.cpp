@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "web/wire.h"
+
 namespace web {
 
 MenuBase::MenuBase(Component& parent, std::string type) : Component(parent, std::move(type)) {
@@ -36,7 +38,7 @@ const MenuItem& MenuBase::itemAt(std::int64_t index) const {
 PopupMenu::PopupMenu(Component& parent) : MenuBase(parent, "popup") {}
 
 void PopupMenu::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "click") {
+    if (name != wire::event::Click) {
         Component::handleEvent(name, params);
         return;
     }
@@ -60,7 +62,7 @@ void TreeMenu::select(int index) {
 }
 
 void TreeMenu::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "select") {
+    if (name != wire::event::Select) {
         Component::handleEvent(name, params);
         return;
     }

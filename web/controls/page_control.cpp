@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "web/wire.h"
+
 namespace web {
 
 Tab::Tab(Component& parent) : Component(parent, "tab") {
@@ -47,7 +49,7 @@ Tab& PageControl::tabById(const std::string& id) const {
 }
 
 void PageControl::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "change") {
+    if (name == wire::event::Change) {
         Tab& tab = tabById(textParam(params, "tab"));
         if (&tab != active_) {
             setActiveTab(&tab);
@@ -55,7 +57,7 @@ void PageControl::handleEvent(std::string_view name, const boost::json::object& 
                 onChange();
             }
         }
-    } else if (name == "close") {
+    } else if (name == wire::event::Close) {
         closeTab(tabById(textParam(params, "tab")));
     } else {
         Component::handleEvent(name, params);

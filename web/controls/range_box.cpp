@@ -1,15 +1,17 @@
 #include "web/controls/range_box.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 RangeBox::RangeBox(Component& parent) : Component(parent, "rangebox") {}
 
 void RangeBox::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == "trigger") {
+    if (name == wire::event::Trigger) {
         if (onTrigger) {
             onTrigger(static_cast<int>(intParam(params, "button")));
         }
-    } else if (name == "ajax") {
+    } else if (name == wire::event::Ajax) {
         if (onAjaxEvent) {
             onAjaxEvent(textParam(params, "event"));
         }

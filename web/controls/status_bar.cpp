@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "web/wire.h"
+
 namespace web {
 
 StatusBar::StatusBar(Component& parent, std::vector<PanelSpec> panels)
@@ -33,7 +35,7 @@ Timer::Timer(Component& parent, int intervalMs) : Component(parent, "timer") {
 }
 
 void Timer::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name != "timer") {
+    if (name != wire::event::Timer) {
         Component::handleEvent(name, params);
         return;
     }

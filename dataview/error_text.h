@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-namespace host {
+namespace dataview {
 
 // What an operator is told of a failure that escaped a handler: for a database error a
 // Russian sentence of what went wrong (the engine's message, the statement text and context
@@ -12,4 +12,4 @@ namespace host {
 // paths); for anything else its message. The whole failure always goes to the server log.
 std::string userErrorText(const std::exception& error);
 
-}  // namespace host
+}  // namespace dataview

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/application.h"
 #include "db/connection.h"
 #include "db/error.h"
-#include "host/app.h"
 #include "host/config.h"
 #include "host/schema/create_database.h"
 #include "host/schema/index_statistics.h"
@@ -82,7 +82,7 @@ int serve(const fs::path& configFile) {
     int status = 0;
     {
         const host::schema::IndexStatisticsKeeper statistics(config.database);
-        const host::Application application(config);
+        const app::Application application(config);
         host::Tservice_brimlowwater server(
             config, [&application](web::Session& session) { application.startSession(session); },
             executablePath().parent_path() / "assets", application.plainRoutes());

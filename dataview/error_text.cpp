@@ -1,4 +1,4 @@
-#include "host/error_text.h"
+#include "dataview/error_text.h"
 
 #include <filesystem>
 
@@ -6,7 +6,7 @@
 #include "db/operator_text.h"
 #include "xls/error.h"
 
-namespace host {
+namespace dataview {
 namespace {
 
 constexpr const char* kDatabaseUnreachable =
@@ -34,4 +34,4 @@ std::string userErrorText(const std::exception& error) {
     return error.what();
 }
 
-}  // namespace host
+}  // namespace dataview

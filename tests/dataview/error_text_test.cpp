@@ -1,5 +1,5 @@
 // What an operator is shown of a failure: a Russian sentence, never the statement.
-#include "host/error_text.h"
+#include "dataview/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ TEST(ErrorText, DatabaseErrorsAreToldInRussianWithoutTheStatement) {
     const db::Error failure(-303, 335544321, "arithmetic exception, numeric overflow",
                             "executing: update TB_ORDERS set REMARK = :REMARK where ID = :Old_ID");
     EXPECT_NE(std::string(failure.what()).find("update TB_ORDERS"), std::string::npos);
-    EXPECT_EQ(host::userErrorText(failure),
+    EXPECT_EQ(dataview::userErrorText(failure),
               "Число вне допустимого диапазона: введите меньшее значение.");
-    EXPECT_EQ(host::userErrorText(std::runtime_error("Нет связи")), "Нет связи");
+    EXPECT_EQ(dataview::userErrorText(std::runtime_error("Нет связи")), "Нет связи");
 }
 
 // People who have not signed in see these too: no database file, folder or session token.
@@ -34,13 +34,13 @@ TEST(ErrorText, FailuresNamingServerPathsTellOnlyWhatTheUserNeeds) {
     const xls::Error workbook("Cannot create the file /srv/dropline/cache/0123abcd/Отчет.xls");
     for (const std::exception* failure :
          std::initializer_list<const std::exception*>{&unreachable, &lost, &cache, &workbook}) {
-        const std::string shown = host::userErrorText(*failure);
+        const std::string shown = dataview::userErrorText(*failure);
         EXPECT_EQ(shown.find("/srv"), std::string::npos) << shown;
         EXPECT_FALSE(shown.empty());
     }
-    EXPECT_EQ(host::userErrorText(unreachable), host::userErrorText(lost));
+    EXPECT_EQ(dataview::userErrorText(unreachable), dataview::userErrorText(lost));
     const db::Error busy(0, 0, db::kServerBusy, "waiting for a free database attachment");
-    EXPECT_EQ(host::userErrorText(busy), db::kServerBusy);
+    EXPECT_EQ(dataview::userErrorText(busy), db::kServerBusy);
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 #include "web/frame_registry.h"
 #include "web/session.h"
 
-namespace host {
+namespace app {
 
 // The composition root of the executable: owns what sessions share (the database pool, the
 // frame registry, the password scrambler's keys, the files folder) and starts each new session with
-// them. Lives apart from the host library because it names the screens. Made before the server
-// starts and destroyed after every session has ended.
+// them. The only place above the screens: it names every one (registerScreens). Made before the
+// server starts and destroyed after every session has ended.
 class Application {
 public:
-    explicit Application(const Config& config);
+    explicit Application(const host::Config& config);
     ~Application();
 
     Application(const Application&) = delete;
@@ -33,12 +33,12 @@ public:
 
 private:
     web::FrameRegistry frames_;
-    ScramblerKeys scrambler_;
-    std::unique_ptr<SignInGuard> signIns_ = std::make_unique<SignInGuard>();
-    std::unique_ptr<PasswordCheckSlots> passwordChecks_;
+    host::ScramblerKeys scrambler_;
+    std::unique_ptr<host::SignInGuard> signIns_ = std::make_unique<host::SignInGuard>();
+    std::unique_ptr<host::PasswordCheckSlots> passwordChecks_;
     std::filesystem::path filesFolder_;
     std::unique_ptr<db::ConnectionPool> pool_;
     std::unique_ptr<driver::DriverService> driver_;
 };
 
-}  // namespace host
+}  // namespace app

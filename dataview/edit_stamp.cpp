@@ -1,19 +1,19 @@
-#include "admin/edit_stamp.h"
+#include "dataview/edit_stamp.h"
 
 #include "dataview/clock.h"
 #include "db/query.h"
 
-namespace admin {
+namespace dataview {
 
 void stampNewRow(db::Query& query, std::int32_t userId) {
     query.field("CRUSRID").setValue(userId);
-    query.field("CRTIME").setValue(dataview::now());
+    query.field("CRTIME").setValue(now());
     query.field("STSCD").setValue(1);
 }
 
 void stampEditedRow(db::Query& query, std::int32_t userId) {
     query.field("EDUSRID").setValue(userId);
-    query.field("EDTIME").setValue(dataview::now());
+    query.field("EDTIME").setValue(now());
 }
 
-}  // namespace admin
+}  // namespace dataview

@@ -1,15 +1,12 @@
-#include "host/app.h"
+#include "app/application.h"
 
-#include "admin/register_frames.h"
-#include "clients/register_frames.h"
-#include "host/error_text.h"
+#include "app/screens.h"
+#include "dataview/error_text.h"
 #include "host/main_module.h"
 #include "host/schema/create_database.h"
-#include "orders/register_frames.h"
-#include "reports/register_frames.h"
 #include "shell/session_flow.h"
 
-namespace host {
+namespace app {
 namespace {
 
 // How long a request waits for a free attachment before it is told the server is busy: a
@@ -19,27 +16,23 @@ constexpr std::chrono::milliseconds kAttachmentWait{500};
 // How long a sign-in waits for its password check's turn before it is told the server is busy.
 constexpr std::chrono::milliseconds kPasswordCheckWait{1000};
 
-std::unique_ptr<db::ConnectionPool> poolFor(const DatabaseSettings& database) {
+std::unique_ptr<db::ConnectionPool> poolFor(const host::DatabaseSettings& database) {
     return std::make_unique<db::ConnectionPool>(
-        schema::connectionSettings(database), static_cast<std::size_t>(database.poolSize),
+        host::schema::connectionSettings(database), static_cast<std::size_t>(database.poolSize),
         std::make_shared<db::AttachmentLimit>(static_cast<std::size_t>(database.poolMaximum),
                                               kAttachmentWait));
 }
 
 }  // namespace
 
-Application::Application(const Config& config)
+Application::Application(const host::Config& config)
     : scrambler_(config.scrambler),
       // One check at a time, one more waiting briefly: a sign-in flood holds at most two of
       // the event workers, whatever their number.
-      passwordChecks_(std::make_unique<PasswordCheckSlots>(1, 1, kPasswordCheckWait)),
+      passwordChecks_(std::make_unique<host::PasswordCheckSlots>(1, 1, kPasswordCheckWait)),
       filesFolder_(config.filesFolder),
       pool_(poolFor(config.database)) {
-    shell::registerFrames(frames_);
-    orders::registerFrames(frames_);
-    clients::registerFrames(frames_);
-    reports::registerFrames(frames_);
-    admin::registerFrames(frames_);
+    registerScreens(frames_);
     driver_ = std::make_unique<driver::DriverService>(
         driver::DriverService::Options{pool_.get(), signIns_.get(), passwordChecks_.get(),
                                        scrambler_, config.sessionPageTimeout, filesFolder_});
@@ -53,16 +46,16 @@ web::PlainRoutes Application::plainRoutes() const {
 Application::~Application() = default;
 
 void Application::startSession(web::Session& session) const {
-    SessionServices services;
+    host::SessionServices services;
     services.pool = pool_.get();
     services.frames = &frames_;
     services.scrambler = scrambler_;
     services.filesFolder = filesFolder_;
     services.signIns = signIns_.get();
     services.passwordChecks = passwordChecks_.get();
-    session.setErrorText(userErrorText);
-    session.setData(std::make_unique<TUniMainModule>(services));
+    session.setErrorText(dataview::userErrorText);
+    session.setData(std::make_unique<host::TUniMainModule>(services));
     shell::showLoginThenMain(session);
 }
 
-}  // namespace host
+}  // namespace app
