@@ -19,13 +19,6 @@ constexpr std::chrono::milliseconds kAttachmentWait{500};
 // How long a sign-in waits for its password check's turn before it is told the server is busy.
 constexpr std::chrono::milliseconds kPasswordCheckWait{1000};
 
-std::unique_ptr<db::ConnectionPool> poolFor(const DatabaseSettings& database) {
-    return std::make_unique<db::ConnectionPool>(
-        schema::connectionSettings(database), static_cast<std::size_t>(database.poolSize),
-        std::make_shared<db::AttachmentLimit>(static_cast<std::size_t>(database.poolMaximum),
-                                              kAttachmentWait));
-}
-
 }  // namespace
 
 Application::Application(const Config& config)
@@ -34,7 +27,13 @@ Application::Application(const Config& config)
       // the event workers, whatever their number.
       passwordChecks_(std::make_unique<PasswordCheckSlots>(1, 1, kPasswordCheckWait)),
       filesFolder_(config.filesFolder),
-      pool_(poolFor(config.database)) {
+      attachments_(std::make_shared<db::AttachmentLimit>(
+          static_cast<std::size_t>(config.database.poolMaximum), kAttachmentWait)),
+      pool_(std::make_unique<db::ConnectionPool>(schema::connectionSettings(config.database),
+                                                 static_cast<std::size_t>(config.database.poolSize),
+                                                 attachments_)),
+      health_(std::make_unique<HealthProbe>(schema::connectionSettings(config.database),
+                                            attachments_)) {
     shell::registerFrames(frames_);
     orders::registerFrames(frames_);
     clients::registerFrames(frames_);

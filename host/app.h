@@ -4,6 +4,7 @@
 
 #include "db/pool.h"
 #include "host/config.h"
+#include "host/health_probe.h"
 #include "host/password_check_slots.h"
 #include "host/sign_in_guard.h"
 #include "web/frame_registry.h"
@@ -27,6 +28,8 @@ public:
     void startSession(web::Session& session) const;
 
     const web::FrameRegistry& frames() const { return frames_; }
+    // What <path>/healthz reports of the database (HealthProbe).
+    web::DatabaseHealth databaseHealth() const { return health_->check(); }
 
 private:
     web::FrameRegistry frames_;
@@ -34,7 +37,9 @@ private:
     std::unique_ptr<SignInGuard> signIns_ = std::make_unique<SignInGuard>();
     std::unique_ptr<PasswordCheckSlots> passwordChecks_;
     std::filesystem::path filesFolder_;
+    std::shared_ptr<db::AttachmentLimit> attachments_;
     std::unique_ptr<db::ConnectionPool> pool_;
+    std::unique_ptr<HealthProbe> health_;
 };
 
 }  // namespace host

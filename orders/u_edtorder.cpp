@@ -123,6 +123,7 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
       UniDBFormattedNumberEdit2(bound<web::DBFormattedNumberEdit>(
           UniPanel1, dsedtOrders, "CALCSUMMA", "UniDBFormattedNumberEdit2", kFieldLeft, 112, 150)) {
     setName("frmedtorder");
+    setUnsavedPrompt("Восстановить несохранённые данные заказа?");
     setClientSize(634, 554);
     setBackground("#F6F6F6");
     setFont(kFont, 13);
