@@ -17,7 +17,8 @@ packages=(
 command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
-               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core)
+               libspreadsheet-parseexcel-perl chromium fonts-dejavu-core
+               haproxy socat)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
