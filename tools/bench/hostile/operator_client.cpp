@@ -74,6 +74,7 @@ OperatorClient::OperatorClient(std::uint16_t port, const std::string& password,
     append(ops,
            client_.send(menu, "select", {{"item", menuItem(ops, "UniTreeMenu_left", "Заказы")}}));
     grid_ = BrowserClient::idOf(ops, "grdorders");
+    search_ = BrowserClient::idOf(ops, "undtSearch");
     if (grid_.empty()) {
         throw std::runtime_error("the orders register did not open");
     }
@@ -87,6 +88,10 @@ double OperatorClient::turnPage() {
     client_.send(grid_, "page", {{"page", page_}});
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+void OperatorClient::search(const std::string& text) {
+    client_.send(search_, "value", {{"value", text}});
 }
 
 }  // namespace bench
