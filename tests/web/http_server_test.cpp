@@ -119,6 +119,7 @@ protected:
         boost::beast::flat_buffer buffer;
         http::response_parser<http::string_body> parser;
         parser.body_limit(10'000'000);
+        parser.skip(verb == http::verb::head);  // the answer to HEAD has no body
         boost::beast::error_code error;
         http::read(socket, buffer, parser, error);
         Reply reply;
