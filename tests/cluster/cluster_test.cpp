@@ -211,6 +211,8 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
              cluster.firebird().kill();
              EXPECT_TRUE(eventually([&] { return health(port).first == 503; }, 5s));
              EXPECT_NE(health(port).second.find(R"("database":false)"), std::string::npos);
+             // Its pages still reach it once the proxy counts it down: it tells them itself.
+             EXPECT_TRUE(cluster.proxy().waitFor("a1", "DOWN", 8s));
              OperatorClient& op = *on("a1").front();
              try {
                  op.search("Альфа");
