@@ -168,6 +168,20 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
              EXPECT_EQ(cluster.scalar("select count(*) from TB_ORDERS"), orders);
              EXPECT_NO_THROW(owner.turnPage()) << "the real page goes on";
          }},
+        {"a download of a tab pinned to one instance while the browser's cookie names the other",
+         [&] {
+             OperatorClient& owner = *operators.front();
+             const std::string url = owner.downloadOrders();
+             EXPECT_TRUE(url.starts_with("/dropline/download/" + owner.client().instance() + "-"))
+                 << url;
+             // The browser's cookie as another tab of it opened on the other instance left it.
+             const std::string cookie = owner.client().cookie();
+             BrowserClient link(cluster.proxyPort(), "127.0.1.1");
+             link.setCookie("dropline_browser=" + otherThan(owner.client().instance()) +
+                            cookie.substr(cookie.find('-')));
+             EXPECT_EQ(link.get(url), 200U);
+             EXPECT_FALSE(link.lastReply().empty());
+         }},
         {"kill -9 of an instance: its pages end within 5 s, the other's never notice, sign-in "
          "lands on the live one",
          [&] {

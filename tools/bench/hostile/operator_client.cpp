@@ -75,6 +75,7 @@ OperatorClient::OperatorClient(std::uint16_t port, const std::string& password,
            client_.send(menu, "select", {{"item", menuItem(ops, "UniTreeMenu_left", "Заказы")}}));
     grid_ = BrowserClient::idOf(ops, "grdorders");
     search_ = BrowserClient::idOf(ops, "undtSearch");
+    download_ = BrowserClient::idOf(ops, "btn:Скачать в Excel");
     if (grid_.empty()) {
         throw std::runtime_error("the orders register did not open");
     }
@@ -92,6 +93,25 @@ double OperatorClient::turnPage() {
 
 void OperatorClient::search(const std::string& text) {
     client_.send(search_, "value", {{"value", text}});
+}
+
+std::string OperatorClient::downloadOrders() {
+    const auto offer = client_.send(download_, "click");
+    std::string box;
+    for (const auto& op : offer) {
+        if (op.at("op") == "message") {
+            box = json::serialize(op.at("id"));
+        }
+    }
+    // The box's second button: the orders workbook.
+    const auto ops =
+        client_.send("session", "dialog", {{"id", json::parse(box)}, {"result", "cancel"}});
+    for (const auto& op : ops) {
+        if (op.at("op") == "download") {
+            return std::string(op.at("url").as_string());
+        }
+    }
+    throw std::runtime_error("the orders workbook was not offered");
 }
 
 }  // namespace bench
