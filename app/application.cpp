@@ -16,13 +16,6 @@ constexpr std::chrono::milliseconds kAttachmentWait{500};
 // How long a sign-in waits for its password check's turn before it is told the server is busy.
 constexpr std::chrono::milliseconds kPasswordCheckWait{1000};
 
-std::unique_ptr<db::ConnectionPool> poolFor(const host::DatabaseSettings& database) {
-    return std::make_unique<db::ConnectionPool>(
-        host::schema::connectionSettings(database), static_cast<std::size_t>(database.poolSize),
-        std::make_shared<db::AttachmentLimit>(static_cast<std::size_t>(database.poolMaximum),
-                                              kAttachmentWait));
-}
-
 }  // namespace
 
 Application::Application(const host::Config& config)
@@ -31,7 +24,13 @@ Application::Application(const host::Config& config)
       // the event workers, whatever their number.
       passwordChecks_(std::make_unique<host::PasswordCheckSlots>(1, 1, kPasswordCheckWait)),
       filesFolder_(config.filesFolder),
-      pool_(poolFor(config.database)) {
+      attachments_(std::make_shared<db::AttachmentLimit>(
+          static_cast<std::size_t>(config.database.poolMaximum), kAttachmentWait)),
+      pool_(std::make_unique<db::ConnectionPool>(host::schema::connectionSettings(config.database),
+                                                 static_cast<std::size_t>(config.database.poolSize),
+                                                 attachments_)),
+      health_(std::make_unique<host::HealthProbe>(host::schema::connectionSettings(config.database),
+                                                  attachments_)) {
     registerScreens(frames_);
     driver_ = std::make_unique<driver::DriverService>(
         driver::DriverService::Options{pool_.get(), signIns_.get(), passwordChecks_.get(),

@@ -5,6 +5,7 @@
 #include "db/pool.h"
 #include "driver/driver_service.h"
 #include "host/config.h"
+#include "host/health_probe.h"
 #include "host/password_check_slots.h"
 #include "host/sign_in_guard.h"
 #include "web/frame_registry.h"
@@ -30,6 +31,8 @@ public:
     const web::FrameRegistry& frames() const { return frames_; }
     // Pages served without a session: the driver's phone page.
     web::PlainRoutes plainRoutes() const;
+    // What <path>/healthz reports of the database (HealthProbe).
+    web::DatabaseHealth databaseHealth() const { return health_->check(); }
 
 private:
     web::FrameRegistry frames_;
@@ -37,8 +40,10 @@ private:
     std::unique_ptr<host::SignInGuard> signIns_ = std::make_unique<host::SignInGuard>();
     std::unique_ptr<host::PasswordCheckSlots> passwordChecks_;
     std::filesystem::path filesFolder_;
+    std::shared_ptr<db::AttachmentLimit> attachments_;
     std::unique_ptr<db::ConnectionPool> pool_;
     std::unique_ptr<driver::DriverService> driver_;
+    std::unique_ptr<host::HealthProbe> health_;
 };
 
 }  // namespace app

@@ -86,6 +86,7 @@ int serve(const fs::path& configFile) {
         host::Tservice_brimlowwater server(
             config, [&application](web::Session& session) { application.startSession(session); },
             executablePath().parent_path() / "assets", application.plainRoutes());
+        server.server().setDatabaseHealth([&application] { return application.databaseHealth(); });
         try {
             server.start();
         } catch (const host::ServerStartError& error) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "web/instance_tag.h"
+
 namespace host {
 namespace {
 
@@ -172,6 +174,10 @@ Config loadConfig(const std::filesystem::path& file, const EnvironmentLookup& en
     }
 
     config.trustedProxies = reader.getAddressesOr("http.trusted_proxies");
+    config.instance = reader.getOr<std::string>("http.instance", "");
+    if (!config.instance.empty() && !web::isInstanceTag(config.instance)) {
+        reader.fail("http.instance", "must be 1 to 8 Latin letters and digits, e.g. \"a1\"");
+    }
 
     const std::filesystem::path base = std::filesystem::absolute(file).parent_path();
     config.startFolder = reader.getFolder("folders.start", base);

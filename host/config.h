@@ -50,6 +50,9 @@ struct Config {
     std::string urlPath = "/dropline";
     // Proxies in front of the server: only their X-Forwarded-For names the client's address.
     std::vector<std::string> trustedProxies;
+    // This instance's tag when several run behind one proxy: letters and digits, at most 8;
+    // it starts every cookie, page token and download link. Empty: a single instance.
+    std::string instance;
     DatabaseSettings database;
     std::filesystem::path startFolder;
     std::filesystem::path filesFolder;

@@ -19,6 +19,7 @@ Tservice_brimlowwater::Tservice_brimlowwater(const Config& config, SessionStarte
     options.port = config_.httpPort;
     options.urlPath = config_.urlPath;
     options.trustedProxies = config_.trustedProxies;
+    options.instance = config_.instance;
     options.tls = config_.tls.enabled;
     options.filesFolder = config_.filesFolder;
     options.assetsFolder = std::move(assetsFolder);

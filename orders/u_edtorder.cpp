@@ -119,6 +119,7 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
       UniDBFormattedNumberEdit2(bound<web::DBFormattedNumberEdit>(
           UniPanel1, dsedtOrders, "CALCSUMMA", "UniDBFormattedNumberEdit2", kFieldLeft, 112, 150)) {
     setName("frmedtorder");
+    setUnsavedPrompt("Восстановить несохранённые данные заказа?");
     setFirstField(undbdtORDERNUM);
     setRequiredFields({{&undbdtORDERNUM, "Не заполнена № ЗАКАЗА"},
                        {&cbbIDCLIENT, "Не заполнена КЛИЕНТ"},

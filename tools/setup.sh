@@ -18,7 +18,7 @@ command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "$mode" = test ]; then
     packages+=(googletest libgtest-dev libgmock-dev python3 python3-xlrd
                libspreadsheet-parseexcel-perl chromium fonts-dejavu-core
-               libreoffice-calc)
+               libreoffice-calc haproxy socat)
 fi
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

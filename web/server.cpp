@@ -53,7 +53,8 @@ Server::Server(ServerOptions options)
                                         .cacheRoot = options_.cacheRoot,
                                         .idleTimeout = options_.idleTimeout,
                                         .starter = options_.onSessionStart,
-                                        .pageTimeout = options_.pageTimeout}),
+                                        .pageTimeout = options_.pageTimeout,
+                                        .instance = options_.instance}),
       http_(
           io_,
           [this](HttpRequest&& request, std::shared_ptr<HttpResponder> responder) {
@@ -64,8 +65,13 @@ Server::Server(ServerOptions options)
 
 Server::~Server() {
     stop();
+    healthWorker_.join();
     sessions_.endAll();
     workers_.join();
+}
+
+void Server::setDatabaseHealth(std::function<DatabaseHealth()> check) {
+    databaseHealth_ = std::move(check);
 }
 
 void Server::start() {

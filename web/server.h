@@ -26,6 +26,13 @@ struct PlainRequest {
 using PlainHandler = std::function<HttpResponse(const PlainRequest&)>;
 using PlainRoutes = std::map<std::string, PlainHandler, std::less<>>;
 
+// The database as the application sees it, for <path>/healthz.
+struct DatabaseHealth {
+    // A trivial statement on an attachment of its own answered within the time limit.
+    bool reachable = false;
+    std::size_t attachmentsInUse = 0;
+};
+
 struct ServerOptions {
     std::string address = "0.0.0.0";
     std::uint16_t port = 8078;
@@ -45,6 +52,9 @@ struct ServerOptions {
     // Proxies whose X-Forwarded-For names the client (and whose X-Forwarded-Proto tells
     // whether the browser's connection is encrypted).
     std::vector<std::string> trustedProxies;
+    // This instance's tag when several run behind one proxy (web/instance_tag.h); empty for a
+    // single instance.
+    std::string instance;
     // The server itself is reached over TLS: cookies are sent only over encrypted connections.
     bool tls = false;
     PageOptions page;
@@ -65,6 +75,8 @@ struct ServerOptions {
 //   GET  <path>/assets/...      the browser client and its libraries (also under a version:
 //                               <path>/assets/<version>/..., kept by browsers for a year)
 //   GET  <path>/download/<id>   a file of the caller's session's cache folder
+//   GET  <path>/healthz         200 while this instance can serve, else 503 (HEAD too); a
+//                               small JSON body; no session is made
 class Server {
 public:
     explicit Server(ServerOptions options);
@@ -77,6 +89,11 @@ public:
     void run(bool stopOnSignals = true);
     // Stops accepting, ends every session and lets run() return. Thread-safe.
     void stop();
+
+    // How <path>/healthz learns the database's state; called on a thread of its own, never
+    // an I/O thread, and may take a couple of seconds. Set before start(); without it the
+    // database counts as reachable.
+    void setDatabaseHealth(std::function<DatabaseHealth()> check);
 
     std::uint16_t port() const { return http_.port(); }
     SessionManager& sessions() { return sessions_; }
@@ -100,6 +117,7 @@ private:
     const PlainHandler* plainRouteOf(std::string_view rest) const;
     void servePlain(HttpRequest&& request, const PlainHandler& handler, std::string rest,
                     const std::shared_ptr<HttpResponder>& responder);
+    void serveHealth(const HttpRequest& request, const std::shared_ptr<HttpResponder>& responder);
     void scheduleIdleCheck();
     // Whether the browser reached the page over an encrypted connection.
     bool encrypted(const HttpRequest& request, const std::string& peer) const;
@@ -107,6 +125,9 @@ private:
     ServerOptions options_;
     boost::asio::io_context io_;
     boost::asio::thread_pool workers_;
+    // Health checks wait for the database here, one at a time, away from sessions' events.
+    boost::asio::thread_pool healthWorker_{1};
+    std::function<DatabaseHealth()> databaseHealth_;
     SessionManager sessions_;
     HttpServer http_;
     boost::asio::steady_timer idleTimer_;

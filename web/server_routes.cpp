@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "web/http_util.h"
+#include "web/instance_tag.h"
 #include "web/random_token.h"
 #include "web/server.h"
 #include "web/static_cache.h"
@@ -34,9 +35,12 @@ constexpr auto kContentSecurityPolicy =
     "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; "
     "form-action 'self'; base-uri 'none'";
 
+// The browser's id from its cookie, without the tag of the instance that set it: a browser
+// whose tabs live on several instances is one browser to each of them.
 std::string browserIdOf(const HttpRequest& request) {
     const auto header = request[http::field::cookie];
-    return cookieValue(header, kBrowserCookie).value_or(std::string());
+    const auto cookie = cookieValue(header, kBrowserCookie);
+    return cookie ? std::string(untagged(*cookie)) : std::string();
 }
 
 // Whether `text` is a token as randomToken makes them.
@@ -124,6 +128,8 @@ void Server::route(HttpRequest&& request, const std::shared_ptr<HttpResponder>& 
         serveFile(request, options_.filesFolder, rest.substr(7), *responder, kAskEveryTime);
     } else if (get && rest.starts_with("/assets/")) {
         serveAsset(request, rest.substr(8), *responder);
+    } else if (get && rest == "/healthz") {
+        serveHealth(request, responder);
     } else if (get && rest.starts_with("/download/")) {
         serveDownload(request, rest.substr(10), *responder);
     } else {
@@ -196,8 +202,9 @@ void Server::servePage(const HttpRequest& request, HttpResponder& responder) {
     // not make a new browser of this one and end its other tabs. Requests that change
     // anything carry the page's own token header, which no other site can.
     response.set(http::field::set_cookie,
-                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax{}", kBrowserCookie, browserId,
-                             options_.urlPath, encrypted(request, peer) ? "; Secure" : ""));
+                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Lax{}", kBrowserCookie,
+                             tagged(options_.instance, browserId), options_.urlPath,
+                             encrypted(request, peer) ? "; Secure" : ""));
     response.set("Content-Security-Policy", kContentSecurityPolicy);
     response.set("X-Content-Type-Options", "nosniff");
     responder.send(std::move(response));
@@ -282,6 +289,24 @@ void Server::serveApi(const HttpRequest& request, const std::shared_ptr<HttpResp
         if (entry->session->ended()) {
             sessions_.endNow(entry->session->token());
         }
+    });
+}
+
+// The proxy in front asks every couple of seconds whether this instance can serve. The answer
+// names nothing secret: the instance's tag, how many sessions and attachments it holds and
+// whether the database answers.
+void Server::serveHealth(const HttpRequest& request,
+                         const std::shared_ptr<HttpResponder>& responder) {
+    boost::asio::post(healthWorker_, [this, responder, version = request.version()] {
+        const DatabaseHealth database =
+            databaseHealth_ ? databaseHealth_() : DatabaseHealth{.reachable = true};
+        const json::object body{{"instance", options_.instance},
+                                {"sessions", sessions_.count()},
+                                {"attachments", database.attachmentsInUse},
+                                {"database", database.reachable}};
+        responder->send(
+            textResponse(database.reachable ? http::status::ok : http::status::service_unavailable,
+                         version, json::serialize(body) + "\n", "application/json"));
     });
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "web/event_gate.h"
+#include "web/instance_tag.h"
 #include "web/random_token.h"
 #include "web/wire.h"
 
@@ -384,7 +385,7 @@ void Session::download(const std::filesystem::path& file, const std::string& fil
     if (relative.empty() || *relative.begin() == "..") {
         throw Error("a download must come from the session's cache folder");
     }
-    const std::string token = randomToken();
+    const std::string token = tagged(options_.instance, randomToken());
     {
         std::lock_guard lock(downloadsMutex_);
         // A file written again under the same name (two exports in one second) is no longer

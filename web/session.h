@@ -30,6 +30,7 @@ struct SessionOptions {
     std::string browserId;            // the HttpOnly cookie that must come with the token
     std::string urlPath;              // e.g. "/dropline"
     std::filesystem::path cacheRoot;  // the session's cache folder is made below it
+    std::string instance{};           // starts its download links (web/instance_tag.h)
 };
 
 // A file offered for download from the session's cache folder.

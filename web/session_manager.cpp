@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
+#include "web/instance_tag.h"
 #include "web/random_token.h"
 
 namespace web {
@@ -27,7 +28,8 @@ SessionManager::~SessionManager() {
 
 std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserId,
                                                      const std::string& remoteAddress) {
-    SessionOptions sessionOptions{randomToken(), browserId, options_.urlPath, options_.cacheRoot};
+    SessionOptions sessionOptions{tagged(options_.instance, randomToken()), browserId,
+                                  options_.urlPath, options_.cacheRoot, options_.instance};
     auto session = std::make_unique<Session>(std::move(sessionOptions));
     session->setRemoteAddress(remoteAddress);
     session->setStarter(options_.starter);

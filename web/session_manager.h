@@ -57,6 +57,8 @@ public:
         std::size_t unsignedPerAddress = 64;
         std::size_t unsignedTotal = 512;
         std::chrono::milliseconds recentActivity{120000};
+        // This instance's tag (web/instance_tag.h): it starts every session token it makes.
+        std::string instance{};
     };
 
     SessionManager(boost::asio::any_io_executor workers, Options options);

@@ -81,6 +81,9 @@ TEST_F(ConfigTest, BadKeysAreNamed) {
         {"path = \"/dropline\"", "path = \"dropline/\"", "http.path"},
         {"trusted_proxies = \\[\\]", "trusted_proxies = [\"proxy.local\"]", "http.trusted_proxies"},
         {"trusted_proxies = \\[\\]", "trusted_proxies = \"127.0.0.1\"", "http.trusted_proxies"},
+        {"instance = \"\"", "instance = \"a-1\"", "http.instance"},
+        {"instance = \"\"", "instance = \"abcdefghi\"", "http.instance"},
+        {"instance = \"\"", "instance = \"ф1\"", "http.instance"},
         {"pool_size = 8", "pool_size = 0", "database.pool_size"},
         {"min_version = \"1.2\"", "min_version = \"1.1\"", "tls.min_version"},
         {"enabled = false", "enabled = false\ncolour = 1", "tls.colour"},
@@ -117,6 +120,13 @@ TEST_F(ConfigTest, TrustedProxiesAreReadAndOlderFilesWithoutThemTrustNone) {
     EXPECT_EQ(load().trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
     write(std::regex_replace(readSample(), std::regex("trusted_proxies = \\[\\]\n"), ""));
     EXPECT_TRUE(load().trustedProxies.empty());
+}
+
+TEST_F(ConfigTest, AnInstanceTagIsReadAndOlderFilesWithoutItAreASingleInstance) {
+    write(std::regex_replace(readSample(), std::regex("instance = \"\""), "instance = \"B2x\""));
+    EXPECT_EQ(load().instance, "B2x");
+    write(std::regex_replace(readSample(), std::regex("instance = \"\"[^\n]*\n"), ""));
+    EXPECT_EQ(load().instance, "");
 }
 
 // Files written before signed-in pages had a time-out of their own keep them 8 hours, or as long

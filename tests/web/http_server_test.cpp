@@ -120,6 +120,7 @@ protected:
         boost::beast::flat_buffer buffer;
         http::response_parser<http::string_body> parser;
         parser.body_limit(10'000'000);
+        parser.skip(verb == http::verb::head);  // the answer to HEAD has no body
         boost::beast::error_code error;
         http::read(socket, buffer, parser, error);
         Reply reply;
@@ -154,8 +155,33 @@ protected:
         EXPECT_NE(setCookie.find("SameSite=Lax"), std::string::npos);
         std::smatch match;
         EXPECT_TRUE(std::regex_search(
-            page.body, match, std::regex("name=\"dropline-session\" content=\"([0-9a-f]+)\"")));
+            page.body, match, std::regex("name=\"dropline-session\" content=\"([0-9a-zA-Z-]+)\"")));
         return {setCookie.substr(0, setCookie.find(';')), match[1].str()};
+    }
+
+    // Runs the page's first request, clicks its button and returns the download link offered.
+    std::string clickForDownload(const std::pair<std::string, std::string>& page) {
+        const Reply first = api(page, json::object{{"seq", 1}, {"events", json::array{}}});
+        std::string buttonId;
+        for (const auto& batch : lines(first.body)) {
+            for (const auto& op : batch.at("ops").as_array()) {
+                if (op.at("type") == "button") {
+                    buttonId = std::string(op.at("id").as_string());
+                }
+            }
+        }
+        const Reply click =
+            api(page, json::object{{"seq", 2},
+                                   {"events", json::array{json::object{{"target", buttonId},
+                                                                       {"name", "click"}}}}});
+        for (const auto& batch : lines(click.body)) {
+            for (const auto& op : batch.at("ops").as_array()) {
+                if (op.at("op") == "download") {
+                    return std::string(op.at("url").as_string());
+                }
+            }
+        }
+        return {};
     }
 
     Reply api(const std::pair<std::string, std::string>& page, const json::value& body) {
@@ -401,6 +427,110 @@ TEST_F(HttpServerTest, CookiesAreNeverEchoedAndTheTrustedProxyNamesTheClient) {
         server->sessions().find(token[1].str(), cookie.substr(cookie.find('=') + 1, 32));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->session->remoteAddress(), "192.168.7.7");
+}
+
+// Behind a proxy each instance's tag starts the cookie, the page's token and its download
+// links; the rest of each is checked as before, so another instance's tag names nothing here.
+TEST_F(HttpServerTest, TheInstanceTagStartsCookieTokenAndLinksAndAForeignTagIsUnknown) {
+    auto options = defaultOptions();
+    options.instance = "a1";
+    restart(std::move(options));
+    const auto page = openPage();
+    ASSERT_TRUE(std::regex_match(page.first, std::regex("dropline_browser=a1-[0-9a-f]{32}")))
+        << page.first;
+    ASSERT_TRUE(std::regex_match(page.second, std::regex("a1-[0-9a-f]{32}"))) << page.second;
+    const std::string url = clickForDownload(page);
+    ASSERT_TRUE(url.starts_with("/dropline/download/a1-")) << url;
+
+    const std::string browser = page.first.substr(page.first.find("a1-") + 3);
+    const std::string token = page.second.substr(3);
+    const std::string link = url.substr(url.find("a1-") + 3);
+    struct Case {
+        const char* what;
+        std::string cookie;
+        std::string token;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"another instance's tag on the token", page.first, "b2-" + token, 410},
+        {"the token without its tag", page.first, token, 410},
+        {"a forged tag of the same token", page.first, "A1-" + token, 410},
+        // The browser's tabs may live on several instances; the cookie's tag is the last
+        // instance that set it.
+        {"the cookie tagged by another instance", "dropline_browser=b2-" + browser, page.second,
+         200},
+        {"the cookie without a tag", "dropline_browser=" + browser, page.second, 200},
+    };
+    std::int64_t seq = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply =
+            request(http::verb::post, "/dropline/api",
+                    json::serialize(json::object{{"seq", seq}, {"events", json::array{}}}),
+                    {{"Cookie", c.cookie}, {"X-Dropline-Session", c.token}});
+        EXPECT_EQ(reply.status, c.status);
+        if (c.status == 410) {
+            EXPECT_NE(reply.body.find(R"("op":"end","reason":"expired")"), std::string::npos)
+                << reply.body;
+        } else {
+            ++seq;
+        }
+    }
+    EXPECT_EQ(
+        request(http::verb::get, "/dropline/download/b2-" + link, {}, {{"Cookie", page.first}})
+            .status,
+        404U);
+    EXPECT_EQ(request(http::verb::get, url, {}, {{"Cookie", page.first}}).status, 200U);
+
+    // A page loaded here by a browser another instance has seen keeps the browser's id and
+    // gets this instance's tag.
+    const std::string retagged(
+        request(http::verb::get, "/dropline", {}, {{"Cookie", "dropline_browser=b2-" + browser}})
+            .message[http::field::set_cookie]);
+    EXPECT_TRUE(retagged.starts_with("dropline_browser=a1-" + browser + ";")) << retagged;
+    EXPECT_EQ(server->sessions().count(), 2U);
+}
+
+// The proxy's health check: 200 while the database answers, 503 when it does not, a small body
+// with nothing secret, and no session made however often it asks.
+TEST_F(HttpServerTest, HealthFollowsTheDatabaseAndMakesNoSession) {
+    auto options = defaultOptions();
+    options.instance = "a1";
+    restart(std::move(options));
+    std::atomic<bool> reachable{true};
+    server->setDatabaseHealth(
+        [&] { return web::DatabaseHealth{.reachable = reachable, .attachmentsInUse = 3}; });
+    openPage();
+
+    struct Case {
+        bool reachable;
+        http::verb verb;
+        unsigned status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {true, http::verb::get, 200,
+         R"({"instance":"a1","sessions":1,"attachments":3,"database":true})"
+         "\n"},
+        {true, http::verb::head, 200, ""},
+        {false, http::verb::get, 503,
+         R"({"instance":"a1","sessions":1,"attachments":3,"database":false})"
+         "\n"},
+        {false, http::verb::head, 503, ""},
+        {true, http::verb::get, 200,
+         R"({"instance":"a1","sessions":1,"attachments":3,"database":true})"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(http::to_string(c.verb)) + (c.reachable ? " up" : " down"));
+        reachable = c.reachable;
+        const Reply reply = request(c.verb, "/dropline/healthz");
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.body);
+        EXPECT_EQ(reply.message[http::field::content_type], "application/json");
+        EXPECT_TRUE(reply.message[http::field::set_cookie].empty());
+    }
+    EXPECT_EQ(server->sessions().count(), 1U);
 }
 
 // A killed process leaves its sessions' folders behind: the next start removes them, and only

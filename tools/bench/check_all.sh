@@ -26,7 +26,8 @@ run "$bench/sessions/sessions_bench" 20 5
 run python3 tools/bench/xls_write.py "$bench/xls_write_bench" --samples 2 1000
 run bash tools/bench/ui_bench.sh 1 small "${1:-build/release}"
 # hostile/hostile_bench is not run here: its exit status holds its operator p99 target, a time,
-# which a busy CI machine misses now and then.
+# which a busy CI machine misses now and then. cluster/cluster_bench neither, for its proxy
+# ratio; tests/cluster runs the same cluster with the tests.
 if [ ${#failed[@]} -gt 0 ]; then
     echo "benchmarks failed: ${failed[*]}" >&2
     exit 1

@@ -205,6 +205,14 @@ export class Connection {
   }
 }
 
+// Where a closing page's beacon goes. A beacon cannot carry the session header; when several
+// instances serve behind one proxy, the token starts with its instance's tag ("a1-…"), and the
+// address names that instance so that the proxy takes the beacon where the session lives.
+export function endAddress(path, token) {
+  const tag = /^([0-9A-Za-z]{1,8})-/.exec(token)?.[1];
+  return path + HTTP.END + (tag ? `?instance=${tag}` : '');
+}
+
 // Calls `onLine` for each complete line of a streamed response body.
 export async function readLines(response, onLine) {
   const reader = response.body.getReader();

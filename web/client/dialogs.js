@@ -132,6 +132,14 @@ function modalBox(title, iconClass, message, buttons, style, options = {}) {
   footer.querySelector('button')?.focus();
 }
 
+// A yes/no question the page asks itself (no server round trip).
+export function askYesNo(title, message, onYes, onNo) {
+  modalBox(title, 'fa fa-question-circle', message, [
+    { caption: TEXT.YES, onClick: onYes },
+    { caption: TEXT.NO, onClick: onNo },
+  ], 'default', { closable: true, enterAnswers: true, onDismiss: onNo });
+}
+
 function showMessage(op, view) {
   const answer = (result) => () => {
     if (op.waitMask) showMask(op.waitMask);

@@ -1,8 +1,9 @@
 // Starts the page: reads the session token, opens the event channel and draws what the
 // server sends.
 import { applyOps, Model } from './applier.js';
-import { Connection } from './connection.js';
-import { HTTP, KEY, META, OP, PAGE_END_REASON, STORAGE_TOKEN } from './constants.js';
+import { Connection, endAddress } from './connection.js';
+import { KEY, META, OP, PAGE_END_REASON, STORAGE_TOKEN } from './constants.js';
+import { UnsavedInput } from './unsaved.js';
 import { DomView } from './view.js';
 import { element } from './controls/dom.js';
 
@@ -43,7 +44,7 @@ const connection = new Connection({
   heartbeatMs: Number(meta(META.HEARTBEAT)),
   pageTimeoutMs: Number(meta(META.PAGE_TIMEOUT)),
 });
-const view = new DomView(connection);
+const view = new DomView(connection, new UnsavedInput(sessionStorage, token));
 
 // The browser's own menu and refresh keys are not used by the application. The R key is
 // checked by its place on the keyboard, so a Russian layout (where it types "к") is covered.
@@ -62,7 +63,7 @@ window.addEventListener('offline', () => connection.abandonRequest());
 let left = false;
 window.addEventListener('pagehide', () => {
   if (connection.ended) return;
-  navigator.sendBeacon(path + HTTP.END, JSON.stringify({ token }));
+  navigator.sendBeacon(endAddress(path, token), JSON.stringify({ token }));
   connection.stop();
   left = true;
 });

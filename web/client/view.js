@@ -2,7 +2,7 @@
 // containers, and the properties every control shares. User text is only ever set as
 // textContent or as a form value, never as markup.
 import { renderers } from './controls/index.js';
-import { runCommand } from './dialogs.js';
+import { askYesNo, runCommand } from './dialogs.js';
 import { EVENT } from './constants.js';
 
 const REGION_GROUP = { north: 'top', south: 'bottom', west: 'middle', east: 'middle',
@@ -68,8 +68,10 @@ function borderGroups(body) {
 }
 
 export class DomView {
-  constructor(connection) {
+  // `unsaved`: where an editor's typed input is kept (UnsavedInput), or null.
+  constructor(connection, unsaved = null) {
     this.connection = connection;
+    this.unsaved = unsaved;
     this.entries = new Map();
   }
 
@@ -79,6 +81,45 @@ export class DomView {
 
   setValue(id, value) {
     this.connection.setValue(id, value);
+    this.keepUnsaved(id);
+  }
+
+  // The editor form around control `id` (a form with an unsaved-input prompt), or null.
+  editorOf(id) {
+    for (let entry = this.entries.get(id); entry; entry = this.entries.get(entry.node.parent)) {
+      if (entry.node.type === 'form') {
+        return entry.node.props.unsavedPrompt && entry.node.props.name ? entry : null;
+      }
+    }
+    return null;
+  }
+
+  // Keeps the text the user typed into a named field of an editor, as the box shows it;
+  // never a password.
+  keepUnsaved(id) {
+    const entry = this.entries.get(id);
+    const editor = this.unsaved && entry?.node.props.name ? this.editorOf(id) : null;
+    const input = entry?.el.querySelector('input, textarea');
+    if (!editor || !input || input.type === 'password') return;
+    this.unsaved.typed(editor.node.props.name, entry.node.props.name, input.value);
+  }
+
+  // An editor opened: input kept from a session that ended under it is offered back.
+  offerUnsaved(form) {
+    const fields = form.props.unsavedPrompt && this.unsaved?.offer(form.props.name);
+    if (!fields) return;
+    const forget = () => this.unsaved.forget();
+    askYesNo(form.props.caption ?? '', form.props.unsavedPrompt, () => {
+      forget();
+      for (const entry of this.entries.values()) {
+        const text = fields[entry.node.props.name];
+        const input = text === undefined ? null : entry.el.querySelector('input, textarea');
+        if (!input || this.editorOf(entry.node.id)?.node !== form) continue;
+        input.value = text;
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        this.commitValue(entry.node.id);
+      }
+    }, forget);
   }
 
   forgetValue(id) {
@@ -149,6 +190,7 @@ export class DomView {
   remove(node) {
     const entry = this.entries.get(node.id);
     if (!entry) return;
+    if (node.type === 'form' && node.props.unsavedPrompt) this.unsaved?.closed(node.props.name);
     entry.renderer.destroy?.(entry, this);
     entry.el.remove();
     this.entries.delete(node.id);

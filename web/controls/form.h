@@ -35,6 +35,10 @@ public:
     void setDefaultButton(Button& button) { defaultButton_ = &button; }
     // Icon class shown in the title bar.
     void setIcon(std::string iconClass) { set("icon", std::move(iconClass)); }
+    // Makes the form an editor whose typed input the browser keeps in the tab's own storage
+    // until the form closes; should its session end first, the next session that opens the
+    // form (by name) asks `question` and, on yes, puts the input back.
+    void setUnsavedPrompt(std::string question) { set("unsavedPrompt", std::move(question)); }
 
     void show(std::function<void(ModalResult)> onClose = {});
     void showModal(std::function<void(ModalResult)> onClose);

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { Connection } from '../../../web/client/connection.js';
+import { Connection, endAddress } from '../../../web/client/connection.js';
 import { endTexts } from '../../../web/client/session_end.js';
 
 // A server reached through `replies`: each is a function of the request body giving a
@@ -97,4 +97,14 @@ test('an end says what happened and only "Выход" says work is over', () => 
   for (const [op, title, message] of cases) {
     assert.deepEqual(endTexts(op), { title, message }, JSON.stringify(op));
   }
+});
+
+test("a closing page's beacon names its session's instance for the proxy", () => {
+  const cases = [
+    ['0123456789abcdef0123456789abcdef', '/dropline/end'],
+    ['a1-0123456789abcdef0123456789abcdef', '/dropline/end?instance=a1'],
+    ['Office22-0123', '/dropline/end?instance=Office22'],
+    ['toolongtag-0123', '/dropline/end'],
+  ];
+  for (const [token, address] of cases) assert.equal(endAddress('/dropline', token), address, token);
 });

@@ -54,6 +54,16 @@ bool loopbackPortAnswers(std::uint16_t port) {
     return answers;
 }
 
+std::string sampleConfig(const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::ifstream sample(std::filesystem::path(DROPLINE_SOURCE_DIR) / "dropline.toml.sample");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    for (const auto& [key, value] : settings) {
+        const std::regex line("^" + key + " = .*", std::regex::ECMAScript | std::regex::multiline);
+        text = std::regex_replace(text, line, key + " = " + value);
+    }
+    return text;
+}
+
 long processStatusKiB(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -66,8 +76,8 @@ long processStatusKiB(pid_t pid, const std::string& field) {
 
 DroplineProcess::DroplineProcess(const std::filesystem::path& binary,
                                  const std::filesystem::path& folder, std::string configText,
-                                 const std::string& databasePassword)
-    : log_(folder / "dropline.log"), port_(freeLoopbackPort()) {
+                                 const std::string& databasePassword, std::uint16_t port)
+    : log_(folder / "dropline.log"), port_(port != 0 ? port : freeLoopbackPort()) {
     configText = std::regex_replace(configText, std::regex("PORT"), std::to_string(port_));
     const auto config = folder / "dropline.toml";
     std::ofstream(config) << configText;
@@ -112,6 +122,19 @@ DroplineProcess::~DroplineProcess() {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
+}
+
+void DroplineProcess::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+}
+
+std::string DroplineProcess::log() const {
+    std::ifstream file(log_);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::optional<std::size_t> DroplineProcess::sessionsLeftOpen() const {

@@ -27,7 +27,6 @@
 #include <fstream>
 #include <future>
 #include <iostream>
-#include <regex>
 #include <thread>
 
 #include "db/statement.h"
@@ -55,9 +54,7 @@ constexpr std::array<bench::FloodKind, 4> kFloods = {
 
 // The sample configuration with the benchmark's server, database and folders.
 std::string configText(const fs::path& folder, const std::string& database) {
-    std::ifstream sample(fs::path(DROPLINE_SOURCE_DIR) / "dropline.toml.sample");
-    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-    const std::pair<const char*, std::string> settings[] = {
+    return bench::sampleConfig({
         {"address", "\"127.0.0.1\""},
         {"port", "PORT"},
         {"name", "\"" + database + "\""},
@@ -68,13 +65,7 @@ std::string configText(const fs::path& folder, const std::string& database) {
         {"idle_timeout_ms", std::to_string(kIdleTimeoutMs)},
         // The administrator's sign-in sessions end soon after he leaves them.
         {"page_timeout_ms", std::to_string(kIdleTimeoutMs)},
-    };
-    for (const auto& [key, value] : settings) {
-        const std::regex line(std::string("^") + key + " = .*",
-                              std::regex::ECMAScript | std::regex::multiline);
-        text = std::regex_replace(text, line, std::string(key) + " = " + value);
-    }
-    return text;
+    });
 }
 
 double megabytes(long kib) {

@@ -74,6 +74,8 @@ OperatorClient::OperatorClient(std::uint16_t port, const std::string& password,
     append(ops,
            client_.send(menu, "select", {{"item", menuItem(ops, "UniTreeMenu_left", "Заказы")}}));
     grid_ = BrowserClient::idOf(ops, "grdorders");
+    search_ = BrowserClient::idOf(ops, "undtSearch");
+    download_ = BrowserClient::idOf(ops, "btn:Скачать в Excel");
     if (grid_.empty()) {
         throw std::runtime_error("the orders register did not open");
     }
@@ -87,6 +89,29 @@ double OperatorClient::turnPage() {
     client_.send(grid_, "page", {{"page", page_}});
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+void OperatorClient::search(const std::string& text) {
+    client_.send(search_, "value", {{"value", text}});
+}
+
+std::string OperatorClient::downloadOrders() {
+    const auto offer = client_.send(download_, "click");
+    std::string box;
+    for (const auto& op : offer) {
+        if (op.at("op") == "message") {
+            box = json::serialize(op.at("id"));
+        }
+    }
+    // The box's second button: the orders workbook.
+    const auto ops =
+        client_.send("session", "dialog", {{"id", json::parse(box)}, {"result", "cancel"}});
+    for (const auto& op : ops) {
+        if (op.at("op") == "download") {
+            return std::string(op.at("url").as_string());
+        }
+    }
+    throw std::runtime_error("the orders workbook was not offered");
 }
 
 }  // namespace bench

@@ -16,10 +16,19 @@ public:
     // round trip in milliseconds. Throws when the server answers with an error.
     double turnPage();
     int pages() const { return pages_; }
+    // Types `text` into the register's search box: the list is read again from the database.
+    // Throws when the server answers with an error.
+    void search(const std::string& text);
+    // Asks for the orders workbook; returns its download link.
+    std::string downloadOrders();
+    // The page's connection: its session token, its instance, a heartbeat of its own.
+    BrowserClient& client() { return client_; }
 
 private:
     BrowserClient client_;
     std::string grid_;
+    std::string search_;
+    std::string download_;
     int pages_ = 1;
     int page_ = 0;
 };

@@ -11,10 +11,23 @@ namespace http = boost::beast::http;
 namespace json = boost::json;
 
 BrowserClient::BrowserClient(std::uint16_t port, const std::string& source)
-    : socket_(io_, {boost::asio::ip::make_address(source), 0}), port_(port) {
+    : socket_(io_), source_(source), port_(port) {
+    connect();
+}
+
+void BrowserClient::connect() {
+    boost::system::error_code ignored;
+    socket_.close(ignored);
+    socket_.open(boost::asio::ip::tcp::v4());
+    socket_.bind({boost::asio::ip::make_address(source_), 0});
     socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port_});
     // As browsers do: a request's header and body are not held back for acknowledgements.
     socket_.set_option(boost::asio::ip::tcp::no_delay(true));
+}
+
+std::string BrowserClient::instance() const {
+    const auto dash = token_.find('-');
+    return dash == std::string::npos ? std::string() : token_.substr(0, dash);
 }
 
 http::response<http::string_body> BrowserClient::exchange(
@@ -23,14 +36,41 @@ http::response<http::string_body> BrowserClient::exchange(
     if (!cookie_.empty()) {
         request.set(http::field::cookie, cookie_);
     }
+    for (const auto& [name, value] : headers_) {
+        request.set(name, value);
+    }
     request.keep_alive(true);
     request.prepare_payload();
-    http::write(socket_, request);
-    boost::beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(64 * 1024 * 1024);
-    http::read(socket_, buffer, parser);
-    return parser.release();
+    // A keep-alive connection the other side closed while idle (a proxy does) is opened anew,
+    // as a browser does; the request had not reached anyone.
+    const auto attempt = [&](boost::system::error_code& error) {
+        if (!socket_.is_open()) {
+            connect();
+        }
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(64 * 1024 * 1024);
+        http::write(socket_, request, error);
+        boost::beast::flat_buffer buffer;
+        if (!error) {
+            http::read(socket_, buffer, parser, error);
+        }
+        return parser.release();
+    };
+    boost::system::error_code error;
+    auto response = attempt(error);
+    if (error == http::error::end_of_stream || error == boost::asio::error::connection_reset ||
+        error == boost::asio::error::broken_pipe || error == boost::asio::error::eof) {
+        connect();
+        response = attempt(error);
+    }
+    if (error) {
+        throw boost::system::system_error(error);
+    }
+    lastReply_ = response.body();
+    if (!response.keep_alive()) {
+        socket_.close(error);  // the next request opens a new connection
+    }
+    return response;
 }
 
 void BrowserClient::openPage() {
@@ -39,11 +79,12 @@ void BrowserClient::openPage() {
     const std::string setCookie(response[http::field::set_cookie]);
     cookie_ = setCookie.substr(0, setCookie.find(';'));
     std::smatch match;
-    static const std::regex tokenPattern("name=\"dropline-session\" content=\"([0-9a-f]+)\"");
+    static const std::regex tokenPattern(
+        "name=\"dropline-session\" content=\"([0-9A-Za-z]{1,8}-)?([0-9a-f]+)\"");
     if (!std::regex_search(response.body(), match, tokenPattern)) {
         throw std::runtime_error("page without a session token");
     }
-    token_ = match[1].str();
+    token_ = match[1].str() + match[2].str();
 }
 
 json::array BrowserClient::send(const std::string& target, const std::string& name,
@@ -79,6 +120,10 @@ unsigned BrowserClient::postRaw(std::string body) {
     request.set("X-Dropline-Session", token_);
     request.body() = std::move(body);
     return exchange(request).result_int();
+}
+
+unsigned BrowserClient::ping() {
+    return postRaw(json::serialize(json::object{{"seq", ++seq_}, {"events", json::array{}}}));
 }
 
 unsigned BrowserClient::get(const std::string& path) {

@@ -112,6 +112,7 @@ export const form = {
     if ('visible' in changed && changed.visible && !entry.readySent) {
       entry.readySent = true;
       view.formReady(node.id);
+      view.offerUnsaved?.(node);
     }
   },
 };
