@@ -106,8 +106,8 @@ TEST_F(EdtUsrTest, TheDriverChosenIsTheUsersDriver) {
     input(editor.cbbDRIVER_ID, 2);
     EXPECT_EQ(editor.cbbDRIVER_ID.displayText(), "Сидоров Олег Павлович");
     save(editor);
-    ASSERT_EQ(closedWith, web::ModalResult::Ok);
-    const int id = module().LastUserId;
+    ASSERT_TRUE(savedKey);
+    const int id = savedKey.value();
     EXPECT_EQ(user(id).at("DRIVER_ID").toInt(), 2);
 
     auto& again = open<TfrmEdtUsr>(id);
