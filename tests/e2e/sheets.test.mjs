@@ -45,9 +45,10 @@ async function openChoice(page) {
   assert.equal(await box.locator('.dl-dialog-content i.far.fa-file-excel').count(), 1);
   const buttons = box.locator('.dl-dialog-buttons button');
   assert.deepEqual((await buttons.allInnerTexts()).map((text) => text.trim()),
-                   ['Заявки для водителей', 'Заказы']);
+                   ['Заявки для водителей', 'Заказы', 'Скачать итоги водителей']);
   assert.equal(await buttons.nth(0).locator('i.fas.fa-truck').count(), 1);
   assert.equal(await buttons.nth(1).locator('i.fas.fa-file-invoice').count(), 1);
+  assert.equal(await buttons.nth(2).locator('i.fas.fa-clipboard-check').count(), 1);
   return buttons;
 }
 
