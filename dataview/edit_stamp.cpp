@@ -14,6 +14,8 @@ void stampNewRow(db::Query& query, std::int32_t userId) {
 void stampEditedRow(db::Query& query, std::int32_t userId) {
     query.field("EDUSRID").setValue(userId);
     query.field("EDTIME").setValue(now());
+    // Each save's own edit time tells, after a commit cut off, whether this edit is stored.
+    query.setVersionField("EDTIME");
 }
 
 }  // namespace dataview

@@ -200,6 +200,10 @@ public:
     void setKeyFields(std::string fields);
     const std::string& keyFields() const { return keyFields_; }
     void setUpdatingTable(std::string table);
+    // A field every save of a row sets anew (its edit time). After a commit cut off, an edited
+    // row whose key and this field read back as written is stored; without it edits read back
+    // as Repeatable.
+    void setVersionField(std::string field) { versionField_ = std::move(field); }
     // `field` of a new row takes the next value of `generator` (a GEN_... name).
     void setKeyGenerator(std::string field, std::string generator, GeneratorMode mode);
     // True when posted changes have not been written and committed.
@@ -213,11 +217,12 @@ public:
     void restoreUpdates();
     // Discards every pending change (and a row being edited).
     void cancelUpdates();
-    // After a commit cut off by a lost connection: whether the first pending new or deleted
-    // row is in the database as the commit would have left it (a new row's key present, a
-    // deleted row's key gone), read in `read`. Repeatable when only edits are pending,
-    // Unknown when that row's key is unset.
-    InterruptedWrite readBackFirstAddedOrDeletedRow(Transaction& read);
+    // After a commit cut off by a lost connection: whether the first pending row that can
+    // tell is in the database as the commit would have left it (a new row's key present, a
+    // deleted row's key gone, an edited row's key with its version field as written), read in
+    // `read`. Repeatable when only edits without a version field are pending, Unknown when
+    // that row's key is unset.
+    InterruptedWrite readBackFirstPendingRow(Transaction& read);
 
     // --- Master–detail -------------------------------------------------------------------
     // Makes this query a detail of `master`: whenever the master opens, refreshes or scrolls,
@@ -326,6 +331,7 @@ private:
     std::unique_ptr<Statement> deleteStatement_;
     std::string keyFields_;
     std::string updatingTable_;
+    std::string versionField_;
     std::optional<Generator> generator_;
 
     std::vector<std::pair<int, Observer>> observers_;

@@ -180,14 +180,20 @@ void Query::cancelUpdates() {
     fireScroll();
 }
 
-InterruptedWrite Query::readBackFirstAddedOrDeletedRow(Transaction& read) {
+InterruptedWrite Query::readBackFirstPendingRow(Transaction& read) {
     for (const Record* record : pendingRecords()) {
-        if (record->status == UpdateStatus::Modified) {
+        const bool edited = record->status == UpdateStatus::Modified;
+        if (edited && versionField_.empty()) {
             continue;
         }
+        std::string condition = keyCondition();
+        if (edited) {
+            condition += fmt::format(" and {} is not distinct from :NEW_VERSION",
+                                     quoted(field(versionField_).origin()));
+        }
         Statement probe(connection_, fmt::format("select 1 from {} where {}",
-                                                 quoted(writtenTable()), keyCondition()));
-        // A deleted row is found by the key it was read with, as its delete statement does.
+                                                 quoted(writtenTable()), condition));
+        // A deleted or edited row is found by the key it was read with, as its statement does.
         const bool added = record->status == UpdateStatus::Inserted;
         for (const auto& key : keyFieldNames()) {
             const std::size_t index = field(key).index();
@@ -198,9 +204,14 @@ InterruptedWrite Query::readBackFirstAddedOrDeletedRow(Transaction& read) {
             }
             probe.setParameter("OLD_" + field(key).name(), std::move(value));
         }
+        if (edited) {
+            probe.setParameter("NEW_VERSION", recordValue(*record, field(versionField_).index()));
+        }
         std::vector<Value> row;
         const bool present = probe.openCursor(read).fetch(row);
-        return present == added ? InterruptedWrite::Stored : InterruptedWrite::NotStored;
+        const bool storedWhenPresent = record->status != UpdateStatus::Deleted;
+        return present == storedWhenPresent ? InterruptedWrite::Stored
+                                            : InterruptedWrite::NotStored;
     }
     return InterruptedWrite::Repeatable;
 }

@@ -43,7 +43,7 @@ InterruptedWrite readBackInterruptedWrite(Transaction& write,
         Transaction read(write.connection(), TransactionKind::ReadCommittedReadOnly);
         read.start();
         for (Query* dataset : datasets) {
-            const InterruptedWrite outcome = dataset->readBackFirstAddedOrDeletedRow(read);
+            const InterruptedWrite outcome = dataset->readBackFirstPendingRow(read);
             if (outcome != InterruptedWrite::Repeatable) {
                 return outcome;
             }

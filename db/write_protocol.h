@@ -32,8 +32,9 @@ void runWriteProtocol(Transaction& write, std::initializer_list<Query*> datasets
                       const std::function<void()>& work = {});
 
 // Reads back, on `write`'s connection, what the cut-off save of `datasets` left. A commit
-// stores every change or none, so the first new or deleted row pending in `datasets` tells
-// for all: its key present (new) or gone (deleted) means stored.
+// stores every change or none, so the first pending row in `datasets` that can tell does for
+// all: its key present (new), gone (deleted) or present with the version written (an edit)
+// means stored.
 InterruptedWrite readBackInterruptedWrite(Transaction& write,
                                           std::initializer_list<Query*> datasets);
 

@@ -169,6 +169,23 @@ TEST_F(EditorsTest, ARegionSaveCutOffAtTheCommitKeepsTheInput) {
               "Южный");
 }
 
+// An edit has no new key to look for: its own edit time tells whether the cut-off commit
+// stored it, so the operator is told "not stored" rather than "unknown".
+TEST_F(EditorsTest, AnEditCutOffAtTheCommitIsReadBackByItsEditTime) {
+    database.execute("insert into TB_GOODS (ID, NM, STSCD) values (50, 'Вода 19 л', 1)");
+    auto& editor = open<Tfrmedtitem>(50);
+    inputText(editor.undbdtnm, "Вода 18,9 л");
+    {
+        CommitCut cut(*this, editor.qryedtItems);
+        EXPECT_EQ(only(save(editor), "message").at("message"), json::value(kNotStored));
+        ASSERT_TRUE(cut.done);
+    }
+    save(editor);
+    EXPECT_EQ(savedKey, 50);
+    EXPECT_EQ(database.select("select NM from TB_GOODS where ID = 50").at(0).at("NM").toString(),
+              "Вода 18,9 л");
+}
+
 TEST_F(EditorsTest, AssignmentRowsLeftWithoutARegionAreNeverWritten) {
     auto& editor = openNewDriver();
     const auto id = editor.qryedtDriver.field("ID").asInteger();

@@ -315,10 +315,10 @@ TEST_F(QueryTest, RestoreAfterAFailedCommitMakesChangesPendingAgain) {
     EXPECT_EQ(rowsOf("select note from orders where id = 1").at(0)[0], Value("new"));
 }
 
-// After a commit cut off by a lost connection, the first new or deleted row pending tells
-// whether the save is in the database (a commit stores all or nothing). Each case sets the
-// database as the cut may have left it.
-TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
+// After a commit cut off by a lost connection, the first pending row that can tell (new,
+// deleted, or edited with a version field) says whether the save is in the database (a commit
+// stores all or nothing). Each case sets the database as the cut may have left it.
+TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstPendingRowThatCanTell) {
     const auto edit = [](Query& q) {
         q.locate("ID", 1);
         q.edit();
@@ -341,6 +341,7 @@ TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
         std::function<void(Query&)> change;
         const char* left;  // what the cut left in the database
         InterruptedWrite expected;
+        bool versioned = false;  // NM stands for the edit time every save sets
     };
     const std::vector<Case> cases = {
         {"new row, not stored", [&](Query& q) { add(q, 7); }, "", InterruptedWrite::NotStored},
@@ -355,6 +356,9 @@ TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
          },
          kAdded, InterruptedWrite::Stored},
         {"edits only", edit, "", InterruptedWrite::Repeatable},
+        {"versioned edit, stored", edit, "update clients set nm = 'Иванов И.' where id = 1;",
+         InterruptedWrite::Stored, true},
+        {"versioned edit, not stored", edit, "", InterruptedWrite::NotStored, true},
         {"new row without its key", [&](Query& q) { add(q, Value{}); }, "",
          InterruptedWrite::Unknown},
     };
@@ -363,6 +367,9 @@ TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
         Query query(connection, trRead);
         query.setSql("select id, nm from clients order by id");
         query.setCachedUpdates(true);
+        if (c.versioned) {
+            query.setVersionField("NM");
+        }
         query.open();
         c.change(query);
         if (*c.left != '\0') {
@@ -371,6 +378,7 @@ TEST_F(QueryTest, AnInterruptedSaveIsJudgedByItsFirstNewOrDeletedRow) {
         EXPECT_EQ(readBackInterruptedWrite(trWrite, {&query}), c.expected);
         database.run(
             "delete from clients where id = 7;"
+            "update clients set nm = 'Иванов' where id = 1;"
             "update or insert into clients (id, nm, pincd) values (2, 'петров', 'P2');");
     }
 }
