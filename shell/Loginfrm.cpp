@@ -209,6 +209,9 @@ bool TfrmLogin::throttled(const std::string& login) {
     if (wait.count() == 0) {
         return false;
     }
+    // A held-back guess counts against its page like a failed one: where too many pages
+    // nobody signed in to are open, a guesser's pages end before a fresh login page.
+    session().noteFailedSignIn();
     if (session().firstFailureOfRequest()) {
         spdlog::warn("sign-in of '{}' from {} refused: too many failed attempts",
                      host::loggableLogin(login), session().remoteAddress());

@@ -67,8 +67,9 @@ public:
     // the first to go when too many are opened.
     bool signedIn() const { return signedIn_; }
     void markSignedIn() { signedIn_ = true; }
-    // Wrong passwords given on this page. A page that guesses is the first to go when too
-    // many pages nobody signed in to are open, before a fresh page a real user is typing on.
+    // Wrong passwords given on this page, and attempts held back for earlier ones. A page that
+    // guesses is the first to go when too many pages nobody signed in to are open, before a
+    // fresh page a real user is typing on.
     int failedSignIns() const { return failedSignIns_; }
     void noteFailedSignIn() { ++failedSignIns_; }
 

@@ -164,6 +164,7 @@ TEST_F(LoginTest, RepeatedFailuresHoldTheGuesserBackButNotTheRealUser) {
         << toastOf(refused);
     EXPECT_TRUE(TestSession::opsOf(refused, "mask").empty());
     EXPECT_EQ(module(*there).UserId, 0);
+    EXPECT_EQ(there->session().failedSignIns(), 1) << "held back, it ends before a fresh page";
     // The administrator at another address is not held back.
     auto real = openSession("10.0.0.7");
     EXPECT_EQ(toastOf(signIn(*real, "admin", admin)), "");
