@@ -9,6 +9,7 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/clock.h"
+#include "dataview/date_text.h"
 #include "db/error.h"
 #include "db/pool.h"
 #include "db/statement.h"
@@ -41,12 +42,6 @@ bool otherDaysAllowed(db::Connection& connection) {
     return cursor.fetch(row) && row[0].toInt() == 1;
 }
 
-std::string isoToday() {
-    const db::Date day = dataview::today();
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()),
-                       static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-}
-
 }  // namespace
 
 DriverService::DriverService(Options options)
@@ -66,7 +61,11 @@ web::HttpResponse DriverService::handle(const web::PlainRequest& request) const 
             return response;
         }
         if (get && path == "/") {
-            return page(http);
+            return pageFile(http, "index.html", "text/html; charset=utf-8");
+        }
+        if (get && path == "/sw.js") {
+            // Served from the page's folder, so that it may keep the page for offline use.
+            return pageFile(http, "sw.js", "text/javascript; charset=utf-8");
         }
         if (path == "/api/signin" && postsJson(http)) {
             return signIn(request);
@@ -88,14 +87,15 @@ web::HttpResponse DriverService::handle(const web::PlainRequest& request) const 
     }
 }
 
-web::HttpResponse DriverService::page(const web::HttpRequest& request) const {
-    std::ifstream file(options_.filesFolder / "driver" / "index.html", std::ios::binary);
+web::HttpResponse DriverService::pageFile(const web::HttpRequest& request, const char* name,
+                                          const char* contentType) const {
+    std::ifstream file(options_.filesFolder / "driver" / name, std::ios::binary);
     if (!file) {
         return web::textResponse(status::not_found, request.version(), "not found");
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return web::textResponse(status::ok, request.version(), text.str(), "text/html; charset=utf-8");
+    return web::textResponse(status::ok, request.version(), text.str(), contentType);
 }
 
 web::HttpResponse DriverService::signIn(const web::PlainRequest& request) const {
@@ -156,7 +156,7 @@ web::HttpResponse DriverService::day(const web::HttpRequest& request) const {
     }
     read.commit();
     return jsonReply(status::ok, request.version(),
-                     json::object{{"day", isoToday()},
+                     json::object{{"day", dataview::isoDate(dataview::today())},
                                   {"user", user->userName},
                                   {"driver", user->driverName},
                                   {"stops", std::move(stops)}});

@@ -18,6 +18,7 @@ namespace driver {
 // phone is kept in the server's memory: each request names its sign-in by a bearer token
 // the database knows, and reads and writes only that driver's orders.
 //   GET  /driver/                the page (static, its own; it works offline once loaded)
+//   GET  /driver/sw.js           its service worker, which keeps the page for a reopening offline
 //   POST /driver/api/signin      {login, password} → {token, user, driver}
 //   POST /driver/api/signout
 //   GET  /driver/api/day         today's stops of the signed-in driver
@@ -41,7 +42,9 @@ public:
     static constexpr const char* kPath = "/driver";
 
 private:
-    web::HttpResponse page(const web::HttpRequest& request) const;
+    // A file of the page's own folder (files/driver), by its fixed `name`.
+    web::HttpResponse pageFile(const web::HttpRequest& request, const char* name,
+                               const char* contentType) const;
     web::HttpResponse signIn(const web::PlainRequest& request) const;
     web::HttpResponse signOut(const web::HttpRequest& request) const;
     web::HttpResponse day(const web::HttpRequest& request) const;

@@ -416,6 +416,10 @@ window.addEventListener('online', () => { state.online = true; loadDay(); drain(
 window.addEventListener('offline', () => { state.online = false; render(); });
 setInterval(() => { if (state.queue.length > 0) drain(); }, RETRY_MS);
 
+// Where the browser allows it (https, or this machine), the page itself is kept for a reopening
+// without a signal.
+navigator.serviceWorker?.register('sw.js').catch(() => {});
+
 render();
 if (store.token()) {
   loadDay().then(drain);

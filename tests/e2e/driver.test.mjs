@@ -1,7 +1,8 @@
 // The driver's day on a phone (360×740, touch): two stops delivered online, one delivered
 // and one missed while offline, the queue drained when the signal returns with every action
 // written once, the office's register showing the result; an order the office changed
-// meanwhile is shown with both versions and the driver chooses; forged requests are refused.
+// meanwhile is shown with both versions and the driver chooses; the page reopened offline
+// loads from the phone; forged requests are refused.
 // seeds: driver_day
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -166,6 +167,41 @@ test('an order changed in the office shows both versions and the driver chooses'
   await dialog.waitFor({ state: 'detached' });
   await queueBadge(page).waitFor({ state: 'detached' });
   assert.deepEqual((await register(['Школа № 3']))['Школа № 3'], { badge: 'Да', delivered: 6 });
+  await signOutPhone(page);
+});
+
+// Offline, the requests of the page's service worker are cut too, whether or not the browser's
+// offline switch reaches them.
+const cutServiceWorker = (route) => (route.request().serviceWorker()
+  ? route.abort('internetdisconnected') : route.continue());
+
+test('reopened without a signal, the page loads and shows the day kept on the phone',
+     async () => {
+  const page = await signInPhone('driver1');
+  const listed = () => page.locator('article').evaluateAll(
+    (cards) => cards.map((card) => Number(card.dataset.order)));
+  const day = await listed();
+  assert.ok(day.length > 0, 'the day has stops');
+  // The page has handed itself to its service worker (given ten seconds, not forever).
+  assert.ok(await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => { setTimeout(() => resolve(false), 10000); })])),
+  'the service worker is ready');
+
+  await phone.context.setOffline(true);
+  await phone.context.route('**', cutServiceWorker);
+  try {
+    const reopened = await page.reload();
+    assert.ok(reopened.fromServiceWorker(), 'the page came from the phone');
+    // The stops done by the tests before are folded away, but listed.
+    await page.locator('article').first().waitFor({ state: 'attached' });
+    assert.deepEqual(await listed(), day);
+    await page.locator('#queue', { hasText: 'Нет сети' }).waitFor();
+    await screenshot(page, 'driver-reopened-offline');
+  } finally {
+    await phone.context.unroute('**', cutServiceWorker);
+    await phone.context.setOffline(false);
+  }
   await signOutPhone(page);
 });
 
