@@ -67,6 +67,8 @@ Tframe_items::Tframe_items(web::Component& owner)
                                                "Адрес организации", 70)),
       undbfrmtdnmbrdtPRICE(settingsField<web::DBFormattedNumberEdit>(
           UniPanel2, dsSettings, "PRICE", "undbfrmtdnmbrdtPRICE", "Цена по умолчанию", 130)),
+      undbchckbxDRIVER_OTHER_DAYS(UniPanel2.add<web::DBCheckBox>(
+          dsSettings, "DRIVER_OTHER_DAYS", "Водители отмечают доставку не только за сегодня")),
       requiredSettings_{{&undbdtCOMPANY_NM, "Не заполнена название"},
                         {&undbfrmtdnmbrdtPRICE, "Не заполнена цена"}} {
     setName("Tframe_items");
@@ -78,6 +80,9 @@ Tframe_items::Tframe_items(web::Component& owner)
     UniPanel2.setCollapsed(true);
     UniPanel2.onExpand = [this] { UniPanel2Expand(); };
     UniPanel2.onCollapse = [this] { UniPanel2Collapse(); };
+    undbchckbxDRIVER_OTHER_DAYS.setName("undbchckbxDRIVER_OTHER_DAYS");
+    undbchckbxDRIVER_OTHER_DAYS.setPosition(10, 190);
+    undbchckbxDRIVER_OTHER_DAYS.setWidth(280);
     undbfrmtdnmbrdtPRICE.setDecimalSeparator(",");
     undbfrmtdnmbrdtPRICE.setThousandSeparator(" ");
     undbfrmtdnmbrdtPRICE.setDecimals(2);

@@ -11,7 +11,8 @@ class TUniMainModule;
 }
 
 // The goods and services register, with the panel "Доп настройки" at its left in which the
-// business's own settings (its name, address and default price) are edited. The panel
+// business's own settings (its name, address, default price, and whether drivers may mark
+// other days than today) are edited. The panel
 // saves when it is collapsed; sessions started afterwards read the new values.
 class Tframe_items : public dataview::ReferenceListFrame {
 public:
@@ -24,6 +25,8 @@ public:
     web::DBEdit& undbdtCOMPANY_NM;
     web::DBEdit& undbdtADDRESS;
     web::DBFormattedNumberEdit& undbfrmtdnmbrdtPRICE;
+    // Whether the drivers' phones may mark deliveries of days other than today.
+    web::DBCheckBox& undbchckbxDRIVER_OTHER_DAYS;
 
 private:
     void openEditor(std::optional<int> id) override;

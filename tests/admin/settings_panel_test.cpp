@@ -68,10 +68,12 @@ TEST_F(SettingsPanel, CollapseSavesTheChangeForSessionsStartedLater) {
     expand(frame);
     inputText(frame.undbdtCOMPANY_NM, "ООО «Ключ»");
     input(frame.undbfrmtdnmbrdtPRICE, 1234.5);
+    input(frame.undbchckbxDRIVER_OTHER_DAYS, true);
     collapse(frame);
     EXPECT_FALSE(frame.qrySettings.active());
     EXPECT_EQ(settings().at("COMPANY_NM").toString(), "ООО «Ключ»");
     EXPECT_DOUBLE_EQ(settings().at("PRICE").toDouble(), 1234.5);
+    EXPECT_EQ(settings().at("DRIVER_OTHER_DAYS").toInt64(), 1) << "read by the drivers' phones";
     // This session keeps what it loaded; the next one reads the new values.
     EXPECT_DOUBLE_EQ(module().setting("PRICE").toDouble(), 150);
     db::ConnectionPool pool(database.connection().settings(), 1);
