@@ -34,16 +34,7 @@ xls::TableStyles clientsStyles() {
         }
     };
     styles.footer = [](xls::FooterCell& cell) {
-        cell.style.horizontal = xls::HAlign::right;
-        cell.style.font.bold = true;
-        cell.style.withBorders(xls::BorderLine::thin);
-        cell.style.fill = xls::colours::gold;
-        if (cell.index == 0) {
-            cell.text = "Итого:";
-        } else if (summed(cell.index) && !cell.totalRange.empty()) {
-            cell.formula = "SUM(" + cell.totalRange + ")";
-            cell.style.numberFormat = xls::formats::integer;
-        }
+        dataview::registerTotalsCell(cell, summed(cell.index) ? xls::formats::integer : "");
     };
     return styles;
 }

@@ -6,18 +6,14 @@
 #include <functional>
 
 #include "clients/u_clients.h"
+#include "dataview/search_text.h"
 #include "db/display_format.h"
-#include "db/win1251.h"
 #include "web/session.h"
 
 namespace {
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -42,7 +38,7 @@ void Tframe_customers::undtSearchChange() {
         // A blank search lists everyone; otherwise the text goes as typed. A search always
         // drops the show-me filter, while the title keeps showing its caption.
         const std::string text = undtSearch.text();
-        reopenClients(blank(text) ? db::Value{} : db::Value{db::searchableInWin1251(text)}, 0);
+        reopenClients(dataview::searchParameter(text), 0);
     });
 }
 

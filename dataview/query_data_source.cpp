@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "dataview/date_text.h"
+
 namespace dataview {
 
 namespace json = boost::json;
@@ -105,17 +107,9 @@ json::value toJson(const db::Value& value) {
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return json::string(v);
             } else if constexpr (std::is_same_v<T, db::Date>) {
-                return json::string(fmt::format("{:04}-{:02}-{:02}", static_cast<int>(v.year()),
-                                                static_cast<unsigned>(v.month()),
-                                                static_cast<unsigned>(v.day())));
+                return json::string(isoDate(v));
             } else if constexpr (std::is_same_v<T, db::Timestamp>) {
-                const auto day = std::chrono::floor<std::chrono::days>(v);
-                const db::Date date{day};
-                const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(v - day)};
-                return json::string(fmt::format(
-                    "{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
-                    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                    time.hours().count(), time.minutes().count(), time.seconds().count()));
+                return json::string(isoMoment(v));
             } else {
                 return v;
             }

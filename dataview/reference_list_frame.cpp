@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dataview/required_fields.h"
+#include "dataview/search_text.h"
 #include "dataview/tool_button.h"
 #include "db/error.h"
 #include "db/operator_text.h"
-#include "db/win1251.h"
 #include "web/icons.h"
 #include "web/session.h"
 
@@ -151,7 +151,7 @@ void ReferenceListFrame::undtSearchChange() {
         qryList.close();
         qryList.setSql(declaration_.searchSql);
         // The text as typed, blanks included; "%" and "_" typed by the user stay wildcards.
-        qryList.setParameter("p_searchedit", "%" + db::searchableInWin1251(text) + "%");
+        qryList.setParameter("p_searchedit", containsPattern(text));
     } else {
         qryList.close();
         qryList.setSql(declaration_.fullSql);

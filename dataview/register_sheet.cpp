@@ -39,4 +39,20 @@ void registerTitleStyle(int, const std::string&, xls::Style& style) {
     style.fill = xls::colours::blue;
 }
 
+void registerTotalsCell(xls::FooterCell& cell, const std::string& numberFormat) {
+    if (cell.index == 0) {
+        cell.text = "Итого:";
+    }
+    if (!numberFormat.empty()) {
+        cell.style.numberFormat = numberFormat;
+        if (!cell.totalRange.empty()) {
+            cell.formula = "SUM(" + cell.totalRange + ")";
+        }
+    }
+    cell.style.horizontal = xls::HAlign::right;
+    cell.style.font.bold = true;
+    cell.style.withBorders(xls::BorderLine::thin);
+    cell.style.fill = xls::colours::gold;
+}
+
 }  // namespace dataview

@@ -20,4 +20,9 @@ xls::Sheet& addRegisterSheet(xls::Workbook& book, const std::string& title,
 // The column labels of a register's table: white on blue, bordered (TableStyles::title).
 void registerTitleStyle(int index, const std::string& name, xls::Style& style);
 
+// A cell of the totals row under a register's table (TableStyles::footer): "Итого:" in the
+// first column; gold, bold, right-aligned and bordered; a column given a `numberFormat` sums
+// its cells in that format.
+void registerTotalsCell(xls::FooterCell& cell, const std::string& numberFormat);
+
 }  // namespace dataview

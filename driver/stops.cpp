@@ -7,6 +7,7 @@
 #include <array>
 #include <boost/json.hpp>
 
+#include "dataview/date_text.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
@@ -79,11 +80,6 @@ std::vector<Stop> read(db::Statement& select, db::Transaction& transaction) {
     return stops;
 }
 
-std::string isoDate(db::Date day) {
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()),
-                       static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-}
-
 }  // namespace
 
 std::vector<Stop> stopsOfDay(db::Connection& connection, db::Transaction& transaction,
@@ -111,7 +107,7 @@ json::object toJson(const Stop& stop) {
     json::object object{
         {"id", stop.orderId},
         {"number", stop.orderNumber},
-        {"day", isoDate(stop.day)},
+        {"day", dataview::isoDate(stop.day)},
         {"client", stop.client},
         {"address", stop.address},
         {"phone", stop.phone},
@@ -129,7 +125,7 @@ json::object toJson(const Stop& stop) {
         {"version", stop.version},
     };
     if (stop.moveTo) {
-        object["moveTo"] = isoDate(*stop.moveTo);
+        object["moveTo"] = dataview::isoDate(*stop.moveTo);
     }
     return object;
 }

@@ -5,7 +5,7 @@
 #include "dataview/blank_text.h"
 #include "dataview/grid_column.h"
 #include "dataview/page_turning.h"
-#include "db/win1251.h"
+#include "dataview/search_text.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -100,7 +100,7 @@ void TfrmSeachClient::undtSearchChange() {
     if (dataview::isBlank(text)) {
         return;  // the list stays empty
     }
-    qryClients.setParameter("P_SEARCHEDIT", db::searchableInWin1251(text));
+    qryClients.setParameter("P_SEARCHEDIT", dataview::searchParameter(text));
     qryClients.setParameter("P_MONTH", 0);
     qryClients.open();
 }

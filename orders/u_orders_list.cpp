@@ -6,8 +6,8 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/page_turning.h"
+#include "dataview/search_text.h"
 #include "db/display_format.h"
-#include "db/win1251.h"
 #include "orders/range_text.h"
 #include "orders/u_orders.h"
 #include "web/http_util.h"
@@ -57,9 +57,7 @@ void Tframe_orders::undtSearchChange() {
         qryOrders.setParameter("p_edtfrom", orders::rangeFirst(range));
         qryOrders.setParameter("p_edtedttoo", orders::rangeLast(range));
         // A blank search lists everything; otherwise the text is searched exactly as typed.
-        qryOrders.setParameter("p_searchedit", dataview::isBlank(search)
-                                                   ? db::Value{}
-                                                   : db::Value{db::searchableInWin1251(search)});
+        qryOrders.setParameter("p_searchedit", dataview::searchParameter(search));
         // A search drops the payment restriction, whatever the payment box shows.
         qryOrders.setParameter("p_type_payment", "%%");
         openList();

@@ -6,7 +6,7 @@
 #include "dataview/dialog_layout.h"
 #include "dataview/required_fields.h"
 #include "dataview/search_sql.h"
-#include "db/win1251.h"
+#include "dataview/search_text.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -89,7 +89,7 @@ std::vector<std::string> TfrmFilter::cbbClientRemoteQuery(const std::string& typ
     }
     qryFilter.close();
     qryFilter.setSql(suggestionsSql());
-    qryFilter.setParameter("p_searchedit", "%" + db::searchableInWin1251(text) + "%");
+    qryFilter.setParameter("p_searchedit", dataview::containsPattern(text));
     readFilter([&] {
         qryFilter.open();
         for (qryFilter.first(); !qryFilter.eof(); qryFilter.next()) {

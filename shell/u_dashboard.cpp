@@ -4,8 +4,8 @@
 
 #include "dataview/blank_text.h"
 #include "dataview/clock.h"
+#include "dataview/search_text.h"
 #include "dataview/tool_button.h"
-#include "db/win1251.h"
 #include "host/main_module.h"
 #include "shell/daily_deliveries.h"
 #include "web/session.h"
@@ -88,8 +88,7 @@ void Tframe_dashboard::readAll() {
     // The search goes to GET_CLIENTS as typed (a character the database cannot hold matches
     // nothing); a blank one lists everyone.
     const std::string text = undtHomeSearch.text();
-    const db::Value search =
-        dataview::isBlank(text) ? db::Value{} : db::Value{db::searchableInWin1251(text)};
+    const db::Value search = dataview::searchParameter(text);
     std::set<std::int64_t> longerLapse;
     for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {
         (*list)->highlight(dataview::isBlank(text) ? std::string{} : text);

@@ -87,17 +87,9 @@ xls::TableStyles totalsStyles() {
         style.withBorders(xls::BorderLine::thin);
     };
     styles.footer = [](xls::FooterCell& cell) {
-        if (cell.index == 0) {
-            cell.text = "Итого:";
-        } else if (!cell.totalRange.empty()) {
-            cell.style.numberFormat =
-                isMoney(cell.name) ? xls::formats::money : xls::formats::integer;
-            cell.formula = "SUM(" + cell.totalRange + ")";
-        }
-        cell.style.horizontal = xls::HAlign::right;
-        cell.style.font.bold = true;
-        cell.style.withBorders(xls::BorderLine::thin);
-        cell.style.fill = xls::colours::gold;
+        dataview::registerTotalsCell(cell, cell.index == 0      ? ""
+                                           : isMoney(cell.name) ? xls::formats::money
+                                                                : xls::formats::integer);
     };
     return styles;
 }

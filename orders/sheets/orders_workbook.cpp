@@ -31,19 +31,7 @@ xls::TableStyles ordersStyles() {
         style.withBorders(xls::BorderLine::thin);
     };
     styles.footer = [](xls::FooterCell& cell) {
-        if (cell.index == 0) {
-            cell.text = "Итого:";
-        }
-        if (const auto format = numberFormatOf(cell.name); !format.empty()) {
-            cell.style.numberFormat = format;
-            if (!cell.totalRange.empty()) {
-                cell.formula = "SUM(" + cell.totalRange + ")";
-            }
-        }
-        cell.style.horizontal = xls::HAlign::right;
-        cell.style.font.bold = true;
-        cell.style.withBorders(xls::BorderLine::thin);
-        cell.style.fill = xls::colours::gold;
+        dataview::registerTotalsCell(cell, numberFormatOf(cell.name));
     };
     return styles;
 }

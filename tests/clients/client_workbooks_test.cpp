@@ -16,18 +16,8 @@ using xls::testing::findCell;
 
 class ClientWorkbooks : public ::testing::Test {
 protected:
-    // The file of the one download in `ops`, as the session would serve it.
     std::filesystem::path downloaded(const boost::json::array& ops, const std::string& pattern) {
-        const auto downloads = TestSession::opsOf(ops, "download");
-        if (downloads.size() != 1u) {
-            ADD_FAILURE() << "expected one download, got " << downloads.size();
-            return {};
-        }
-        const std::string url(downloads[0].at("url").as_string());
-        const auto found = screen.test().session().findDownload(url.substr(url.rfind('/') + 1));
-        EXPECT_TRUE(found.has_value());
-        EXPECT_THAT(found->fileName, testing::MatchesRegex(pattern));
-        return found->file;
+        return test_support::downloadedFile(screen.test(), ops, pattern);
     }
     boost::json::array historyDownload() {
         return screen.test().send(screen.frame().grid(), "action",

@@ -38,6 +38,9 @@ TEST(DateTexts, DaysAndMomentsInTheScreensPatterns) {
     const db::Timestamp moment = db::makeTimestamp(2026, 12, 31, 23, 59, 5);
     EXPECT_EQ(dataview::momentText(moment, "dd.mm.yyyy hh:nn:ss"), "31.12.2026 23:59:05");
     EXPECT_EQ(dataview::momentText(moment, "hhnnss"), "235905");
+    // As the browser's inputs and JSON carry them.
+    EXPECT_EQ(dataview::isoDate(year{999} / December / 31), "0999-12-31");
+    EXPECT_EQ(dataview::isoMoment(moment), "2026-12-31T23:59:05");
 }
 
 TEST(ExportFile, PrefixTimeOfDayAndXlsInTheGivenFolder) {

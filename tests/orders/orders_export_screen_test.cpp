@@ -29,19 +29,8 @@ protected:
         return boxes.empty() ? boost::json::object{} : boxes[0];
     }
 
-    // The file of the one download in `ops`, as the session would serve it.
     std::filesystem::path downloaded(const boost::json::array& ops, const std::string& pattern) {
-        const auto downloads = TestSession::opsOf(ops, "download");
-        if (downloads.size() != 1u) {
-            ADD_FAILURE() << "expected one download, got " << downloads.size();
-            return {};
-        }
-        const std::string url(downloads[0].at("url").as_string());
-        const auto found = screen.test().session().findDownload(url.substr(url.rfind('/') + 1));
-        EXPECT_TRUE(found.has_value());
-        EXPECT_THAT(found->fileName, testing::MatchesRegex(pattern));
-        EXPECT_EQ(found->file.filename().string(), found->fileName);
-        return found->file;
+        return test_support::downloadedFile(screen.test(), ops, pattern);
     }
 
     OrdersScreen screen;

@@ -50,19 +50,7 @@ json::array ReportScreen::clickDownload() {
 }
 
 std::filesystem::path ReportScreen::downloaded(const json::array& ops) {
-    const auto downloads = web::TestSession::opsOf(ops, "download");
-    if (downloads.size() != 1u) {
-        ADD_FAILURE() << "expected one download: " << json::serialize(ops);
-        return {};
-    }
-    const std::string url(downloads[0].at("url").as_string());
-    const auto found = fixture_.test.session().findDownload(url.substr(url.rfind('/') + 1));
-    if (!found) {
-        ADD_FAILURE() << "the download is not served";
-        return {};
-    }
-    EXPECT_EQ(found->file.filename().string(), found->fileName);
-    return found->file;
+    return test_support::downloadedFile(fixture_.test, ops);
 }
 
 std::vector<std::string> ReportScreen::gridColumn(const std::string& field) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "dataview/query_data_source.h"
 
 namespace test_support {
@@ -46,6 +48,24 @@ json::object SessionFixture::only(const json::array& ops, std::string_view kind)
     const auto found = web::TestSession::opsOf(ops, kind);
     EXPECT_EQ(found.size(), 1u) << "operations: " << json::serialize(ops);
     return found.empty() ? json::object{} : found.front();
+}
+
+std::filesystem::path downloadedFile(web::TestSession& test, const json::array& ops,
+                                     const std::string& pattern) {
+    const auto downloads = web::TestSession::opsOf(ops, "download");
+    if (downloads.size() != 1u) {
+        ADD_FAILURE() << "expected one download: " << json::serialize(ops);
+        return {};
+    }
+    const std::string url(downloads[0].at("url").as_string());
+    const auto found = test.session().findDownload(url.substr(url.rfind('/') + 1));
+    if (!found) {
+        ADD_FAILURE() << "the download is not served";
+        return {};
+    }
+    EXPECT_TRUE(std::regex_match(found->fileName, std::regex(pattern))) << found->fileName;
+    EXPECT_EQ(found->file.filename().string(), found->fileName);
+    return found->file;
 }
 
 std::string SessionFixture::isoDate(int days) {

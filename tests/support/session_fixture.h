@@ -63,4 +63,9 @@ private:
     web::Form* host_ = nullptr;
 };
 
+// The file of the one download offered in `ops` by `test`'s session, as the session would
+// serve it; the test fails unless its offered name matches `pattern` and is the file's own.
+std::filesystem::path downloadedFile(web::TestSession& test, const boost::json::array& ops,
+                                     const std::string& pattern = ".*");
+
 }  // namespace test_support

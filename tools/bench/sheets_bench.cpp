@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "dataview/date_text.h"
 #include "dataview/export_file.h"
 #include "db/transaction.h"
 #include "orders/sheets/driver_sheet_queries.h"
@@ -80,11 +81,6 @@ orders::sheets::Selection lastFullMonth(sys_days today) {
     selection.first = db::Date{month / 1};
     selection.last = db::Date{year_month_day{month / last}};
     return selection;  // no search text, every payment type
-}
-
-std::string dateText(const db::Date& day) {
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(day.year()),
-                       static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
 }
 
 struct QueryRun {
@@ -232,7 +228,7 @@ int main(int argc, char** argv) {
         view.run();
         bench::require(view.rows() > 0, "the month holds no orders");
         fmt::print("{} orders from {} to {}; {} rounds after a warm-up; times in ms\n", view.rows(),
-                   dateText(selection.first), dateText(selection.last), rounds);
+                   dataview::isoDate(selection.first), dataview::isoDate(selection.last), rounds);
 
         // Warm-up: page cache and statement plans.
         runQueries(connection, selection);
