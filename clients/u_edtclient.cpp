@@ -11,7 +11,7 @@ constexpr int kFieldLeft = 200;
 constexpr int kFieldWidth = 340;
 constexpr int kRowHeight = 28;
 constexpr int kRowStep = 38;
-constexpr int kFirstRow = 56;
+constexpr int kFirstRow = 12;  // on the fields' page, below the tab bar
 constexpr int kPanelLeft = 556;
 constexpr int kPanelWidth = 236;
 constexpr int kWidth = kPanelLeft + kPanelWidth + 8;
@@ -43,9 +43,11 @@ constexpr const char* kRegionsSql =
     "join tb_driver c on a.iddriver = c.id\n"
     "order by a.idregion";
 
-int rowTop(int row) {
+constexpr int rowTop(int row) {
     return kFirstRow + row * kRowStep;
 }
+
+constexpr int kFieldsHeight = rowTop(12) + 8;
 
 // The caption of the field in `row`; a required field's caption ends in a red bold asterisk.
 void caption(web::Component& parent, const std::string& text, int row, bool required = false) {
@@ -93,7 +95,7 @@ web::TextEdit& panelValue(web::Panel& panel, const char* name, const char* label
 }  // namespace
 
 Tfrmedtclient::Tfrmedtclient(web::Session& session)
-    : dataview::EditorDialog(session, kWidth, rowTop(12) + 8 - kTopBarHeight),
+    : dataview::EditorDialog(session, kWidth, kFieldsHeight + history::HistoryPages::kTabBarHeight),
       module(host::TUniMainModule::of(*this)),
       qryedtClients(module.con(), module.trRead),
       qryRefRegion(module.con(), module.trRead),
@@ -105,28 +107,30 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
       dsRefTypeClient(qryRefTypeClient),
       dsRefDeliver(qryRefDeliver),
       dsrefGoods(qryrefGoods),
-      undbdtnm(field<web::DBEdit>(*this, dsedtClients, "NM", "undbdtnm", "НАИМЕНОВАНИЕ КЛИЕНТА", 0,
-                                  true)),
-      cbbTPCD(listBox(*this, dsedtClients, "TPCD", "cbbTPCD", "ТИП КЛИЕНТА", 1, dsRefTypeClient,
-                      "ID", "NM")),
-      undbdtPINCD(field<web::DBEdit>(*this, dsedtClients, "PINCD", "undbdtPINCD", "НОМЕР ДОГОВОРА",
-                                     2, true)),
-      undbdtmpckrRGDT(field<web::DBDateEdit>(*this, dsedtClients, "RGDT", "undbdtmpckrRGDT",
-                                             "ДАТА РЕГИСТРАЦИЯ", 3)),
-      undbdtSHNM(
-          field<web::DBEdit>(*this, dsedtClients, "PHONE", "undbdtSHNM", "КОНТАКТНЫЙ ТЕЛЕФОН", 4)),
-      cbbIDGOOD(listBox(*this, dsedtClients, "IDGOOD", "cbbIDGOOD", "ТОВАР", 5, dsrefGoods, "ID",
-                        "SHNM")),
-      cbbTPDL(listBox(*this, dsedtClients, "TPDL", "cbbTPDL", "ИНТЕРВАЛ ДОСТАВКИ", 6, dsRefDeliver,
-                      "ID", "NM")),
-      cbbIDREGION(listBox(*this, dsedtClients, "IDREGION", "cbbIDREGION", "РАЙОН", 7, dsRefRegion,
-                          "IDREGION", "REGNM", true)),
-      undbmADDR(field<web::DBMemo>(*this, dsedtClients, "ADDR", "undbmADDR", "АДРЕС КЛИЕНТА", 8,
-                                   true, 66)),
-      cbbIDDRIVER(listBox(*this, dsedtClients, "IDDRIVER", "cbbIDDRIVER", "ВОДИТЕЛЬ", 10,
+      pages(*this, module.con(), module.trRead, history::clientsHistory(), "Клиент", kTopBarHeight,
+            kWidth, kFieldsHeight),
+      undbdtnm(field<web::DBEdit>(pages.tabFields, dsedtClients, "NM", "undbdtnm",
+                                  "НАИМЕНОВАНИЕ КЛИЕНТА", 0, true)),
+      cbbTPCD(listBox(pages.tabFields, dsedtClients, "TPCD", "cbbTPCD", "ТИП КЛИЕНТА", 1,
+                      dsRefTypeClient, "ID", "NM")),
+      undbdtPINCD(field<web::DBEdit>(pages.tabFields, dsedtClients, "PINCD", "undbdtPINCD",
+                                     "НОМЕР ДОГОВОРА", 2, true)),
+      undbdtmpckrRGDT(field<web::DBDateEdit>(pages.tabFields, dsedtClients, "RGDT",
+                                             "undbdtmpckrRGDT", "ДАТА РЕГИСТРАЦИЯ", 3)),
+      undbdtSHNM(field<web::DBEdit>(pages.tabFields, dsedtClients, "PHONE", "undbdtSHNM",
+                                    "КОНТАКТНЫЙ ТЕЛЕФОН", 4)),
+      cbbIDGOOD(listBox(pages.tabFields, dsedtClients, "IDGOOD", "cbbIDGOOD", "ТОВАР", 5,
+                        dsrefGoods, "ID", "SHNM")),
+      cbbTPDL(listBox(pages.tabFields, dsedtClients, "TPDL", "cbbTPDL", "ИНТЕРВАЛ ДОСТАВКИ", 6,
+                      dsRefDeliver, "ID", "NM")),
+      cbbIDREGION(listBox(pages.tabFields, dsedtClients, "IDREGION", "cbbIDREGION", "РАЙОН", 7,
+                          dsRefRegion, "IDREGION", "REGNM", true)),
+      undbmADDR(field<web::DBMemo>(pages.tabFields, dsedtClients, "ADDR", "undbmADDR",
+                                   "АДРЕС КЛИЕНТА", 8, true, 66)),
+      cbbIDDRIVER(listBox(pages.tabFields, dsedtClients, "IDDRIVER", "cbbIDDRIVER", "ВОДИТЕЛЬ", 10,
                           dsRefRegion, "IDDRIVER", "DRVNM")),
-      undbchckbxSTSCD(this->add<web::DBCheckBox>(dsedtClients, "STSCD", "Активный")),
-      UniPanel2(add<web::Panel>("absolute")),
+      undbchckbxSTSCD(pages.tabFields.add<web::DBCheckBox>(dsedtClients, "STSCD", "Активный")),
+      UniPanel2(pages.tabFields.add<web::Panel>("absolute")),
       edtDelivered(panelValue(UniPanel2, "edtDelivered", "ДОСТАВЛЕНО", 0)),
       edtLastDelivery(panelValue(UniPanel2, "edtLastDelivery", "ДАТА ПОСЛЕДНЫЙ ДОСТАВКИ", 1)),
       edtBalance(panelValue(UniPanel2, "edtBalance", "ОСТАТОК ПО ДОГОВОРУ", 2)),

@@ -5,6 +5,7 @@
 #include "dataview/editor_dialog.h"
 #include "dataview/query_data_source.h"
 #include "db/query.h"
+#include "history/history_pages.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
 
@@ -37,7 +38,8 @@ public:
 
     // A new client: caption "НОВЫЙ КЛИЕНТ", an empty row query with one appended row (which
     // gets its key and defaults). An existing client: caption "РЕДАКТИРОВАНИЕ КЛИЕНТА", its
-    // row in edit state.
+    // row in edit state. The editor opens on the fields' tab; the history tab shows the
+    // client's changes (none for a new client) when the user opens it.
     void prepareNewClient();
     void prepareClient(int id);
     // Fills the side panel; NULL values stay empty.
@@ -54,6 +56,8 @@ public:
     dataview::QueryDataSource dsRefTypeClient;
     dataview::QueryDataSource dsRefDeliver;
     dataview::QueryDataSource dsrefGoods;
+    // The client's fields and, on the tab "История", its change history.
+    history::HistoryPages pages;
 
     web::DBEdit& undbdtnm;
     web::DBLookupComboBox& cbbTPCD;

@@ -32,6 +32,7 @@ void Tfrmedtclient::prepareNewClient() {
     setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     pointAt(qryedtClients, "select * from tb_clients where ID=-1", std::nullopt);
     qryedtClients.append();
+    pages.showRow(std::nullopt);
 }
 
 void Tfrmedtclient::prepareClient(int id) {
@@ -40,6 +41,7 @@ void Tfrmedtclient::prepareClient(int id) {
     pointAt(qryedtClients, "select * from tb_clients where ID=:P_ID", id);
     qryedtClients.edit();
     dataview::stampEditedRow(qryedtClients, module.UserId);
+    pages.showRow(id);
 }
 
 void editListedClient(web::Session& session, db::Query& list, dataview::EditorDialog::Closed done) {
@@ -90,6 +92,7 @@ void Tfrmedtclient::cbbIDREGIONChange() {
 }
 
 void Tfrmedtclient::save() {
+    pages.showFields();  // where a check points at a field
     if (!inputComplete()) {
         return;
     }

@@ -94,4 +94,15 @@ std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction
     return lines;
 }
 
+std::string historyText(const std::vector<HistoryLine>& lines) {
+    std::string text;
+    for (const HistoryLine& line : lines) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line.text();
+    }
+    return text;
+}
+
 }  // namespace history

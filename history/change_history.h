@@ -24,6 +24,9 @@ struct HistoryLine {
 std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
                                      const HistoryTable& table, std::int32_t rowId);
 
+// The lines as one text, one change a line, as a history box shows them.
+std::string historyText(const std::vector<HistoryLine>& lines);
+
 // The statement readHistory() runs for `table`, parameter :ROW_ID.
 std::string historySql(const HistoryTable& table);
 

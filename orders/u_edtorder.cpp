@@ -13,7 +13,8 @@ constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 120;
 constexpr dataview::CaptionMark kRequired{.required = true};
 constexpr int kWidth = 634;
-constexpr int kHeight = 554;
+// The fields' page below the top bar and the pages' tab bar.
+constexpr int kFieldsHeight = 510;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_ORDERS\n"
@@ -74,37 +75,44 @@ web::DBRadioGroup& radioGroup(web::Component& parent, dataview::QueryDataSource&
 }  // namespace
 
 Tfrmedtorder::Tfrmedtorder(web::Session& session)
-    : dataview::EditorDialog(session, kWidth, kHeight - kTopBarHeight),
+    : dataview::EditorDialog(session, kWidth, kFieldsHeight + history::HistoryPages::kTabBarHeight),
       module(host::TUniMainModule::of(*this)),
       qryedtOrders(module.con(), module.trRead),
       qryRefClients(module.con(), module.trRead),
       qryGetOrdrNum(module.con(), module.trRead),
       dsedtOrders(qryedtOrders),
       dsRefClients(qryRefClients),
-      UniLabel1(dataview::caption(*this, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 56, kRequired)),
-      undbdtORDERNUM(bound<web::DBEdit>(*this, dsedtOrders, "ORDERNUM", "undbdtORDERNUM",
-                                        kFieldLeft, 56, 200)),
-      UniLabel5(dataview::caption(*this, "UniLabel5", "ОТ", 340, 56)),
-      undbdtmpckrORDERDT(bound<web::DBDateEdit>(*this, dsedtOrders, "ORDERDT", "undbdtmpckrORDERDT",
-                                                370, 56, 150)),
-      UniLabel2(dataview::caption(*this, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 96, kRequired)),
-      cbbIDCLIENT(bound<web::DBLookupComboBox>(*this, dsedtOrders, "IDCLIENT", "cbbIDCLIENT",
-                                               kFieldLeft, 96, 440)),
-      UniSFButton1(dataview::placed(add<web::Button>(), "UniSFButton1", 566, 96, 32)),
-      UniLabel3(dataview::caption(*this, "UniLabel3", "ФАКТ ", kLabelLeft, 136)),
-      undbnmbrdtDQTY(quantity(*this, dsedtOrders, "DQTY", "undbnmbrdtDQTY", kFieldLeft, 136)),
-      UniLabel6(dataview::caption(*this, "UniLabel6", "ВОЗВРАТ ТАРА ", 250, 136)),
-      undbnmbrdtRQTY(quantity(*this, dsedtOrders, "RQTY", "undbnmbrdtRQTY", 370, 136)),
-      UniLabel7(dataview::caption(*this, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 186)),
-      unfstgl(dataview::placed(add<web::Toggle>(), "unfstgl", kFieldLeft, 186, 80)),
-      undbrdgrpORDERSRC(radioGroup(*this, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC",
+      pages(*this, module.con(), module.trRead, history::ordersHistory(), "Заказ", kTopBarHeight,
+            kWidth, kFieldsHeight),
+      UniLabel1(
+          dataview::caption(pages.tabFields, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 12, kRequired)),
+      undbdtORDERNUM(bound<web::DBEdit>(pages.tabFields, dsedtOrders, "ORDERNUM", "undbdtORDERNUM",
+                                        kFieldLeft, 12, 200)),
+      UniLabel5(dataview::caption(pages.tabFields, "UniLabel5", "ОТ", 340, 12)),
+      undbdtmpckrORDERDT(bound<web::DBDateEdit>(pages.tabFields, dsedtOrders, "ORDERDT",
+                                                "undbdtmpckrORDERDT", 370, 12, 150)),
+      UniLabel2(
+          dataview::caption(pages.tabFields, "UniLabel2", "КЛИЕНТ ", kLabelLeft, 52, kRequired)),
+      cbbIDCLIENT(bound<web::DBLookupComboBox>(pages.tabFields, dsedtOrders, "IDCLIENT",
+                                               "cbbIDCLIENT", kFieldLeft, 52, 440)),
+      UniSFButton1(
+          dataview::placed(pages.tabFields.add<web::Button>(), "UniSFButton1", 566, 52, 32)),
+      UniLabel3(dataview::caption(pages.tabFields, "UniLabel3", "ФАКТ ", kLabelLeft, 92)),
+      undbnmbrdtDQTY(
+          quantity(pages.tabFields, dsedtOrders, "DQTY", "undbnmbrdtDQTY", kFieldLeft, 92)),
+      UniLabel6(dataview::caption(pages.tabFields, "UniLabel6", "ВОЗВРАТ ТАРА ", 250, 92)),
+      undbnmbrdtRQTY(quantity(pages.tabFields, dsedtOrders, "RQTY", "undbnmbrdtRQTY", 370, 92)),
+      UniLabel7(dataview::caption(pages.tabFields, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 142)),
+      unfstgl(dataview::placed(pages.tabFields.add<web::Toggle>(), "unfstgl", kFieldLeft, 142, 80)),
+      undbrdgrpORDERSRC(radioGroup(pages.tabFields, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC",
                                    " [ ЗАЯВКА ]", {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}},
-                                   250, 176, 372)),
-      UniLabel10(
-          dataview::caption(*this, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", kLabelLeft, 234)),
-      undbmREMARK(bound<web::DBMemo>(*this, dsedtOrders, "REMARK", "undbmREMARK", kLabelLeft, 262,
-                                     610, 80)),
-      UniPanel1(dataview::placed(add<web::Panel>("absolute"), "UniPanel1", 0, 354, kWidth, 200)),
+                                   250, 132, 372)),
+      UniLabel10(dataview::caption(pages.tabFields, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ",
+                                   kLabelLeft, 190)),
+      undbmREMARK(bound<web::DBMemo>(pages.tabFields, dsedtOrders, "REMARK", "undbmREMARK",
+                                     kLabelLeft, 218, 610, 80)),
+      UniPanel1(dataview::placed(pages.tabFields.add<web::Panel>("absolute"), "UniPanel1", 0, 310,
+                                 kWidth, 200)),
       undbrdgrpTYPE_PAYMENT(radioGroup(
           UniPanel1, dsedtOrders, "TYPE_PAYMENT", "undbrdgrpTYPE_PAYMENT", " [ ТИП ОПЛАТЫ ] ",
           {{"Наличной", 1}, {"Терминал", 2}, {"Перечесление", 3}, {"Бонус", 4}}, kLabelLeft, 8,

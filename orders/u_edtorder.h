@@ -5,6 +5,7 @@
 #include "dataview/editor_dialog.h"
 #include "dataview/query_data_source.h"
 #include "db/query.h"
+#include "history/history_pages.h"
 #include "host/window_icons.h"
 #include "web/controls/basic.h"
 #include "web/controls/db_controls.h"
@@ -39,7 +40,8 @@ public:
     // "НОВЫЙ ЗАКАЗ", a plus icon, an empty row query with one appended row (which gets the
     // defaults). An existing order: caption "РЕДАКТИРОВАНИЕ ЗАКАЗА", a pencil icon, the order's row
     // in edit state, stamped with the user (and the time again at the save). Cached updates are on
-    // in both cases.
+    // in both cases. The editor opens on the fields' tab; the history tab shows the order's
+    // changes (none for a new order) when the user opens it.
     void prepareNewOrder();
     void prepareOrder(int id);
 
@@ -54,6 +56,8 @@ public:
     db::Query qryGetOrdrNum;
     dataview::QueryDataSource dsedtOrders;
     dataview::QueryDataSource dsRefClients;
+    // The order's fields and, on the tab "История", its change history.
+    history::HistoryPages pages;
 
     web::Label& UniLabel1;
     web::DBEdit& undbdtORDERNUM;

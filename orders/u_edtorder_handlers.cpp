@@ -13,6 +13,7 @@ void Tfrmedtorder::prepareNewOrder() {
     setIconIndex(kNewIconIndex);
     pointAt(qryedtOrders, "select * from tb_orders  where ID=-1", std::nullopt);
     qryedtOrders.append();
+    pages.showRow(std::nullopt);
 }
 
 void Tfrmedtorder::prepareOrder(int id) {
@@ -21,6 +22,7 @@ void Tfrmedtorder::prepareOrder(int id) {
     pointAt(qryedtOrders, "select * from tb_orders  where ID=:p_id", id);
     qryedtOrders.edit();
     dataview::stampEditedRow(qryedtOrders, module.UserId);
+    pages.showRow(id);
 }
 
 void Tfrmedtorder::qryedtOrdersNewRecord(db::Query& query) {
@@ -79,6 +81,7 @@ void Tfrmedtorder::clientSearchClosed(web::ModalResult result) {
 }
 
 void Tfrmedtorder::save() {
+    pages.showFields();  // where a check points at a field
     if (!inputComplete()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "dataview/clock.h"
 #include "dataview/grid_column.h"
 #include "dataview/tool_button.h"
+#include "history/deleted_orders.h"
 #include "host/main_module.h"
 #include "orders/orders_list_sql.h"
 #include "orders/u_orders_export.h"
@@ -114,6 +115,7 @@ Tframe_orders::Tframe_orders(web::Component& owner)
       btnDel(dataview::toolButton(toolbar_, "Удалить", "delete", "danger")),
       UniThemeButton4(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
       btnRoleRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
+      btnDeleted(dataview::toolButton(toolbar_, "Удалённые заказы", "history", "secondary")),
       filterEditors_(add<web::Container>()),
       cbbDateRange(filterEditors_.add<web::RangeBox>()),
       UniComboBox1(filterEditors_.add<web::DropDown>()),
@@ -134,6 +136,8 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     btnEdit.onClick = [this] { btnEditClick(); };
     btnDel.onClick = [this] { btnDelClick(); };
     btnRoleRefresh.onClick = [this] { btnRoleRefreshClick(); };
+    btnDeleted.setVisible(history::maySeeDeletedOrders(module_.RoleId));
+    btnDeleted.onClick = [this] { btnDeletedClick(); };
     UniThemeButton4.onClick = [this] { orders::offerOrdersDownloads(*this); };
 
     filterEditors_.setVisible(false);

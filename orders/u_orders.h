@@ -19,7 +19,7 @@ class TUniMainModule;
 
 // The orders register: the orders of one date range, newest first, with a free-text search,
 // a payment filter, sorting, a delivered badge and a grand-total row. Its column layout is
-// kept in the browser between visits.
+// kept in the browser between visits. Administrators also open the deleted orders from it.
 class Tframe_orders : public web::Frame {
 public:
     explicit Tframe_orders(web::Component& owner);
@@ -63,6 +63,7 @@ private:
     void btnAddClick();
     void btnEditClick();
     void btnDelClick();
+    void btnDeletedClick();
     void deleteOrder(int id);
     void calctotal();
     void grdOrdersColumnSummaryTotal(const web::DataGridColumn& column, web::SummaryCell& cell);
@@ -87,6 +88,7 @@ private:
     web::Button& btnDel;
     web::Button& UniThemeButton4;
     web::Button& btnRoleRefresh;
+    web::Button& btnDeleted;  // administrators only
     web::Container& filterEditors_;
     web::RangeBox& cbbDateRange;
     web::DropDown& UniComboBox1;

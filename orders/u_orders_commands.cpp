@@ -1,8 +1,10 @@
-// The commands of the orders register that change orders: new, edit and delete.
+// The commands of the orders register that change orders: new, edit and delete; and the
+// deleted orders.
 #include "db/statement.h"
 #include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "orders/UFilterClient.h"
+#include "orders/u_deleted_orders.h"
 #include "orders/u_edtorder.h"
 #include "orders/u_orders.h"
 #include "web/session.h"
@@ -73,4 +75,8 @@ void Tframe_orders::deleteOrder(int id) {
     unisql.setParameter("p_id", id);
     db::runWriteProtocol(module_.trWrite, {}, [&] { unisql.execute(module_.trWrite); });
     qryOrders.refresh();
+}
+
+void Tframe_orders::btnDeletedClick() {
+    orders::showDeletedOrders(session());
 }

@@ -216,4 +216,30 @@ TEST_F(ClientEditor, ClosingWithoutSavingChangesNothing) {
     EXPECT_EQ(screen.frame().clients().field("NM").asString(), "Смирнова Ольга Петровна");
 }
 
+// The tab "История" is read when it opens: a change made outside Dropline is the system's, a
+// save in the editor names the signed-in user, newest first.
+TEST_F(ClientEditor, TheHistoryTabShowsWhoChangedTheClient) {
+    screen.database().execute("update TB_CLIENTS set PHONE = '8-900-000-00-01' where ID = 1");
+    screen.module().con().serve(db::ServedUser{1, "Петрова"});
+    const auto historyOf = [this](clients::Tfrmedtclient& dialog) {
+        EXPECT_EQ(dialog.pages.memHistory.text(), "") << "read before the tab was opened";
+        screen.test().send(dialog.pages.pgcEditor, "change",
+                           {{"tab", dialog.pages.tabHistory.id()}});
+        return dialog.pages.memHistory.text();
+    };
+    const std::string before = historyOf(openRow(4));  // Смирнова
+    EXPECT_THAT(before, testing::HasSubstr(
+                            " система: Контактный телефон +7 (912) 000-00-01 → 8-900-000-00-01\n"));
+    screen.test().send(editor().pages.pgcEditor, "change",
+                       {{"tab", editor().pages.tabFields.id()}});
+    enter("undbmADDR", "ул. Ленина, д. 7");
+    save();
+
+    const std::string after = historyOf(openRow(4));
+    EXPECT_THAT(
+        after.substr(0, after.find('\n')),
+        testing::EndsWith(" Петрова: Адрес клиента ул. Ленина, д. 5, кв. 12 → ул. Ленина, д. 7"));
+    EXPECT_THAT(after, testing::EndsWith(before));
+}
+
 }  // namespace
