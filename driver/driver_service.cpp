@@ -179,6 +179,8 @@ web::HttpResponse DriverService::action(const web::HttpRequest& request) const {
         return messageReply(status::unprocessable_entity, version, *refusal);
     }
     const auto& delivery = std::get<DeliveryAction>(parsed);
+    // The order's change history names the driver's user; the pool forgets him on return.
+    connection->serve(db::ServedUser{user->userId, user->userName});
     const auto outcome =
         applyAction(*connection, *user, delivery, dataview::today(), otherDaysAllowed(*connection));
     json::object reply{{"message", outcome.message}};

@@ -112,6 +112,12 @@ TEST(DriverAction, AnActionSentTwiceOrFromTwoPhonesAtOnceIsAppliedOnce) {
     EXPECT_EQ(log.at(0).at("PLAN_DQTY").toInt(), 3);
     EXPECT_EQ(log.at(0).at("DEVICE_TIME").toString(), "02.01.2026 10:11:12");
     EXPECT_FALSE(log.at(0).at("SERVER_TIME").isNull());
+    // The order's history names the driver's user, not "система".
+    const auto history = f.database.select(
+        "select distinct USER_ID from TB_HISTORY where TABLE_NM = 'TB_ORDERS' and ROW_ID = 101 "
+        "and OPERATION = 'U'");
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history.at(0).at("USER_ID").toInt(), 10);
 
     // Two phones send one new action at the same moment: one writes, the other is told so.
     const auto next = f.delivered("action-0002", 103, text(f.stopOf(token, 103), "version"));
