@@ -6,6 +6,7 @@
 namespace {
 
 using dataview::actionsColumn;
+using dataview::alwaysShown;
 using dataview::listColumn;
 using dataview::multilineColumn;
 
@@ -32,9 +33,8 @@ dataview::ReferenceList driversList() {
                     listColumn("CRUSRNM", "КТО ДОБАВИЛ", 120),
                     listColumn("EDTIME", " ДАТА ИЗМЕНЕНИЯ", 150),
                     listColumn("EDUSRNM", " КТО ИЗМЕНИЛ", 120),
-                    listColumn("STSNM", "СОСТОЯНИЯ", 120),
+                    alwaysShown(listColumn("STSNM", "СОСТОЯНИЯ", 120)),
                     actionsColumn()};
-    list.notHideable = {0, 10, 11};
     return list;
 }
 

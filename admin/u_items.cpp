@@ -6,6 +6,7 @@
 namespace {
 
 using dataview::actionsColumn;
+using dataview::alwaysShown;
 using dataview::listColumn;
 
 dataview::ReferenceList goodsList() {
@@ -32,9 +33,8 @@ dataview::ReferenceList goodsList() {
                     listColumn("CRTUSRNM", " КТО ДОБАВИЛ", 125),
                     listColumn("EDTIME", "ДАТА ИЗМЕНЕНИЯ", 125),
                     listColumn("UPDUSRNM", " КТО ИЗМЕНИЛ", 125),
-                    listColumn("STSNM", " СОСТОЯНИЯ", 64),
+                    alwaysShown(listColumn("STSNM", " СОСТОЯНИЯ", 64)),
                     actionsColumn()};
-    list.notHideable = {0, 10, 11};
     return list;
 }
 

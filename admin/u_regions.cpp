@@ -6,6 +6,7 @@
 namespace {
 
 using dataview::actionsColumn;
+using dataview::alwaysShown;
 using dataview::listColumn;
 
 dataview::ReferenceList regionsList() {
@@ -22,9 +23,9 @@ dataview::ReferenceList regionsList() {
         " where " +
         dataview::searchCondition({"nm", "stsnm"}) + " order by id";
     list.fullSql = "select * from v_regions order by id";
-    list.columns = {listColumn("ID", "ИД РАЙОН", 80), listColumn("NM", "НАИМЕНОВАНИЕ РАЙОН", 150),
-                    listColumn("STSNM", "СОСТОЯНИЕ", 64), actionsColumn()};
-    list.notHideable = {0, 2, 3, 4};
+    list.columns = {listColumn("ID", "ИД РАЙОН", 80),
+                    alwaysShown(listColumn("NM", "НАИМЕНОВАНИЕ РАЙОН", 150)),
+                    alwaysShown(listColumn("STSNM", "СОСТОЯНИЕ", 64)), actionsColumn()};
     return list;
 }
 

@@ -6,6 +6,7 @@
 namespace {
 
 using dataview::actionsColumn;
+using dataview::alwaysShown;
 using dataview::hiddenColumn;
 using dataview::listColumn;
 using dataview::multilineColumn;
@@ -29,10 +30,9 @@ dataview::ReferenceList rolesList() {
                     multilineColumn("MENUS", "ДОСТУПЫ", 200),
                     listColumn("REC_DATETIME", "ДАТА ДОБАВЛЕНИЕ", 150),
                     listColumn("CRTUSRNM", "КТО ДОБАВИЛ", 150),
-                    listColumn("STSNM", "СОСТОЯНИЯ", 100),
+                    alwaysShown(listColumn("STSNM", "СОСТОЯНИЯ", 100)),
                     actionsColumn(),
                     hiddenColumn("ROOT", "ROOT", 64)};
-    list.notHideable = {0, 6, 7};
     return list;
 }
 

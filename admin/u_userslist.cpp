@@ -11,6 +11,7 @@
 namespace {
 
 using dataview::actionsColumn;
+using dataview::alwaysShown;
 using dataview::hiddenColumn;
 using dataview::listColumn;
 
@@ -38,8 +39,7 @@ dataview::ReferenceList usersList() {
                     listColumn("UPDUSRNM", "КТО ИЗМЕНИЛ", 150),
                     listColumn("STSNM", "СОСТОЯНИЯ", 100),
                     actionsColumn(),
-                    hiddenColumn("ROOT", "ROOT", 64)};
-    list.notHideable = {0, 9, 10};
+                    alwaysShown(hiddenColumn("ROOT", "ROOT", 64))};
     return list;
 }
 

@@ -252,10 +252,6 @@ Tframe_customers::Tframe_customers(web::Component& owner)
     undbgrdClients.onAction = [this](int button, std::size_t) {
         undbgrdClientsColumnActionClick(button);
     };
-    undbgrdClients.onAjaxEvent = [this](const std::string& name, const boost::json::object&) {
-        undbgrdClientsAjaxEvent(name);
-    };
-    undbgrdClients.setOnAfterLoad([this] { undbgrdClientsAfterLoad(); });
     undbgrdClients.setSource(&clientsSource_);
 
     gridorders.setName("gridorders");

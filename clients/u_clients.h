@@ -55,8 +55,6 @@ private:
     void btnRoleRefreshClick();
     void undbgrdClientsDblClick();
     void undbgrdClientsColumnActionClick(int button);
-    void undbgrdClientsAfterLoad();
-    void undbgrdClientsAjaxEvent(const std::string& eventName);
     std::string undbgrdClientsFieldImageURL(const web::DataGridColumn& column) const;
     std::string gridordersFieldImageURL(const web::DataGridColumn& column) const;
     void gridordersColumnSummaryResult(const web::DataGridColumn& column, web::SummaryCell& cell);

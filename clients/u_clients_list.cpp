@@ -27,6 +27,7 @@ void Tframe_customers::reopenClients(db::Value search, int month, bool neverOrde
                                               ? [](const db::Value& last) { return last.isNull(); }
                                               : std::function<bool(const db::Value&)>{});
     qryClients.open();
+    undbgrdClients.setHighlight(undtSearch.text());
 }
 
 void Tframe_customers::UniFrameReady() {
@@ -113,15 +114,4 @@ std::string Tframe_customers::gridordersFieldImageURL(const web::DataGridColumn&
         return "dropline/files/customerorder.png";
     }
     return {};
-}
-
-void Tframe_customers::undbgrdClientsAfterLoad() {
-    // The searched text travels as data to the browser's highlighter, never as script.
-    session().highlight(undbgrdClients, undtSearch.text());
-}
-
-void Tframe_customers::undbgrdClientsAjaxEvent(const std::string& eventName) {
-    if (equalsIgnoringCase(eventName, "OnReady")) {
-        undbgrdClientsAfterLoad();
-    }
 }

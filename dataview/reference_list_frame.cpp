@@ -24,15 +24,12 @@ web::Button& headerButton(web::Component& header, const char* name, const char* 
 
 // The picture column first, then the register's columns; only the ID column sorts.
 std::vector<web::DataGridColumn> gridColumns(const ReferenceList& declaration) {
-    auto picture = listColumn("ID", " ", declaration.pictureWidth);
+    auto picture = alwaysShown(listColumn("ID", " ", declaration.pictureWidth));
     picture.picture = true;
     std::vector<web::DataGridColumn> columns{picture};
     columns.insert(columns.end(), declaration.columns.begin(), declaration.columns.end());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i].sortable = i == 1;
-        columns[i].hideable =
-            std::find(declaration.notHideable.begin(), declaration.notHideable.end(), i) ==
-            declaration.notHideable.end();
+    for (auto& column : columns) {
+        column.sortable = column.field == "ID" && !column.picture;
     }
     return columns;
 }
@@ -59,8 +56,13 @@ web::DataGridColumn hiddenColumn(const char* field, const char* title, int width
     return column;
 }
 
+web::DataGridColumn alwaysShown(web::DataGridColumn column) {
+    column.hideable = false;
+    return column;
+}
+
 web::DataGridColumn actionsColumn() {
-    auto column = listColumn("", "ДЕЙСТВИЯ", 100);
+    auto column = alwaysShown(listColumn("", "ДЕЙСТВИЯ", 100));
     column.actions = {web::GridAction{kEditAction, web::iconClass("compose"), "Редактировать"}};
     return column;
 }

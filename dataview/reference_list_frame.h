@@ -38,10 +38,10 @@ struct ReferenceList {
     const char* openSql = "";  // the statement the list opens with
     std::string searchSql;     // matches :p_searchedit (searchCondition gives its condition)
     const char* fullSql = "";  // the whole list by ID, for a blank search
-    // Columns after the picture column, the action column among them (actionsColumn()).
+    // Columns after the picture column, the action column among them (actionsColumn()). The
+    // picture and action columns, and those made alwaysShown(), cannot be hidden from the
+    // column menu.
     std::vector<web::DataGridColumn> columns;
-    // Positions, counted from 0 with the picture column, that the column menu cannot hide.
-    std::vector<std::size_t> notHideable;
 };
 
 // Where a register reads: the session's connection and read transaction.
@@ -56,6 +56,8 @@ web::DataGridColumn listColumn(const char* field, const char* title, int width);
 web::DataGridColumn multilineColumn(const char* field, const char* title, int width);
 // The same, hidden.
 web::DataGridColumn hiddenColumn(const char* field, const char* title, int width);
+// The column, which the column menu cannot hide.
+web::DataGridColumn alwaysShown(web::DataGridColumn column);
 // The column "ДЕЙСТВИЯ" with the one button "Редактировать" (id kEditAction).
 web::DataGridColumn actionsColumn();
 inline constexpr int kEditAction = 1;

@@ -1,10 +1,7 @@
 #include "orders/UFilterClient.h"
 
-#include <strings.h>
-
 #include "dataview/blank_text.h"
 #include "dataview/grid_column.h"
-#include "dataview/page_turning.h"
 #include "dataview/search_text.h"
 #include "host/main_module.h"
 #include "web/session.h"
@@ -81,11 +78,6 @@ TfrmSeachClient::TfrmSeachClient(web::Session& session)
     undbgrdClients.setColumns(clientColumns());
     undbgrdClients.setPageSize(kPageSize);
     undbgrdClients.onDblClick = [this] { undbgrdClientsDblClick(); };
-    undbgrdClients.onKeyDown = [this](const web::GridKey& key) { undbgrdClientsKeyDown(key); };
-    undbgrdClients.onAjaxEvent = [this](const std::string& name, const boost::json::object&) {
-        undbgrdClientsAjaxEvent(name);
-    };
-    undbgrdClients.setOnAfterLoad([this] { undbgrdClientsAfterLoad(); });
     undbgrdClients.setSource(&clientsSource_);
     onShow = [this] { this->session().focus(undtSearch); };
 }
@@ -97,23 +89,13 @@ TfrmSeachClient::~TfrmSeachClient() {
 void TfrmSeachClient::undtSearchChange() {
     qryClients.close();
     const std::string text = undtSearch.text();
+    undbgrdClients.setHighlight(text);
     if (dataview::isBlank(text)) {
         return;  // the list stays empty
     }
     qryClients.setParameter("P_SEARCHEDIT", dataview::searchParameter(text));
     qryClients.setParameter("P_MONTH", 0);
     qryClients.open();
-}
-
-void TfrmSeachClient::undbgrdClientsAfterLoad() {
-    // The searched text travels as data to the browser's highlighter, never as script.
-    session().highlight(undbgrdClients, undtSearch.text());
-}
-
-void TfrmSeachClient::undbgrdClientsAjaxEvent(const std::string& eventName) {
-    if (::strcasecmp(eventName.c_str(), "OnReady") == 0) {
-        undbgrdClientsAfterLoad();
-    }
 }
 
 void TfrmSeachClient::undbgrdClientsDblClick() {
@@ -125,8 +107,4 @@ void TfrmSeachClient::undbgrdClientsDblClick() {
     // A client without a driver gives 0, which the order editor stores as no driver.
     module_.PickedDriverId = qryClients.field("IDDRIVER").asInteger();
     close(web::ModalResult::Ok);
-}
-
-void TfrmSeachClient::undbgrdClientsKeyDown(const web::GridKey& key) {
-    dataview::turnPageOnArrow(qryClients, kPageSize, key.code);
 }

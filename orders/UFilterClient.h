@@ -25,9 +25,6 @@ public:
 private:
     void undtSearchChange();
     void undbgrdClientsDblClick();
-    void undbgrdClientsAfterLoad();
-    void undbgrdClientsAjaxEvent(const std::string& eventName);
-    void undbgrdClientsKeyDown(const web::GridKey& key);
 
     host::TUniMainModule& module_;
     db::Query qryClients;

@@ -142,7 +142,6 @@ Tframe_orders::Tframe_orders(web::Component& owner)
 
     filterEditors_.setVisible(false);
     cbbDateRange.setName("cbbDateRange");
-    cbbDateRange.setTriggerIcon("x-form-date-trigger");
     cbbDateRange.onTrigger = [this](int buttonId) { cbbDateRangeTriggerEvent(buttonId); };
     cbbDateRange.onAjaxEvent = [this](const std::string& name) { cbbDateRangeAjaxEvent(name); };
     UniComboBox1.setName("UniComboBox1");
@@ -187,11 +186,8 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     grdorders.onSort = [this](const web::DataGridColumn& c, bool ascending) {
         grdOrdersColumnSort(c, ascending);
     };
-    UniComboBox1.onChange = [this] {
-        grdOrdersColumnFilter(grdorders.column(14), UniComboBox1.text());
-    };
+    UniComboBox1.onChange = [this] { filterByPayment(UniComboBox1.text()); };
     grdorders.onClearFilters = [this] { grdOrdersClearFilters(); };
-    grdorders.onKeyDown = [this](const web::GridKey& key) { grdordersKeyDown(key); };
     grdorders.setSource(&ordersSource_);
     grdorders.setLayoutCookie(kLayoutCookie);
     grdorders.onLayoutCookie = [this](const std::string& text) { loadGridLayout(text); };

@@ -56,7 +56,8 @@ private:
     void loadGridLayout(const std::string& layoutText);
     void saveGridLayout();
     void undtSearchChange();
-    void grdOrdersColumnFilter(const web::DataGridColumn& column, const std::string& value);
+    // Lists only the orders of the payment type `value` names (blank: every type).
+    void filterByPayment(const std::string& value);
     void grdOrdersClearFilters();
     void grdOrdersColumnSort(const web::DataGridColumn& column, bool ascending);
     void btnRoleRefreshClick();
@@ -69,7 +70,6 @@ private:
     void grdOrdersColumnSummaryTotal(const web::DataGridColumn& column, web::SummaryCell& cell);
     std::string qryOrdersORDERSTSGetText(const db::Field& field) const;
     std::string grdOrdersFieldImageURL(const web::DataGridColumn& column) const;
-    void grdordersKeyDown(const web::GridKey& key);
     void cbbDateRangeTriggerEvent(int buttonId);
     void cbbDateRangeAjaxEvent(const std::string& eventName);
     // Opens the list; a failed open leaves it closed with zero totals and rethrows.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "dataview/blank_text.h"
-#include "dataview/page_turning.h"
 #include "dataview/search_text.h"
 #include "db/display_format.h"
 #include "orders/range_text.h"
@@ -64,9 +63,8 @@ void Tframe_orders::undtSearchChange() {
     });
 }
 
-void Tframe_orders::grdOrdersColumnFilter(const web::DataGridColumn& column,
-                                          const std::string& value) {
-    if (!qryOrders.active() || column.field != "TYPE_PAYMENT") {
+void Tframe_orders::filterByPayment(const std::string& value) {
+    if (!qryOrders.active()) {
         return;
     }
     qryOrders.close();
@@ -155,8 +153,4 @@ std::string Tframe_orders::grdOrdersFieldImageURL(const web::DataGridColumn& col
         return "dropline/files/customerorder.png";
     }
     return {};
-}
-
-void Tframe_orders::grdordersKeyDown(const web::GridKey& key) {
-    dataview::turnPageOnArrow(qryOrders, grdorders.pageSize(), key.code);
 }

@@ -45,7 +45,6 @@ LapsedClientsList::LapsedClientsList(web::Panel& panel, host::TUniMainModule& mo
     grid_.setFitColumns(true);
     grid_.setPageSize(25);
     grid_.onDblClick = [this] { gridDblClick(); };
-    grid_.setOnAfterLoad([this] { grid_.session().highlight(grid_, highlighted_); });
     grid_.setSource(&source_);
 }
 
@@ -72,7 +71,7 @@ void LapsedClientsList::addIdsTo(std::set<std::int64_t>& ids) const {
 }
 
 void LapsedClientsList::highlight(const std::string& text) {
-    highlighted_ = text;
+    grid_.setHighlight(text);
 }
 
 void LapsedClientsList::showCount() {

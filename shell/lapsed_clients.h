@@ -48,7 +48,6 @@ private:
     dataview::QueryGridSource source_;
     web::DataGrid& grid_;
     std::set<std::int64_t> longerLapse_;
-    std::string highlighted_;
 };
 
 }  // namespace shell

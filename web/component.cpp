@@ -8,13 +8,13 @@
 
 namespace web {
 
-Component::Component(Session& session, std::string type)
-    : session_(session), parent_(nullptr), type_(std::move(type)) {
+Component::Component(Session& session, std::string_view type)
+    : session_(session), parent_(nullptr), type_(type) {
     id_ = session_.attach(*this);
 }
 
-Component::Component(Component& parent, std::string type)
-    : session_(parent.session_), parent_(&parent), type_(std::move(type)) {
+Component::Component(Component& parent, std::string_view type)
+    : session_(parent.session_), parent_(&parent), type_(type) {
     id_ = session_.attach(*this);
 }
 
@@ -36,9 +36,9 @@ void Component::removeChild(Component& child) {
 }
 
 void Component::setFont(std::string family, int sizePixels, bool bold) {
-    set("fontFamily", std::move(family));
-    set("fontSize", sizePixels);
-    set("bold", bold);
+    set(wire::prop::FontFamily, std::move(family));
+    set(wire::prop::FontSize, sizePixels);
+    set(wire::prop::Bold, bold);
 }
 
 void Component::handleEvent(std::string_view name, const boost::json::object&) {

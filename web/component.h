@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "web/wire.h"
+
 namespace web {
 
 class Session;
@@ -24,9 +26,9 @@ public:
 class Component {
 public:
     // A top-level component (a form) of the session.
-    Component(Session& session, std::string type);
+    Component(Session& session, std::string_view type);
     // A child owned by `parent`; created through Component::add.
-    Component(Component& parent, std::string type);
+    Component(Component& parent, std::string_view type);
     virtual ~Component();
 
     Component(const Component&) = delete;
@@ -50,42 +52,42 @@ public:
     void removeChild(Component& child);
 
     // The component's name (tests and browser tests find controls by it).
-    void setName(std::string name) { set("name", std::move(name)); }
+    void setName(std::string name) { set(wire::prop::Name, std::move(name)); }
     std::string name() const { return text("name"); }
     // This component or the first one it owns, depth first, named `name`; null when none is.
     // Controls are named per form ("UniThemeButton1" is in every editor), so look inside one.
     Component* findByName(std::string_view name);
 
-    void setVisible(bool visible) { set("visible", visible); }
+    void setVisible(bool visible) { set(wire::prop::Visible, visible); }
     bool visible() const { return flag("visible", true); }
-    void setEnabled(bool enabled) { set("enabled", enabled); }
+    void setEnabled(bool enabled) { set(wire::prop::Enabled, enabled); }
     bool enabled() const { return flag("enabled", true); }
     // Text the browser shows when the pointer rests on the control.
-    void setHint(std::string hint) { set("hint", std::move(hint)); }
+    void setHint(std::string hint) { set(wire::prop::Hint, std::move(hint)); }
 
     // Place in a border layout of the parent: "north", "west", "center", "east", "south".
-    void setRegion(std::string region) { set("region", std::move(region)); }
+    void setRegion(std::string region) { set(wire::prop::Region, std::move(region)); }
     // Sizes in pixels, or CSS lengths such as "60%".
-    void setWidth(int pixels) { set("width", pixels); }
-    void setWidth(std::string length) { set("width", std::move(length)); }
-    void setHeight(int pixels) { set("height", pixels); }
-    void setHeight(std::string length) { set("height", std::move(length)); }
+    void setWidth(int pixels) { set(wire::prop::Width, pixels); }
+    void setWidth(std::string length) { set(wire::prop::Width, std::move(length)); }
+    void setHeight(int pixels) { set(wire::prop::Height, pixels); }
+    void setHeight(std::string length) { set(wire::prop::Height, std::move(length)); }
     // Position inside an "absolute" layout, in pixels.
     void setPosition(int left, int top) {
-        set("left", left);
-        set("top", top);
+        set(wire::prop::Left, left);
+        set(wire::prop::Top, top);
     }
     // Share of the free space in a rows/columns layout.
-    void setFlex(int flex) { set("flex", flex); }
+    void setFlex(int flex) { set(wire::prop::Flex, flex); }
     // CSS-like margins or padding, e.g. "5 5 5 0" (pixels, top right bottom left).
-    void setMargin(std::string margin) { set("margin", std::move(margin)); }
-    void setPadding(std::string padding) { set("padding", std::move(padding)); }
+    void setMargin(std::string margin) { set(wire::prop::Margin, std::move(margin)); }
+    void setPadding(std::string padding) { set(wire::prop::Padding, std::move(padding)); }
     // Colours as "#RRGGBB".
-    void setColor(std::string color) { set("color", std::move(color)); }
-    void setBackground(std::string color) { set("background", std::move(color)); }
+    void setColor(std::string color) { set(wire::prop::Color, std::move(color)); }
+    void setBackground(std::string color) { set(wire::prop::Background, std::move(color)); }
     void setFont(std::string family, int sizePixels, bool bold = false);
     // Layout of the children: "fit", "border", "rows", "columns", "absolute", "flow".
-    void setLayout(std::string layout) { set("layout", std::move(layout)); }
+    void setLayout(std::string layout) { set(wire::prop::Layout, std::move(layout)); }
 
     // All current properties, as the browser receives them on creation.
     const boost::json::object& properties() const { return props_; }

@@ -366,6 +366,7 @@ public:
 
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
     std::uint64_t failures() const { return failures_; }
+    std::size_t connections() const { return tally_->total(); }
 
 private:
     void accept() {
@@ -521,6 +522,10 @@ void HttpServer::close() {
 
 std::uint64_t HttpServer::acceptFailures() const {
     return listener_ ? listener_->failures() : 0;
+}
+
+std::size_t HttpServer::openConnections() const {
+    return listener_ ? listener_->connections() : 0;
 }
 
 std::uint16_t HttpServer::port() const {

@@ -72,6 +72,8 @@ public:
     // Accept calls that failed so far (out of file descriptors, say); each is followed by a
     // pause, so the count grows slowly however long the shortage lasts.
     std::uint64_t acceptFailures() const;
+    // Connections accepted and not yet closed.
+    std::size_t openConnections() const;
 
 private:
     class Listener;

@@ -96,6 +96,7 @@ public:
     void setDatabaseHealth(std::function<DatabaseHealth()> check);
 
     std::uint16_t port() const { return http_.port(); }
+    std::size_t openConnections() const { return http_.openConnections(); }
     SessionManager& sessions() { return sessions_; }
     const ServerOptions& options() const { return options_; }
 

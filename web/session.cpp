@@ -373,10 +373,6 @@ void Session::setCookie(const std::string& name, const std::string& value, int m
              {"maxAge", maxAgeSeconds}});
 }
 
-void Session::highlight(const Component& target, const std::string& text) {
-    command({{wire::key::Op, wire::op::Highlight}, {"id", target.id()}, {"text", text}});
-}
-
 void Session::download(const std::filesystem::path& file, const std::string& fileName) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::canonical(cacheFolder());

@@ -145,8 +145,6 @@ public:
     // Sets the page background picture, fixed, centred and covering the page.
     void setPageBackground(const std::string& url);
     void setCookie(const std::string& name, const std::string& value, int maxAgeSeconds);
-    // Highlights `text` inside the control (empty text clears the highlight).
-    void highlight(const Component& target, const std::string& text);
     // Sends a file of this session's cache folder to the browser as a download.
     void download(const std::filesystem::path& file, const std::string& fileName);
     // Ends the session: the page shows that it ended and offers to sign in again, or, given

@@ -19,10 +19,63 @@ inline constexpr std::string_view Focus = "focus";
 inline constexpr std::string_view Error = "error";
 inline constexpr std::string_view Background = "background";
 inline constexpr std::string_view Cookie = "cookie";
-inline constexpr std::string_view Highlight = "highlight";
 inline constexpr std::string_view Download = "download";
 inline constexpr std::string_view End = "end";
 }  // namespace op
+
+namespace type {
+// The kind of a control: the browser draws each with the renderer of that name.
+inline constexpr std::string_view Label = "label";
+inline constexpr std::string_view Image = "image";
+inline constexpr std::string_view Button = "button";
+inline constexpr std::string_view Container = "container";
+inline constexpr std::string_view Panel = "panel";
+inline constexpr std::string_view Chart = "chart";
+inline constexpr std::string_view CheckBox = "checkbox";
+inline constexpr std::string_view Toggle = "toggle";
+inline constexpr std::string_view RadioGroup = "radiogroup";
+inline constexpr std::string_view LookupCombo = "lookupcombo";
+inline constexpr std::string_view ComboBox = "combobox";
+inline constexpr std::string_view DataGrid = "datagrid";
+inline constexpr std::string_view DatePicker = "datepicker";
+inline constexpr std::string_view DropDown = "dropdown";
+inline constexpr std::string_view Frame = "frame";
+inline constexpr std::string_view Popup = "popup";
+inline constexpr std::string_view MenuButton = "menubutton";
+inline constexpr std::string_view TreeMenu = "treemenu";
+inline constexpr std::string_view Tab = "tab";
+inline constexpr std::string_view Pages = "pages";
+inline constexpr std::string_view RangeBox = "rangebox";
+inline constexpr std::string_view StatusBar = "statusbar";
+inline constexpr std::string_view Timer = "timer";
+inline constexpr std::string_view TextEdit = "textedit";
+inline constexpr std::string_view Memo = "memo";
+inline constexpr std::string_view NumberEdit = "numberedit";
+inline constexpr std::string_view DateEdit = "dateedit";
+inline constexpr std::string_view Form = "form";
+}  // namespace type
+
+namespace prop {
+// Properties every control has; the browser applies them alike to every control.
+inline constexpr std::string_view Name = "name";
+inline constexpr std::string_view Visible = "visible";
+inline constexpr std::string_view Enabled = "enabled";
+inline constexpr std::string_view Hint = "hint";
+inline constexpr std::string_view Region = "region";
+inline constexpr std::string_view Width = "width";
+inline constexpr std::string_view Height = "height";
+inline constexpr std::string_view Left = "left";
+inline constexpr std::string_view Top = "top";
+inline constexpr std::string_view Flex = "flex";
+inline constexpr std::string_view Margin = "margin";
+inline constexpr std::string_view Padding = "padding";
+inline constexpr std::string_view Color = "color";
+inline constexpr std::string_view Background = "background";
+inline constexpr std::string_view Layout = "layout";
+inline constexpr std::string_view FontFamily = "fontFamily";
+inline constexpr std::string_view FontSize = "fontSize";
+inline constexpr std::string_view Bold = "bold";
+}  // namespace prop
 
 namespace key {
 inline constexpr std::string_view Op = "op";
@@ -72,12 +125,9 @@ inline constexpr std::string_view Ajax = "ajax";
 inline constexpr std::string_view DblClick = "dblclick";
 inline constexpr std::string_view Page = "page";
 inline constexpr std::string_view Sort = "sort";
-inline constexpr std::string_view Filter = "filter";
 inline constexpr std::string_view ClearFilters = "clearfilters";
-inline constexpr std::string_view KeyDown = "keydown";
 inline constexpr std::string_view Columns = "columns";
 inline constexpr std::string_view Layout = "layout";
-inline constexpr std::string_view Loaded = "loaded";
 inline constexpr std::string_view Check = "check";
 }  // namespace event
 

@@ -162,15 +162,10 @@ TEST_F(ClientsFrame, RefreshKeepsTheFilterInForceAndReadsNewOrders) {
 TEST_F(ClientsFrame, TheSearchTextReachesTheHighlighterAsData) {
     const std::string hostile = "');alert(1);('";
     screen.search(hostile);
-    for (const auto& ops : {screen.test().send(frame().grid(), "loaded"),
-                            screen.test().send(frame().grid(), "ajax", {{"event", "onready"}})}) {
-        const auto marks = TestSession::opsOf(ops, "highlight");
-        ASSERT_EQ(marks.size(), 1u);
-        EXPECT_EQ(marks[0].at("text").as_string(), hostile);
-        EXPECT_EQ(marks[0].at("id").as_string(), frame().grid().id());
-    }
-    const auto other = screen.test().send(frame().grid(), "ajax", {{"event", "OnOther"}});
-    EXPECT_TRUE(TestSession::opsOf(other, "highlight").empty());
+    EXPECT_EQ(frame().grid().properties().at("highlight"), boost::json::value(hostile));
+    // A show-me filter empties the search box, and the marks go with it.
+    screen.showMe(2);
+    EXPECT_EQ(frame().grid().properties().at("highlight"), "");
 }
 
 TEST_F(ClientsFrame, GridsShowTheirPicturesAndKeepTheFixedColumns) {

@@ -57,9 +57,30 @@ test('action columns draw their icons with hints and report the button and row',
 
   await trash.click();
   const sent = await page.evaluate(() => window.sent);
-  assert.deepEqual(sent.filter((e) => e.name !== 'loaded'),
-                   [{ id: 'g1', name: 'action', params: { button: 8, row: 11 } }],
+  assert.deepEqual(sent, [{ id: 'g1', name: 'action', params: { button: 8, row: 11 } }],
                    'the press reports only the action, with the row the server knows');
+  await page.close();
+});
+
+test('arrow keys move the cursor across the page edge; the search text is marked when drawn',
+     async () => {
+  const page = await openLogin(browser.context);
+  await mountGrid(page, {
+    columns: [{ key: 0, field: 'NAME', title: 'ИМЯ', visible: true, sortable: true, actions: [] }],
+    page: { index: 0, count: 2, total: 4, rows: [{ _row: 0, c0: 'Ёлкин' }, { _row: 1, c0: 'Белов' }] },
+    cursor: 0,
+    highlight: 'ел',
+  });
+  const grid = page.locator('[data-name="testgrid"]');
+  await grid.locator('mark').first().waitFor();
+  assert.deepEqual(await grid.locator('mark').allInnerTexts(), ['Ёл', 'ел'], 'е and ё alike');
+  await grid.focus();
+  await page.keyboard.press('ArrowUp');  // on the first row of all: nothing to go to
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await grid.locator('.tabulator-row.dl-cursor').innerText(), 'Белов');
+  await page.keyboard.press('ArrowDown');  // past the page: the server sends the row's page
+  const sent = await page.evaluate(() => window.sent.map((e) => [e.name, e.params.row]));
+  assert.deepEqual(sent, [['select', 1], ['select', 2]]);
   await page.close();
 });
 

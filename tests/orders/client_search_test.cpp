@@ -34,16 +34,10 @@ TEST_F(ClientSearch, ListsMatchesAndHighlightsTheTypedTextAsData) {
     ASSERT_EQ(dialog->clients().recordCount(), 1u);
     EXPECT_EQ(orders_test::pageColumn(dialog->grid(), 0),
               (std::vector<std::string>{"ИП Кузнецова"}));
-    const auto ops = screen.test().send(dialog->grid(), "loaded");
-    const auto marks = web::TestSession::opsOf(ops, "highlight");
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].at("text").as_string(), "кузнец");
-    EXPECT_EQ(marks[0].at("id").as_string(), dialog->grid().id());
+    EXPECT_EQ(dialog->grid().properties().at("highlight"), "кузнец");
     // A text that would break a script stays plain data.
     search("');alert(1);('");
-    const auto hostile =
-        web::TestSession::opsOf(screen.test().send(dialog->grid(), "loaded"), "highlight");
-    EXPECT_EQ(hostile.at(0).at("text").as_string(), "');alert(1);('");
+    EXPECT_EQ(dialog->grid().properties().at("highlight"), "');alert(1);('");
 }
 
 TEST_F(ClientSearch, DoubleClickPicksTheClientIntoTheSession) {

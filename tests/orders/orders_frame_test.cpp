@@ -150,22 +150,21 @@ TEST_F(OrdersFrame, SortIsKeptAcrossRefreshAndCursorStaysOnItsRow) {
     EXPECT_EQ(frame().orders().indexFieldNames(), "SUMMA desc");
 }
 
-TEST_F(OrdersFrame, ArrowKeysTurnPagesOnlyAtThePageEdge) {
+// An arrow key past the page's edge selects the next row; the grid follows it to its page.
+TEST_F(OrdersFrame, SelectingARowOfAnotherPageTurnsThePage) {
     for (int i = 0; i < 27; ++i) {
         screen.addOrder(200 + i, 3, -2 - i, 1, 0, 1, 10, 1, 0);
     }
     frame().applyRange(dayFromToday(-30), dayFromToday(0));
     auto& grid = frame().grid();
     ASSERT_EQ(frame().orders().recordCount(), 31u);  // with the fixture's order of 10 days ago
-    screen.test().send(grid, "select", {{"row", 23}});
-    screen.test().send(grid, "keydown", {{"key", 40}});  // row 24 of 25: the browser moves
-    EXPECT_EQ(grid.page(), 0u);
     screen.test().send(grid, "select", {{"row", 24}});
-    screen.test().send(grid, "keydown", {{"key", 40}});
+    EXPECT_EQ(grid.page(), 0u);
+    screen.test().send(grid, "select", {{"row", 25}});
     EXPECT_EQ(frame().orders().recNo(), 26u);
     EXPECT_EQ(grid.page(), 1u);
     EXPECT_EQ(pageColumn(grid, kId).size(), 6u);
-    screen.test().send(grid, "keydown", {{"key", 38}});
+    screen.test().send(grid, "select", {{"row", 24}});
     EXPECT_EQ(frame().orders().recNo(), 25u);
     EXPECT_EQ(grid.page(), 0u);
     EXPECT_EQ(pageColumn(grid, kId).size(), 25u);

@@ -135,15 +135,12 @@ TEST_F(Dashboard, RefreshAndSearchReadTheListsAgain) {
     EXPECT_THAT(listed(3), ElementsAre(5));
     EXPECT_EQ(frame().UniPanel4.titleNote(), "Всего: 1");
 
-    // A search keeps the split; the grids mark the text once drawn.
+    // A search keeps the split; the grids mark the text.
     test->send(test->byName("undtHomeSearch"), "value", {{"value", "Кузнецова"}});
     EXPECT_THAT(listed(1), IsEmpty());
     EXPECT_THAT(listed(2), ElementsAre(4));
     EXPECT_THAT(listed(3), IsEmpty());
-    const auto marks =
-        TestSession::opsOf(test->send(frame().lapsed(2).grid(), "loaded"), "highlight");
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].at("text").as_string(), "Кузнецова");
+    EXPECT_EQ(frame().lapsed(2).grid().properties().at("highlight"), "Кузнецова");
 
     // Text the database cannot hold finds nobody instead of failing.
     const auto emoji = test->send(test->byName("undtHomeSearch"), "value", {{"value", "Кузн💧"}});

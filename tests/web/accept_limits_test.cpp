@@ -98,14 +98,16 @@ TEST(AcceptBackOff, WhileAcceptFailsItPausesLogsOnceAndThenServesAgain) {
     ASSERT_GE(listener, 0);
 
     ASSERT_EQ(::shutdown(listener, SHUT_RD), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Pauses of 50, 100, 200 ms: the third failure comes after a few hundred milliseconds,
+    // by which time a busy loop would have failed hundreds of thousands of times.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plain.server().acceptFailures() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     const auto failures = plain.server().acceptFailures();
     ASSERT_EQ(::listen(listener, SOMAXCONN), 0);
-
-    // Pauses of 50, 100, 200, 400, 800 ms: a handful of attempts, where a busy loop makes
-    // hundreds of thousands.
-    EXPECT_GE(failures, 2U);
-    EXPECT_LE(failures, 8U);
+    EXPECT_GE(failures, 3U);
+    EXPECT_LE(failures, 4U);
     EXPECT_EQ(log.count("accepting a connection failed"), 1U);
     // The pause is at most a second; the client waits in the backlog until it ends.
     asio::io_context io;
@@ -205,8 +207,11 @@ TEST(ConnectionLimits, OneAddressHoldsFewConnectionsAndHeadersMustComeSoon) {
     // The two that never sent a request are closed after the header time-out.
     EXPECT_TRUE(endedByServer(flood[0]));
     EXPECT_TRUE(endedByServer(flood[1]));
-    // A served keep-alive connection may stay silent longer between its requests.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A served keep-alive connection may stay silent longer between its requests: once a
+    // connection opened after its request has met the header time-out, it is still served.
+    tcp::socket later(io);
+    connectFrom(later, "127.0.0.11", plain.endpoint());
+    EXPECT_TRUE(endedByServer(later));
     EXPECT_EQ(get(elsewhere), "ok");
 }
 

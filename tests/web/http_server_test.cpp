@@ -385,10 +385,14 @@ TEST_F(HttpServerTest, ConnectionsPastTheBoundMakeRoomAndTheServerServesAfterwar
 
     asio::io_context io;
     std::vector<asio::ip::tcp::socket> silent;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         silent.emplace_back(io).connect({asio::ip::make_address("127.0.0.1"), server->port()});
-        // Let the server take each before the next arrives.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The server takes each before the next arrives, so the first is the oldest.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server->openConnections() <= i && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(server->openConnections(), i + 1);
     }
     EXPECT_EQ(request(http::verb::get, "/dropline/files/bg.jpg").status, 200U);
     std::array<char, 16> byte{};

@@ -14,9 +14,63 @@ export const OP = Object.freeze({
   ERROR: 'error',
   BACKGROUND: 'background',
   COOKIE: 'cookie',
-  HIGHLIGHT: 'highlight',
   DOWNLOAD: 'download',
   END: 'end',
+});
+
+// Control types: the server names each control's type, the browser draws it with the renderer
+// of that name.
+export const TYPE = Object.freeze({
+  LABEL: 'label',
+  IMAGE: 'image',
+  BUTTON: 'button',
+  CONTAINER: 'container',
+  PANEL: 'panel',
+  CHART: 'chart',
+  CHECK_BOX: 'checkbox',
+  TOGGLE: 'toggle',
+  RADIO_GROUP: 'radiogroup',
+  LOOKUP_COMBO: 'lookupcombo',
+  COMBO_BOX: 'combobox',
+  DATA_GRID: 'datagrid',
+  DATE_PICKER: 'datepicker',
+  DROP_DOWN: 'dropdown',
+  FRAME: 'frame',
+  POPUP: 'popup',
+  MENU_BUTTON: 'menubutton',
+  TREE_MENU: 'treemenu',
+  TAB: 'tab',
+  PAGES: 'pages',
+  RANGE_BOX: 'rangebox',
+  STATUS_BAR: 'statusbar',
+  TIMER: 'timer',
+  TEXT_EDIT: 'textedit',
+  MEMO: 'memo',
+  NUMBER_EDIT: 'numberedit',
+  DATE_EDIT: 'dateedit',
+  FORM: 'form',
+});
+
+// Properties every control has (PROP mirrors namespace prop of web/wire.h).
+export const PROP = Object.freeze({
+  NAME: 'name',
+  VISIBLE: 'visible',
+  ENABLED: 'enabled',
+  HINT: 'hint',
+  REGION: 'region',
+  WIDTH: 'width',
+  HEIGHT: 'height',
+  LEFT: 'left',
+  TOP: 'top',
+  FLEX: 'flex',
+  MARGIN: 'margin',
+  PADDING: 'padding',
+  COLOR: 'color',
+  BACKGROUND: 'background',
+  LAYOUT: 'layout',
+  FONT_FAMILY: 'fontFamily',
+  FONT_SIZE: 'fontSize',
+  BOLD: 'bold',
 });
 
 // Keys of requests, replies and operations.
@@ -66,12 +120,9 @@ export const EVENT = Object.freeze({
   DBL_CLICK: 'dblclick',
   PAGE: 'page',
   SORT: 'sort',
-  FILTER: 'filter',
   CLEAR_FILTERS: 'clearfilters',
-  KEY_DOWN: 'keydown',
   COLUMNS: 'columns',
   LAYOUT: 'layout',
-  LOADED: 'loaded',
   CHECK: 'check',
 });
 

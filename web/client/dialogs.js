@@ -1,5 +1,5 @@
 // Commands of the server that are not controls: wait mask, toasts, message boxes,
-// callouts, errors, focus, page background, cookies, highlighting, downloads, and the
+// callouts, errors, focus, page background, cookies, downloads, and the
 // end of the session. Every text is set as textContent.
 import { ERROR_OBJECT_NOT_FOUND, EVENT, OP, SESSION_TARGET, STORAGE_TOKEN, TEXT, TIMING }
   from './constants.js';
@@ -174,7 +174,7 @@ function showError(op) {
 }
 
 function clearCallouts() {
-  for (const shown of document.querySelectorAll('.dl-callout')) shown.dlClose();
+  for (const shown of document.querySelectorAll('.dl-callout')) shown.dl.close();
 }
 
 // A click on a button or Enter starts a new action (a save, a next field), whose answer
@@ -214,7 +214,7 @@ function showCallout(op, view) {
     target.removeEventListener('change', close);
     callout.remove();
   }
-  callout.dlClose = close;
+  callout.dl.close = close;
   callout.addEventListener('click', close);
   // Listened to only after the event that raised the callout (a box's own change check)
   // has gone by, so that it does not take its own callout away.
@@ -230,14 +230,6 @@ function focus(op, view) {
   if (!entry) return;
   if (entry.renderer.focus) entry.renderer.focus(entry);
   else entry.el.focus();
-}
-
-function highlight(op, view) {
-  const target = view.element(op.id);
-  if (!target || !window.Mark) return;
-  const marker = new window.Mark(target);
-  // The searches take е and ё as one letter, so the highlight marks both wherever either was typed.
-  marker.unmark({ done: () => { if (op.text) marker.mark(op.text, { synonyms: { е: 'ё' } }); } });
 }
 
 function download(op) {
@@ -286,7 +278,6 @@ export function runCommand(op, view) {
       document.cookie = `${encodeURIComponent(op.name)}=${encodeURIComponent(op.value)}; ` +
         `max-age=${op.maxAge}; path=/; SameSite=Strict`;
       return undefined;
-    case OP.HIGHLIGHT: return highlight(op, view);
     case OP.DOWNLOAD: return download(op);
     case OP.END: return endSession(op);
     default:

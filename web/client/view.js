@@ -3,7 +3,7 @@
 // textContent or as a form value, never as markup.
 import { renderers } from './controls/index.js';
 import { askYesNo, runCommand } from './dialogs.js';
-import { EVENT } from './constants.js';
+import { EVENT, PROP } from './constants.js';
 
 const REGION_GROUP = { north: 'top', south: 'bottom', west: 'middle', east: 'middle',
                        center: 'middle' };
@@ -20,30 +20,30 @@ function cssBox(value) {
 
 // Properties every control shares, applied to its outer element.
 export function applyCommon(el, props, renderer) {
-  if ('visible' in props) el.classList.toggle('dl-hidden', props.visible === false);
-  if ('enabled' in props) {
-    el.classList.toggle('dl-disabled', props.enabled === false);
-    if ('disabled' in el) el.disabled = props.enabled === false;
+  if (PROP.VISIBLE in props) el.classList.toggle('dl-hidden', props[PROP.VISIBLE] === false);
+  if (PROP.ENABLED in props) {
+    el.classList.toggle('dl-disabled', props[PROP.ENABLED] === false);
+    if ('disabled' in el) el.disabled = props[PROP.ENABLED] === false;
   }
   if (!renderer.ownsSize) {
-    if ('width' in props) el.style.width = cssLength(props.width);
-    if ('height' in props) el.style.height = cssLength(props.height);
-    if ('width' in props || 'height' in props) el.classList.add('dl-sized');
+    if (PROP.WIDTH in props) el.style.width = cssLength(props[PROP.WIDTH]);
+    if (PROP.HEIGHT in props) el.style.height = cssLength(props[PROP.HEIGHT]);
+    if (PROP.WIDTH in props || PROP.HEIGHT in props) el.classList.add('dl-sized');
   }
   // Colours, fonts and padding go to the part the renderer names (a window's frame).
   const look = renderer.styleTarget?.(el) ?? el;
-  if ('left' in props) el.style.left = cssLength(props.left);
-  if ('top' in props) el.style.top = cssLength(props.top);
-  if ('flex' in props) el.style.flex = `${props.flex} 1 0`;
-  if ('margin' in props) el.style.margin = cssBox(props.margin);
-  if ('padding' in props) look.style.padding = cssBox(props.padding);
-  if ('color' in props) look.style.color = props.color;
-  if ('background' in props) look.style.background = props.background;
-  if ('fontFamily' in props) look.style.fontFamily = `"${props.fontFamily}", "Roboto Condensed", "Arial Narrow", "Liberation Sans Narrow", "DejaVu Sans Condensed", sans-serif`;
-  if ('fontSize' in props) look.style.fontSize = cssLength(props.fontSize);
-  if ('bold' in props) look.style.fontWeight = props.bold ? 'bold' : '';
-  if ('name' in props) el.dataset.name = props.name;
-  if ('hint' in props) el.title = props.hint ?? '';
+  if (PROP.LEFT in props) el.style.left = cssLength(props[PROP.LEFT]);
+  if (PROP.TOP in props) el.style.top = cssLength(props[PROP.TOP]);
+  if (PROP.FLEX in props) el.style.flex = `${props[PROP.FLEX]} 1 0`;
+  if (PROP.MARGIN in props) el.style.margin = cssBox(props[PROP.MARGIN]);
+  if (PROP.PADDING in props) look.style.padding = cssBox(props[PROP.PADDING]);
+  if (PROP.COLOR in props) look.style.color = props[PROP.COLOR];
+  if (PROP.BACKGROUND in props) look.style.background = props[PROP.BACKGROUND];
+  if (PROP.FONT_FAMILY in props) look.style.fontFamily = `"${props[PROP.FONT_FAMILY]}", "Roboto Condensed", "Arial Narrow", "Liberation Sans Narrow", "DejaVu Sans Condensed", sans-serif`;
+  if (PROP.FONT_SIZE in props) look.style.fontSize = cssLength(props[PROP.FONT_SIZE]);
+  if (PROP.BOLD in props) look.style.fontWeight = props[PROP.BOLD] ? 'bold' : '';
+  if (PROP.NAME in props) el.dataset.name = props[PROP.NAME];
+  if (PROP.HINT in props) el.title = props[PROP.HINT] ?? '';
 }
 
 // Sets the layout class of a container's body.
@@ -55,16 +55,16 @@ export function applyLayout(body, layout) {
 }
 
 function borderGroups(body) {
-  if (!body.dlGroups) {
+  if (!body.dl.groups) {
     const groups = {};
     for (const name of ['top', 'middle', 'bottom']) {
       groups[name] = document.createElement('div');
       groups[name].className = `dl-border-${name}`;
       body.append(groups[name]);
     }
-    body.dlGroups = groups;
+    body.dl.groups = groups;
   }
-  return body.dlGroups;
+  return body.dl.groups;
 }
 
 export class DomView {
@@ -166,7 +166,7 @@ export class DomView {
       parent.renderer.placeChild(parent, entry, this);
       return;
     }
-    const body = parent.el.dlBody ?? parent.el;
+    const body = parent.el.dl.body ?? parent.el;
     if ((parent.node.props.layout ?? 'fit') === 'border') {
       const region = node.props.region ?? 'center';
       const groups = borderGroups(body);
@@ -183,7 +183,7 @@ export class DomView {
     const entry = this.entries.get(node.id);
     if (!entry) return;
     applyCommon(entry.el, changed, entry.renderer);
-    if ('layout' in changed && entry.el.dlBody) applyLayout(entry.el.dlBody, changed.layout);
+    if ('layout' in changed && entry.el.dl.body) applyLayout(entry.el.dl.body, changed.layout);
     entry.renderer.update?.(entry, changed, this);
   }
 

@@ -4,17 +4,17 @@
 
 namespace web {
 
-Label::Label(Component& parent, std::string text) : Component(parent, "label") {
+Label::Label(Component& parent, std::string text) : Component(parent, wire::type::Label) {
     setText(std::move(text));
 }
 
-Image::Image(Component& parent, std::string url) : Component(parent, "image") {
+Image::Image(Component& parent, std::string url) : Component(parent, wire::type::Image) {
     if (!url.empty()) {
         setUrl(std::move(url));
     }
 }
 
-Button::Button(Component& parent, std::string caption) : Component(parent, "button") {
+Button::Button(Component& parent, std::string caption) : Component(parent, wire::type::Button) {
     setCaption(std::move(caption));
 }
 
@@ -28,11 +28,12 @@ void Button::handleEvent(std::string_view name, const boost::json::object& param
     }
 }
 
-Container::Container(Component& parent, std::string layout) : Component(parent, "container") {
+Container::Container(Component& parent, std::string layout)
+    : Component(parent, wire::type::Container) {
     setLayout(std::move(layout));
 }
 
-Panel::Panel(Component& parent, std::string layout) : Component(parent, "panel") {
+Panel::Panel(Component& parent, std::string layout) : Component(parent, wire::type::Panel) {
     setLayout(std::move(layout));
 }
 

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "web/wire.h"
+
 namespace web {
 
-Chart::Chart(Component& parent, std::string kind) : Component(parent, "chart") {
+Chart::Chart(Component& parent, std::string kind) : Component(parent, wire::type::Chart) {
     set("kind", std::move(kind));
     set("labels", boost::json::array{});
     set("values", boost::json::array{});

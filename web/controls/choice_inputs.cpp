@@ -1,14 +1,16 @@
 #include "web/controls/choice_inputs.h"
 
+#include "web/wire.h"
+
 namespace web {
 
 namespace json = boost::json;
 
 CheckBox::CheckBox(Component& parent, std::string caption)
-    : CheckBox(parent, "checkbox", std::move(caption)) {}
+    : CheckBox(parent, wire::type::CheckBox, std::move(caption)) {}
 
-CheckBox::CheckBox(Component& parent, std::string type, std::string caption)
-    : InputControl(parent, std::move(type)) {
+CheckBox::CheckBox(Component& parent, std::string_view type, std::string caption)
+    : InputControl(parent, type) {
     setCaption(std::move(caption));
     setValue(false);
 }
@@ -39,7 +41,7 @@ json::value CheckBox::fromField(const json::value& fieldValue) const {
     return false;
 }
 
-Toggle::Toggle(Component& parent) : CheckBox(parent, "toggle", {}) {}
+Toggle::Toggle(Component& parent) : CheckBox(parent, wire::type::Toggle, {}) {}
 
 void Toggle::setTitles(std::string on, std::string off) {
     set("onText", std::move(on));
@@ -51,7 +53,7 @@ void Toggle::setColors(std::string on, std::string off) {
     set("offColor", std::move(off));
 }
 
-RadioGroup::RadioGroup(Component& parent) : InputControl(parent, "radiogroup") {}
+RadioGroup::RadioGroup(Component& parent) : InputControl(parent, wire::type::RadioGroup) {}
 
 void RadioGroup::setItems(const std::vector<RadioItem>& items) {
     json::array list;

@@ -20,7 +20,7 @@ public:
     std::string displayText() const override;
 
 protected:
-    CheckBox(Component& parent, std::string type, std::string caption);
+    CheckBox(Component& parent, std::string_view type, std::string caption);
     boost::json::value accept(const boost::json::value& input) const override;
     boost::json::value fromField(const boost::json::value& fieldValue) const override;
 };

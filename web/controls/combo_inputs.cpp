@@ -13,7 +13,7 @@ bool sameKey(const json::value& a, const json::value& b) {
     return a == b;
 }
 
-LookupComboBox::LookupComboBox(Component& parent) : InputControl(parent, "lookupcombo") {
+LookupComboBox::LookupComboBox(Component& parent) : InputControl(parent, wire::type::LookupCombo) {
     set("text", "");
     setShowTrigger(true);
 }
@@ -106,7 +106,7 @@ void LookupComboBox::refreshText() {
     set("items", std::move(items));
 }
 
-ComboBox::ComboBox(Component& parent) : InputControl(parent, "combobox") {
+ComboBox::ComboBox(Component& parent) : InputControl(parent, wire::type::ComboBox) {
     setValue("");
     set("items", json::array{});
 }

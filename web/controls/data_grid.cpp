@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "web/session.h"
 #include "web/wire.h"
@@ -60,7 +62,7 @@ bool isTickedText(const std::string& text) {
 
 }  // namespace
 
-DataGrid::DataGrid(Component& parent) : Component(parent, "datagrid") {
+DataGrid::DataGrid(Component& parent) : Component(parent, wire::type::DataGrid) {
     sendPage();
 }
 
@@ -124,11 +126,6 @@ void DataGrid::moveColumn(std::size_t index, std::size_t position) {
 void DataGrid::setPageSize(std::size_t rows) {
     pageSize_ = rows;
     reload();
-}
-
-void DataGrid::setOnAfterLoad(std::function<void()> handler) {
-    onAfterLoad_ = std::move(handler);
-    set("afterLoad", static_cast<bool>(onAfterLoad_));
 }
 
 void DataGrid::setSummaryRow(bool on) {
@@ -229,6 +226,16 @@ std::size_t DataGrid::rowParam(const boost::json::object& params) const {
     return static_cast<std::size_t>(row);
 }
 
+const DataGridColumn& DataGrid::columnOf(std::string_view field) const {
+    const auto found = std::ranges::find_if(columns_, [&](const DataGridColumn& column) {
+        return column.field == field && !column.picture;
+    });
+    if (found == columns_.end()) {
+        throw std::out_of_range("no grid column of the field " + std::string(field));
+    }
+    return *found;
+}
+
 const DataGridColumn& DataGrid::columnByKey(const boost::json::object& params) const {
     const auto key = intParam(params, "column");
     if (key < 0 || static_cast<std::size_t>(key) >= columns_.size()) {
@@ -238,125 +245,133 @@ const DataGridColumn& DataGrid::columnByKey(const boost::json::object& params) c
 }
 
 void DataGrid::handleEvent(std::string_view name, const boost::json::object& params) {
-    if (name == wire::event::Select || name == wire::event::DblClick) {
-        if (source_ == nullptr || source_->rowCount() == 0) {
-            return;
-        }
-        source_->moveCursor(rowParam(params));
-        if (name == wire::event::DblClick && onDblClick) {
-            onDblClick();
-        }
-    } else if (name == wire::event::Page) {
-        const auto wanted = intParam(params, "page");
-        if (source_ != nullptr && wanted >= 0 && pageSize_ > 0 &&
-            static_cast<std::size_t>(wanted) * pageSize_ < source_->rowCount()) {
-            source_->moveCursor(static_cast<std::size_t>(wanted) * pageSize_);
-        }
-    } else if (name == wire::event::Sort) {
-        const auto& column = columnByKey(params);
-        const bool ascending = textParam(params, "dir") == "asc";
-        if (!column.sortable) {
-            return;
-        }
-        if (onSort) {
-            onSort(column, ascending);
-        } else if (source_ != nullptr) {
-            source_->sortBy(column.field, ascending);
-        }
-        set("sorted", boost::json::object{{"column", intParam(params, "column")},
-                                          {"dir", ascending ? "asc" : "desc"}});
-    } else if (name == wire::event::Filter) {
-        const auto& column = columnByKey(params);
-        if (onFilter) {
-            onFilter(column, textParam(params, "value"));
-        }
-    } else if (name == wire::event::ClearFilters) {
-        if (onClearFilters) {
-            onClearFilters();
-        }
-    } else if (name == wire::event::Action) {
-        const auto button = static_cast<int>(intParam(params, "button"));
-        const auto row = rowParam(params);
-        source_->moveCursor(row);
-        if (onAction) {
-            onAction(button, row);
-        }
-    } else if (name == wire::event::Check) {
-        const auto& column = columnByKey(params);
-        const auto* checked = params.if_contains("checked");
-        if (!column.checkBox || checked == nullptr || !checked->is_bool()) {
-            throw Error("bad check box event");
-        }
-        const auto row = rowParam(params);
-        if (readOnly() || !enabled()) {
-            return;  // the browser offers no editing here; keep what the server shows
-        }
-        source_->moveCursor(row);
-        if (onCheck) {
-            onCheck(column, row, checked->as_bool());
-        }
-    } else if (name == wire::event::KeyDown) {
-        GridKey key;
-        key.code = static_cast<int>(intParam(params, "key"));
-        const auto flagOf = [&](const char* k) {
-            const auto* v = params.if_contains(k);
-            return v != nullptr && v->is_bool() && v->as_bool();
-        };
-        key.shift = flagOf("shift");
-        key.ctrl = flagOf("ctrl");
-        key.alt = flagOf("alt");
-        if (onKeyDown) {
-            onKeyDown(key);
-        }
-    } else if (name == wire::event::Columns) {
-        // The browser already shows the user's column order and visibility: store it quietly.
-        const auto* order = params.if_contains("order");
-        const auto* hidden = params.if_contains("hidden");
-        if (order == nullptr || !order->is_array() || hidden == nullptr || !hidden->is_array()) {
-            throw Error("bad column layout");
-        }
-        std::vector<std::size_t> newOrder;
-        for (const auto& key : order->as_array()) {
-            if (!key.is_int64() || key.as_int64() < 0 ||
-                static_cast<std::size_t>(key.as_int64()) >= columns_.size()) {
-                throw Error("bad column layout");
-            }
-            newOrder.push_back(static_cast<std::size_t>(key.as_int64()));
-        }
-        auto sorted = newOrder;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted.size() != columns_.size() ||
-            std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-            throw Error("bad column layout");
-        }
-        order_ = std::move(newOrder);
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            columns_[i].visible = true;
-        }
-        for (const auto& key : hidden->as_array()) {
-            if (key.is_int64() && key.as_int64() >= 0 &&
-                static_cast<std::size_t>(key.as_int64()) < columns_.size()) {
-                columns_[static_cast<std::size_t>(key.as_int64())].visible = false;
-            }
-        }
-        store("columns", columnsJson());
-    } else if (name == wire::event::Layout) {
-        if (onLayoutCookie) {
-            onLayoutCookie(textParam(params, "text"));
-        }
-    } else if (name == wire::event::Loaded) {
-        if (onAfterLoad_) {
-            onAfterLoad_();
-        }
-    } else if (name == wire::event::Ajax) {
-        if (onAjaxEvent) {
-            const auto* inner = params.if_contains("params");
-            onAjaxEvent(textParam(params, "event"), inner != nullptr && inner->is_object()
-                                                        ? inner->as_object()
-                                                        : boost::json::object{});
-        }
+    using Handler = void (DataGrid::*)(const boost::json::object&);
+    static const std::unordered_map<std::string_view, Handler> handlers{
+        {wire::event::Select, &DataGrid::selectRow},
+        {wire::event::DblClick, &DataGrid::openRow},
+        {wire::event::Page, &DataGrid::turnPage},
+        {wire::event::Sort, &DataGrid::sortColumn},
+        {wire::event::ClearFilters, &DataGrid::clearFilters},
+        {wire::event::Action, &DataGrid::pressAction},
+        {wire::event::Check, &DataGrid::checkCell},
+        {wire::event::Columns, &DataGrid::storeColumns},
+        {wire::event::Layout, &DataGrid::readLayout},
+    };
+    if (const auto found = handlers.find(name); found != handlers.end()) {
+        (this->*found->second)(params);
     } else {
         Component::handleEvent(name, params);
+    }
+}
+
+void DataGrid::selectRow(const boost::json::object& params) {
+    // The row clicked, or the one an arrow key reached (on another page, the grid follows).
+    if (source_ != nullptr && source_->rowCount() > 0) {
+        source_->moveCursor(rowParam(params));
+    }
+}
+
+void DataGrid::openRow(const boost::json::object& params) {
+    if (source_ == nullptr || source_->rowCount() == 0) {
+        return;
+    }
+    source_->moveCursor(rowParam(params));
+    if (onDblClick) {
+        onDblClick();
+    }
+}
+
+void DataGrid::turnPage(const boost::json::object& params) {
+    const auto wanted = intParam(params, "page");
+    if (source_ != nullptr && wanted >= 0 && pageSize_ > 0 &&
+        static_cast<std::size_t>(wanted) * pageSize_ < source_->rowCount()) {
+        source_->moveCursor(static_cast<std::size_t>(wanted) * pageSize_);
+    }
+}
+
+void DataGrid::sortColumn(const boost::json::object& params) {
+    const auto& column = columnByKey(params);
+    const bool ascending = textParam(params, "dir") == "asc";
+    if (!column.sortable) {
+        return;
+    }
+    if (onSort) {
+        onSort(column, ascending);
+    } else if (source_ != nullptr) {
+        source_->sortBy(column.field, ascending);
+    }
+    set("sorted", boost::json::object{{"column", intParam(params, "column")},
+                                      {"dir", ascending ? "asc" : "desc"}});
+}
+
+void DataGrid::clearFilters(const boost::json::object&) {
+    if (onClearFilters) {
+        onClearFilters();
+    }
+}
+
+void DataGrid::pressAction(const boost::json::object& params) {
+    const auto button = static_cast<int>(intParam(params, "button"));
+    const auto row = rowParam(params);
+    source_->moveCursor(row);
+    if (onAction) {
+        onAction(button, row);
+    }
+}
+
+void DataGrid::checkCell(const boost::json::object& params) {
+    const auto& column = columnByKey(params);
+    const auto* checked = params.if_contains("checked");
+    if (!column.checkBox || checked == nullptr || !checked->is_bool()) {
+        throw Error("bad check box event");
+    }
+    const auto row = rowParam(params);
+    if (readOnly() || !enabled()) {
+        return;  // the browser offers no editing here; keep what the server shows
+    }
+    source_->moveCursor(row);
+    if (onCheck) {
+        onCheck(column, row, checked->as_bool());
+    }
+}
+
+void DataGrid::storeColumns(const boost::json::object& params) {
+    // The browser already shows the user's column order and visibility: store it quietly.
+    const auto* order = params.if_contains("order");
+    const auto* hidden = params.if_contains("hidden");
+    if (order == nullptr || !order->is_array() || hidden == nullptr || !hidden->is_array()) {
+        throw Error("bad column layout");
+    }
+    std::vector<std::size_t> newOrder;
+    for (const auto& key : order->as_array()) {
+        if (!key.is_int64() || key.as_int64() < 0 ||
+            static_cast<std::size_t>(key.as_int64()) >= columns_.size()) {
+            throw Error("bad column layout");
+        }
+        newOrder.push_back(static_cast<std::size_t>(key.as_int64()));
+    }
+    auto sorted = newOrder;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.size() != columns_.size() ||
+        std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        throw Error("bad column layout");
+    }
+    order_ = std::move(newOrder);
+    for (auto& column : columns_) {
+        column.visible = true;
+    }
+    for (const auto& key : hidden->as_array()) {
+        if (key.is_int64() && key.as_int64() >= 0 &&
+            static_cast<std::size_t>(key.as_int64()) < columns_.size()) {
+            columns_[static_cast<std::size_t>(key.as_int64())].visible = false;
+        }
+    }
+    store("columns", columnsJson());
+}
+
+void DataGrid::readLayout(const boost::json::object& params) {
+    if (onLayoutCookie) {
+        onLayoutCookie(textParam(params, "text"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/component.h"
@@ -23,8 +24,7 @@ struct DataGridColumn {
     std::string field;
     std::string title;  // "<BR>" starts a new line of the header; leading blanks are kept
     int width = 0;
-    std::string group;  // group header over neighbouring columns with the same group
-    int tag = 0;
+    std::string group;    // group header over neighbouring columns with the same group
     bool frozen = false;  // stays in place while the others scroll
     bool visible = true;
     bool hideable = true;  // the user may hide it from the column menu
@@ -50,17 +50,9 @@ struct SummaryCell {
     bool bold = false;
 };
 
-// Key codes and modifier keys of a key pressed in the grid.
-struct GridKey {
-    int code = 0;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
-
 // A read-only table over a GridSource, drawn with Tabulator. All rows stay on the server (for
 // totals and sorting); the browser receives only the page it shows. The page follows the
-// source's cursor.
+// source's cursor: the arrow keys move it row by row, across the page's edges too.
 class DataGrid : public Component {
 public:
     explicit DataGrid(Component& parent);
@@ -74,6 +66,8 @@ public:
     std::vector<const DataGridColumn*> displayColumns() const;
     std::size_t columnCount() const { return columns_.size(); }
     const DataGridColumn& column(std::size_t index) const { return columns_.at(index); }
+    // The column showing `field` (not a picture of it); throws when there is none.
+    const DataGridColumn& columnOf(std::string_view field) const;
     // Shows or hides a defined column and moves it to `position` of the display order.
     void setColumnVisible(std::size_t index, bool visible);
     void moveColumn(std::size_t index, std::size_t position);
@@ -101,6 +95,9 @@ public:
     void setCursorMarked(bool on) { set("cursorMarked", on); }
     // false: no pager bar under the rows (a grid that always shows all its rows on one page).
     void setPager(bool on) { set("pager", on); }
+    // Marks `text` wherever it stands in the shown cells, after every drawing of a page (an
+    // empty text marks nothing). The text travels as data to the browser's marker.
+    void setHighlight(std::string text) { set("highlight", std::move(text)); }
 
     // Rebuilds the page and the summary from the source (after the source changed).
     void reload();
@@ -119,20 +116,25 @@ public:
     std::function<void()> onDblClick;
     // Sorting asked by the user; without a handler the source sorts itself.
     std::function<void(const DataGridColumn&, bool ascending)> onSort;
-    std::function<void(const DataGridColumn&, const std::string& value)> onFilter;
     std::function<void()> onClearFilters;
     std::function<void(int button, std::size_t row)> onAction;
     // The user ticked or cleared the check box of `column` in `row` (the cursor is there).
     std::function<void(const DataGridColumn&, std::size_t row, bool checked)> onCheck;
-    std::function<void(const GridKey&)> onKeyDown;
-    // Runs after the browser has drawn a page (the browser reports it only when set).
-    void setOnAfterLoad(std::function<void()> handler);
-    // The browser sent a custom event of the grid (name, parameters).
-    std::function<void(const std::string&, const boost::json::object&)> onAjaxEvent;
 
     void handleEvent(std::string_view name, const boost::json::object& params) override;
 
 private:
+    // One member per event the browser sends.
+    void selectRow(const boost::json::object& params);
+    void openRow(const boost::json::object& params);
+    void turnPage(const boost::json::object& params);
+    void sortColumn(const boost::json::object& params);
+    void clearFilters(const boost::json::object& params);
+    void pressAction(const boost::json::object& params);
+    void checkCell(const boost::json::object& params);
+    void storeColumns(const boost::json::object& params);
+    void readLayout(const boost::json::object& params);
+
     void sourceChanged(GridSource::Change change);
     boost::json::array columnsJson() const;
     void sendColumns();
@@ -147,7 +149,6 @@ private:
     std::size_t pageSize_ = 0;
     std::size_t page_ = 0;
     bool summaryRow_ = false;
-    std::function<void()> onAfterLoad_;
 };
 
 }  // namespace web

@@ -1,8 +1,10 @@
 #include "web/controls/drop_down.h"
 
+#include "web/wire.h"
+
 namespace web {
 
-DropDown::DropDown(Component& parent) : ValueControl(parent, "dropdown") {
+DropDown::DropDown(Component& parent) : ValueControl(parent, wire::type::DropDown) {
     setItems({});
 }
 

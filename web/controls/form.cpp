@@ -6,7 +6,7 @@
 
 namespace web {
 
-Form::Form(Session& session) : Component(session, "form") {
+Form::Form(Session& session) : Component(session, wire::type::Form) {
     setVisible(false);
     setPageMode(false);
     setLayout("absolute");
@@ -73,7 +73,7 @@ void Form::handleEvent(std::string_view name, const boost::json::object& params)
     }
 }
 
-Frame::Frame(Component& parent) : Component(parent, "frame") {
+Frame::Frame(Component& parent) : Component(parent, wire::type::Frame) {
     setLayout("fit");
 }
 

@@ -6,8 +6,7 @@ namespace web {
 
 namespace json = boost::json;
 
-InputControl::InputControl(Component& parent, std::string type)
-    : Component(parent, std::move(type)) {
+InputControl::InputControl(Component& parent, std::string_view type) : Component(parent, type) {
     set("value", json::value(nullptr));
 }
 

@@ -16,7 +16,7 @@ namespace web {
 // back into the row buffer. Without a current row it is empty and disabled.
 class InputControl : public Component {
 public:
-    InputControl(Component& parent, std::string type);
+    InputControl(Component& parent, std::string_view type);
     ~InputControl() override;
 
     const boost::json::value& value() const;

@@ -6,7 +6,7 @@
 
 namespace web {
 
-MenuBase::MenuBase(Component& parent, std::string type) : Component(parent, std::move(type)) {
+MenuBase::MenuBase(Component& parent, std::string_view type) : Component(parent, type) {
     sendItems();
 }
 
@@ -35,7 +35,7 @@ const MenuItem& MenuBase::itemAt(std::int64_t index) const {
     return items_[static_cast<std::size_t>(index)];
 }
 
-PopupMenu::PopupMenu(Component& parent) : MenuBase(parent, "popup") {}
+PopupMenu::PopupMenu(Component& parent) : MenuBase(parent, wire::type::Popup) {}
 
 void PopupMenu::handleEvent(std::string_view name, const boost::json::object& params) {
     if (name != wire::event::Click) {
@@ -48,11 +48,12 @@ void PopupMenu::handleEvent(std::string_view name, const boost::json::object& pa
     }
 }
 
-MenuButton::MenuButton(Component& parent, PopupMenu& menu) : Component(parent, "menubutton") {
+MenuButton::MenuButton(Component& parent, PopupMenu& menu)
+    : Component(parent, wire::type::MenuButton) {
     set("menu", menu.id());
 }
 
-TreeMenu::TreeMenu(Component& parent) : MenuBase(parent, "treemenu") {
+TreeMenu::TreeMenu(Component& parent) : MenuBase(parent, wire::type::TreeMenu) {
     select(-1);
 }
 

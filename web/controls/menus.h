@@ -19,7 +19,7 @@ struct MenuItem {
 // Shared by the menus: a list of entries drawn by the browser, picked by index.
 class MenuBase : public Component {
 public:
-    MenuBase(Component& parent, std::string type);
+    MenuBase(Component& parent, std::string_view type);
     void setItems(std::vector<MenuItem> items);
     void addItem(MenuItem item);
     const std::vector<MenuItem>& items() const { return items_; }

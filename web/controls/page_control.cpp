@@ -6,11 +6,11 @@
 
 namespace web {
 
-Tab::Tab(Component& parent) : Component(parent, "tab") {
+Tab::Tab(Component& parent) : Component(parent, wire::type::Tab) {
     setLayout("fit");
 }
 
-PageControl::PageControl(Component& parent) : Component(parent, "pages") {
+PageControl::PageControl(Component& parent) : Component(parent, wire::type::Pages) {
     set("active", boost::json::value(nullptr));
 }
 

@@ -4,7 +4,7 @@
 
 namespace web {
 
-RangeBox::RangeBox(Component& parent) : Component(parent, "rangebox") {}
+RangeBox::RangeBox(Component& parent) : Component(parent, wire::type::RangeBox) {}
 
 void RangeBox::handleEvent(std::string_view name, const boost::json::object& params) {
     if (name == wire::event::Trigger) {

@@ -16,8 +16,6 @@ public:
     void setText(std::string text) { set("value", std::move(text)); }
     std::string text() const { return Component::text("value"); }
     void setPlaceholder(std::string text) { set("placeholder", std::move(text)); }
-    // Icon class of the extra button (id 0).
-    void setTriggerIcon(std::string iconClass) { set("triggerIcon", std::move(iconClass)); }
 
     // An extra button was clicked: its id.
     std::function<void(int)> onTrigger;

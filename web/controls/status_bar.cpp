@@ -7,7 +7,7 @@
 namespace web {
 
 StatusBar::StatusBar(Component& parent, std::vector<PanelSpec> panels)
-    : Component(parent, "statusbar") {
+    : Component(parent, wire::type::StatusBar) {
     for (const auto& panel : panels) {
         panels_.push_back(
             boost::json::object{{"width", panel.width}, {"align", panel.align}, {"text", ""}});
@@ -30,7 +30,7 @@ std::string StatusBar::panelText(std::size_t index) const {
     return std::string(panels_[index].as_object().at("text").as_string());
 }
 
-Timer::Timer(Component& parent, int intervalMs) : Component(parent, "timer") {
+Timer::Timer(Component& parent, int intervalMs) : Component(parent, wire::type::Timer) {
     setInterval(intervalMs);
 }
 

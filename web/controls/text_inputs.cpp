@@ -28,9 +28,9 @@ std::size_t characterCount(std::string_view utf8) {
 
 }  // namespace
 
-TextEdit::TextEdit(Component& parent) : TextEdit(parent, "textedit") {}
+TextEdit::TextEdit(Component& parent) : TextEdit(parent, wire::type::TextEdit) {}
 
-TextEdit::TextEdit(Component& parent, std::string type) : InputControl(parent, std::move(type)) {
+TextEdit::TextEdit(Component& parent, std::string_view type) : InputControl(parent, type) {
     setValue("");
 }
 
@@ -74,9 +74,9 @@ void TextEdit::refresh() {
     }
 }
 
-Memo::Memo(Component& parent) : TextEdit(parent, "memo") {}
+Memo::Memo(Component& parent) : TextEdit(parent, wire::type::Memo) {}
 
-NumberEdit::NumberEdit(Component& parent) : InputControl(parent, "numberedit") {
+NumberEdit::NumberEdit(Component& parent) : InputControl(parent, wire::type::NumberEdit) {
     setDecimalSeparator(",");
     setDecimals(-1);
     setAllowDecimals(true);
@@ -157,7 +157,7 @@ FormattedNumberEdit::FormattedNumberEdit(Component& parent) : NumberEdit(parent)
     setThousandSeparator(" ");
 }
 
-DateEdit::DateEdit(Component& parent) : InputControl(parent, "dateedit") {
+DateEdit::DateEdit(Component& parent) : InputControl(parent, wire::type::DateEdit) {
     setFormat("dd.MM.yyyy");
 }
 

@@ -42,7 +42,7 @@ public:
     void setStrengthMeter(bool on) { set("strengthMeter", on); }
 
 protected:
-    TextEdit(Component& parent, std::string type);
+    TextEdit(Component& parent, std::string_view type);
     boost::json::value accept(const boost::json::value& input) const override;
     boost::json::value fromField(const boost::json::value& fieldValue) const override;
     // A bound box also takes no more characters than its field holds (known once the

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
-import { END_REASON, EVENT, KEY, OP, SESSION_TARGET } from '../../../web/client/constants.js';
+import { END_REASON, EVENT, KEY, OP, PROP, SESSION_TARGET, TYPE } from '../../../web/client/constants.js';
 
 const header = readFileSync(new URL('../../../web/wire.h', import.meta.url), 'utf8');
 
@@ -22,10 +22,20 @@ function namesOf(namespace) {
   return names;
 }
 
-test('operations, keys and events are named alike on both sides', () => {
+test('operations, keys, events, control types and properties are named alike on both sides',
+     () => {
   for (const [namespace, client] of [['op', OP], ['key', KEY], ['event', EVENT],
-                                     ['endReason', END_REASON]]) {
+                                     ['endReason', END_REASON], ['type', TYPE],
+                                     ['prop', PROP]]) {
     assert.deepEqual(namesOf(namespace), { ...client }, namespace);
   }
   assert.match(header, new RegExp(`SessionTarget = "${SESSION_TARGET}";`));
+});
+
+test('every control type has its renderer, and every renderer a type', () => {
+  // Read as text: the renderers' modules need a page to load.
+  const index = readFileSync(new URL('../../../web/client/controls/index.js', import.meta.url),
+                             'utf8');
+  const registered = [...index.matchAll(/\[TYPE\.(\w+)\]: \w+,/g)].map((m) => m[1]);
+  assert.deepEqual(registered.sort(), Object.keys(TYPE).sort());
 });

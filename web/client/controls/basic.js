@@ -5,36 +5,36 @@ import { body, element, icon, setIcon } from './dom.js';
 export const label = {
   create: () => {
     const el = element('div');
-    el.dlText = element('span');
-    el.dlMark = element('span', 'dl-required-mark dl-hidden', '*');
-    el.append(el.dlText, el.dlMark);
+    el.dl.text = element('span');
+    el.dl.mark = element('span', 'dl-required-mark dl-hidden', '*');
+    el.append(el.dl.text, el.dl.mark);
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
-    if ('text' in changed) el.dlText.textContent = changed.text ?? '';
+    if ('text' in changed) el.dl.text.textContent = changed.text ?? '';
     if ('align' in changed) el.style.textAlign = changed.align;
-    if ('requiredMark' in changed) el.dlMark.classList.toggle('dl-hidden', !changed.requiredMark);
+    if ('requiredMark' in changed) el.dl.mark.classList.toggle('dl-hidden', !changed.requiredMark);
   },
 };
 
 export const image = {
   create: () => {
     const el = element('div');
-    el.dlImg = element('img', 'dl-hidden');
-    el.dlImg.alt = '';
-    el.dlIcon = icon('');
-    el.append(el.dlImg, el.dlIcon);
+    el.dl.img = element('img', 'dl-hidden');
+    el.dl.img.alt = '';
+    el.dl.icon = icon('');
+    el.append(el.dl.img, el.dl.icon);
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
     if ('url' in changed) {
-      el.dlImg.src = changed.url;
-      el.dlImg.classList.toggle('dl-hidden', !changed.url);
+      el.dl.img.src = changed.url;
+      el.dl.img.classList.toggle('dl-hidden', !changed.url);
     }
     if ('proportional' in changed) el.classList.toggle('dl-proportional', changed.proportional);
-    if ('icon' in changed) setIcon(el.dlIcon, changed.icon);
+    if ('icon' in changed) setIcon(el.dl.icon, changed.icon);
   },
 };
 
@@ -42,16 +42,16 @@ export const button = {
   create(node, view) {
     const el = element('button');
     el.type = 'button';
-    el.dlIcon = icon('');
-    el.dlCaption = element('span', 'dl-caption');
-    el.append(el.dlIcon, el.dlCaption);
+    el.dl.icon = icon('');
+    el.dl.caption = element('span', 'dl-caption');
+    el.append(el.dl.icon, el.dl.caption);
     el.addEventListener('click', () => view.send(node.id, EVENT.CLICK));
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
-    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
-    if ('icon' in changed) setIcon(el.dlIcon, changed.icon);
+    if ('caption' in changed) el.dl.caption.textContent = changed.caption ?? '';
+    if ('icon' in changed) setIcon(el.dl.icon, changed.icon);
     if ('theme' in changed) {
       el.className = el.className.replace(/\bdl-theme-\S+/g, '').trim();
       el.classList.add(`dl-theme-${changed.theme}`);
@@ -64,7 +64,7 @@ function containerRenderer(className) {
   return {
     create(node) {
       const el = body(className, node.props.layout);
-      el.dlBody = el;
+      el.dl.body = el;
       return el;
     },
   };
@@ -90,33 +90,33 @@ function toggleCollapsed(el, node, view) {
 export const panel = {
   create(node, view) {
     const el = element('div');
-    el.dlHeader = element('div', 'dl-panel-header dl-hidden');
-    el.dlTitle = element('span', 'dl-panel-title');
-    el.dlNote = element('span', 'dl-panel-note');
-    el.dlTool = icon('fa fa-angles-left');
-    el.dlTool.classList.add('dl-panel-tool', 'dl-hidden');
-    el.dlHeader.append(el.dlTitle, el.dlNote, el.dlTool);
-    el.dlHeader.addEventListener('click', () => {
+    el.dl.header = element('div', 'dl-panel-header dl-hidden');
+    el.dl.title = element('span', 'dl-panel-title');
+    el.dl.note = element('span', 'dl-panel-note');
+    el.dl.tool = icon('fa fa-angles-left');
+    el.dl.tool.classList.add('dl-panel-tool', 'dl-hidden');
+    el.dl.header.append(el.dl.title, el.dl.note, el.dl.tool);
+    el.dl.header.addEventListener('click', () => {
       if (node.props.collapsible) toggleCollapsed(el, node, view);
     });
-    el.dlBody = body('dl-panel-body', node.props.layout);
-    el.dlCaption = element('div', 'dl-panel-caption');
-    el.dlBody.append(el.dlCaption);
-    el.append(el.dlHeader, el.dlBody);
+    el.dl.body = body('dl-panel-body', node.props.layout);
+    el.dl.caption = element('div', 'dl-panel-caption');
+    el.dl.body.append(el.dl.caption);
+    el.append(el.dl.header, el.dl.body);
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
     if ('title' in changed) {
-      el.dlTitle.textContent = changed.title ?? '';
-      el.dlHeader.classList.toggle('dl-hidden', !changed.title);
+      el.dl.title.textContent = changed.title ?? '';
+      el.dl.header.classList.toggle('dl-hidden', !changed.title);
     }
-    if ('titleNote' in changed) el.dlNote.textContent = changed.titleNote ?? '';
-    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
-    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('titleNote' in changed) el.dl.note.textContent = changed.titleNote ?? '';
+    if ('caption' in changed) el.dl.caption.textContent = changed.caption ?? '';
+    if ('collapsible' in changed) el.dl.tool.classList.toggle('dl-hidden', !changed.collapsible);
     if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
-    if ('bodyPadding' in changed) el.dlBody.style.padding = `${changed.bodyPadding}px`;
-    if ('collapsible' in changed) el.dlTool.classList.toggle('dl-hidden', !changed.collapsible);
+    if ('bodyPadding' in changed) el.dl.body.style.padding = `${changed.bodyPadding}px`;
+    if ('collapsible' in changed) el.dl.tool.classList.toggle('dl-hidden', !changed.collapsible);
     if ('collapsed' in changed) el.classList.toggle('dl-collapsed', !!changed.collapsed);
   },
 };

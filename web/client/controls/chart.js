@@ -51,14 +51,14 @@ function draw(entry) {
   const { el, node } = entry;
   if (!window.Chart) return;
   entry.chart?.destroy();
-  entry.chart = new window.Chart(el.dlCanvas, config(node.props));
+  entry.chart = new window.Chart(el.dl.canvas, config(node.props));
 }
 
 export const chart = {
   create() {
     const el = element('div');
-    el.dlCanvas = element('canvas');
-    el.append(el.dlCanvas);
+    el.dl.canvas = element('canvas');
+    el.append(el.dl.canvas);
     return el;
   },
   placed(entry) {

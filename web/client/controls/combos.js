@@ -9,12 +9,12 @@ const QUERY_DELAY_MS = 300;
 export const lookupcombo = {
   create(node, view) {
     const el = fieldShell();
-    el.dlInput = element('input', 'dl-input');
-    el.dlInput.readOnly = true;
-    el.dlSelect = element('select', 'dl-input dl-hidden');
-    el.dlSlot.append(el.dlInput, el.dlSelect);
-    el.dlSelect.addEventListener('change', () => {
-      const row = el.dlSelect.selectedIndex - 1;
+    el.dl.input = element('input', 'dl-input');
+    el.dl.input.readOnly = true;
+    el.dl.select = element('select', 'dl-input dl-hidden');
+    el.dl.slot.append(el.dl.input, el.dl.select);
+    el.dl.select.addEventListener('change', () => {
+      const row = el.dl.select.selectedIndex - 1;
       const item = (node.props.items ?? [])[row];
       // The row tells apart entries that share a key (a region listed once per driver).
       // Both are kept here too: the server does not echo what the browser already shows.
@@ -26,31 +26,31 @@ export const lookupcombo = {
   },
   update(entry, changed) {
     const { el, node } = entry;
-    updateField(el, el.dlInput, { ...changed, readOnly: true });
-    if ('emptyText' in changed) el.dlInput.placeholder = changed.emptyText ?? '';
-    if ('text' in changed) el.dlInput.value = changed.text ?? '';
+    updateField(el, el.dl.input, { ...changed, readOnly: true });
+    if ('emptyText' in changed) el.dl.input.placeholder = changed.emptyText ?? '';
+    if ('text' in changed) el.dl.input.value = changed.text ?? '';
     const withList = node.props.showTrigger !== false && !node.props.readOnly;
-    el.dlInput.classList.toggle('dl-hidden', withList);
-    el.dlSelect.classList.toggle('dl-hidden', !withList);
+    el.dl.input.classList.toggle('dl-hidden', withList);
+    el.dl.select.classList.toggle('dl-hidden', !withList);
     if ('items' in changed) {
-      el.dlSelect.replaceChildren(element('option', '', ''));
-      for (const item of changed.items ?? []) el.dlSelect.append(element('option', '', item.text));
+      el.dl.select.replaceChildren(element('option', '', ''));
+      for (const item of changed.items ?? []) el.dl.select.append(element('option', '', item.text));
     }
     const items = node.props.items ?? [];
     const picked = items[node.props.row];
     const index = picked && picked.key === node.props.value
       ? node.props.row : items.findIndex((item) => item.key === node.props.value);
-    el.dlSelect.selectedIndex = index + 1;
-    el.dlSelect.disabled = node.props.enabled === false;
+    el.dl.select.selectedIndex = index + 1;
+    el.dl.select.disabled = node.props.enabled === false;
   },
   focus(entry) {
     const { el } = entry;
-    (el.dlSelect.classList.contains('dl-hidden') ? el.dlInput : el.dlSelect).focus();
+    (el.dl.select.classList.contains('dl-hidden') ? el.dl.input : el.dl.select).focus();
   },
 };
 
 function closeList(el) {
-  el.dlList.classList.add('dl-hidden');
+  el.dl.list.classList.add('dl-hidden');
 }
 
 // Marks the suggestion `step` rows from the marked one (from the first or the last when none
@@ -68,14 +68,14 @@ function moveMark(list, step) {
 // Arrow keys mark a suggestion of the open list, Enter chooses the marked one and Escape
 // closes the list; those keys then go no further (not to the dialog's Enter or Escape).
 function onListKey(event, el) {
-  const open = !el.dlList.classList.contains('dl-hidden');
+  const open = !el.dl.list.classList.contains('dl-hidden');
   if (!open) return;
   if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-    moveMark(el.dlList, event.key === 'ArrowDown' ? 1 : -1);
+    moveMark(el.dl.list, event.key === 'ArrowDown' ? 1 : -1);
   } else if (event.key === 'Enter') {
-    const marked = el.dlList.querySelector('.dl-active');
+    const marked = el.dl.list.querySelector('.dl-active');
     if (!marked) return;
-    el.dlChoose(marked.textContent);
+    el.dl.choose(marked.textContent);
   } else if (event.key === 'Escape') {
     closeList(el);
   } else {
@@ -86,7 +86,7 @@ function onListKey(event, el) {
 }
 
 function choose(el, node, view, text) {
-  el.dlInput.value = text;
+  el.dl.input.value = text;
   node.props.value = text;
   closeList(el);
   view.send(node.id, EVENT.VALUE, { value: text });
@@ -98,9 +98,9 @@ export const combobox = {
     const input = element('input', 'dl-input');
     input.autocomplete = 'off';
     const clear = fieldTrigger('fa fa-times', 'dl-combo-clear');
-    el.dlList = element('div', 'dl-combo-list dl-hidden');
-    el.dlInput = input;
-    el.dlSlot.append(input, clear, el.dlList);
+    el.dl.list = element('div', 'dl-combo-list dl-hidden');
+    el.dl.input = input;
+    el.dl.slot.append(input, clear, el.dl.list);
     trackTyping(input, node);
     let timer = null;
     input.addEventListener('input', () => {
@@ -113,28 +113,28 @@ export const combobox = {
     input.addEventListener('blur', () => setTimeout(() => closeList(el), 200));
     input.addEventListener('keydown', (event) => onListKey(event, el));
     clear.addEventListener('click', () => choose(el, node, view, ''));
-    el.dlChoose = (text) => choose(el, node, view, text);
+    el.dl.choose = (text) => choose(el, node, view, text);
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
-    updateField(el, el.dlInput, changed);
-    if ('value' in changed) setInputText(el.dlInput, changed.value ?? '');
+    updateField(el, el.dl.input, changed);
+    if ('value' in changed) setInputText(el.dl.input, changed.value ?? '');
     if ('items' in changed && Array.isArray(changed.items)) {
-      el.dlList.replaceChildren();
+      el.dl.list.replaceChildren();
       for (const text of changed.items) {
         const item = element('div', 'dl-combo-item', text);
         item.addEventListener('mousedown', (event) => {
           event.preventDefault();
-          el.dlChoose(text);
+          el.dl.choose(text);
         });
-        el.dlList.append(item);
+        el.dl.list.append(item);
       }
-      el.dlList.classList.toggle('dl-hidden',
-        changed.items.length === 0 || document.activeElement !== el.dlInput);
+      el.dl.list.classList.toggle('dl-hidden',
+        changed.items.length === 0 || document.activeElement !== el.dl.input);
     }
   },
   focus(entry) {
-    entry.el.dlInput.focus();
+    entry.el.dl.input.focus();
   },
 };

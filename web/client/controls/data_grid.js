@@ -1,12 +1,10 @@
 // Data grids drawn with Tabulator. The server keeps every row and sends only the page shown
 // ({index, count, total, rows}); sorting, filtering and paging go back to it as events.
-// What each column draws is in grid_columns.js.
+// The arrow keys move the cursor, across the page's edges too, and the searched text is
+// marked after every drawing. What each column draws is in grid_columns.js.
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import { columnsFor, markSort, sendLayout } from './grid_columns.js';
-
-const KEY_UP = 38;
-const KEY_DOWN = 40;
 
 function markCursor(entry) {
   const cursor = entry.node.props.cursor ?? 0;
@@ -20,13 +18,22 @@ function drawPager(entry) {
   entry.pagerText.textContent = `Страница ${page.index + 1} из ${page.count} · записей: ${page.total}`;
 }
 
-function drawPage(entry, view) {
+// Marks the grid's `highlight` text in its cells. The searches take е and ё as one letter, so
+// the marks take both wherever either was typed.
+function markHighlight(entry) {
+  if (!window.Mark) return;
+  const marker = new window.Mark(entry.tableEl);
+  const text = entry.node.props.highlight ?? '';
+  marker.unmark({ done: () => { if (text) marker.mark(text, { synonyms: { е: 'ё' } }); } });
+}
+
+function drawPage(entry) {
   const page = entry.node.props.page ?? { rows: [] };
   entry.table.replaceData(page.rows).then(() => {
     markCursor(entry);
     markSort(entry);
     entry.table.recalc();
-    if (entry.node.props.afterLoad) view.send(entry.node.id, EVENT.LOADED, {});
+    markHighlight(entry);
   });
   drawPager(entry);
 }
@@ -75,20 +82,18 @@ function buildPager(entry, view) {
 }
 
 function onKey(entry, view, event) {
-  const { keyCode } = event;
-  view.send(entry.node.id, EVENT.KEY_DOWN,
-            { key: keyCode, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey });
-  if (keyCode !== KEY_UP && keyCode !== KEY_DOWN) return;
+  if (event.key !== 'ArrowUp' && event.key !== 'ArrowDown') return;
   event.preventDefault();
-  // Inside the page the browser moves the cursor; at a page edge the server turns the page.
-  const rows = entry.node.props.page?.rows ?? [];
-  const at = rows.findIndex((r) => r._row === entry.node.props.cursor);
-  const next = rows[at + (keyCode === KEY_DOWN ? 1 : -1)];
-  if (at >= 0 && next) {
-    entry.node.props.cursor = next._row;
+  const { page, cursor } = entry.node.props;
+  const target = (cursor ?? 0) + (event.key === 'ArrowDown' ? 1 : -1);
+  if (!page || target < 0 || target >= page.total) return;
+  // Inside the page the browser moves the cursor at once; past its edge the server sends the
+  // page the row is on.
+  if (page.rows.some((r) => r._row === target)) {
+    entry.node.props.cursor = target;
     markCursor(entry);
-    view.send(entry.node.id, EVENT.SELECT, { row: next._row });
   }
+  view.send(entry.node.id, EVENT.SELECT, { row: target });
 }
 
 function createTable(entry, view) {
@@ -115,7 +120,7 @@ function createTable(entry, view) {
     view.send(entry.node.id, EVENT.DBL_CLICK, { row: row.getData()._row });
   });
   entry.table.on('columnMoved', () => sendLayout(entry, view));
-  entry.table.on('tableBuilt', () => drawPage(entry, view));
+  entry.table.on('tableBuilt', () => drawPage(entry));
 }
 
 export const datagrid = {
@@ -125,15 +130,15 @@ export const datagrid = {
     el.style.display = 'flex';
     el.style.flexDirection = 'column';
     el.tabIndex = 0;
-    el.dlTitle = element('div', 'dl-grid-caption');
-    el.dlTable = element('div', 'dl-grid-table');
-    el.dlTable.style.flex = '1 1 0';
-    el.append(el.dlTitle, el.dlTable);
+    el.dl.title = element('div', 'dl-grid-caption');
+    el.dl.table = element('div', 'dl-grid-table');
+    el.dl.table.style.flex = '1 1 0';
+    el.append(el.dl.title, el.dl.table);
     return el;
   },
   placed(entry, view) {
     const { el } = entry;
-    entry.tableEl = el.dlTable;
+    entry.tableEl = el.dl.table;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
     // Fitted widths are measured in the header's font: wait until it is loaded.
@@ -149,8 +154,8 @@ export const datagrid = {
     if ('cursorMarked' in changed) el.classList.toggle('dl-plain-cursor', changed.cursorMarked === false);
     if ('pager' in changed) entry.pagerBar?.classList.toggle('dl-hidden', changed.pager === false);
     if ('title' in changed) {
-      el.dlTitle.textContent = changed.title ?? '';
-      el.dlTitle.classList.toggle('dl-hidden', !changed.title);
+      el.dl.title.textContent = changed.title ?? '';
+      el.dl.title.classList.toggle('dl-hidden', !changed.title);
     }
     if ('sorted' in changed) entry.sort = changed.sorted;
     if (!entry.table) return;
@@ -159,8 +164,9 @@ export const datagrid = {
       createTable(entry, view);
       return;
     }
-    if ('page' in changed) drawPage(entry, view);
+    if ('page' in changed) drawPage(entry);
     else if ('cursor' in changed) markCursor(entry);
+    if ('highlight' in changed && !('page' in changed)) markHighlight(entry);
     if ('summary' in changed) entry.table.recalc();
   },
   destroy(entry) {

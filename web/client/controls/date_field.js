@@ -68,6 +68,6 @@ export function showDate(input, iso, format) {
   if (input.classList.contains('dl-invalid') && document.activeElement === input) return;
   input.classList.remove('dl-invalid');
   const text = formatIsoDate(iso, format);
-  if (document.activeElement === input && input.dlTyped) return;
+  if (document.activeElement === input && input.dl.typed) return;
   if (input.value !== text) input.value = text;
 }

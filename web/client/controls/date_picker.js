@@ -11,24 +11,24 @@ const FORMAT = 'd.m.Y';
 export const datepicker = {
   create(node, view) {
     const el = element('div', 'dl-datepicker');
-    el.dlLabel = element('label', 'dl-field-label dl-hidden');
-    el.dlInput = element('input', 'dl-input');
-    el.append(el.dlLabel, el.dlInput);
+    el.dl.label = element('label', 'dl-field-label dl-hidden');
+    el.dl.input = element('input', 'dl-input');
+    el.append(el.dl.label, el.dl.input);
     const locale = window.flatpickr?.l10ns?.ru ?? {};
     if (node.props.calendar) {
       // An always-open month calendar: nothing is typed, so its input is not shown.
-      el.dlInput.classList.add('dl-hidden');
-      el.dlPicker = window.flatpickr(el.dlInput, {
+      el.dl.input.classList.add('dl-hidden');
+      el.dl.picker = window.flatpickr(el.dl.input, {
         dateFormat: FORMAT,
         inline: true,
         locale: { ...locale, firstDayOfWeek: 1 },
         onChange: (dates, text) => {
-          if (!el.dlApplying) view.send(node.id, EVENT.CHANGE, { value: text });
+          if (!el.dl.applying) view.send(node.id, EVENT.CHANGE, { value: text });
         },
       });
       return el;
     }
-    const input = el.dlInput;
+    const input = el.dl.input;
     const send = (iso) => {
       const text = formatIsoDate(iso);
       input.value = text;
@@ -40,7 +40,7 @@ export const datepicker = {
     checkTypedDates(input, node, view, send);
     const button = fieldTrigger('fa fa-calendar');
     el.append(button);
-    el.dlPicker = attachCalendar(input, button, () => parseDateText(node.props.value),
+    el.dl.picker = attachCalendar(input, button, () => parseDateText(node.props.value),
                                  (iso) => {
                                    input.classList.remove('dl-invalid');
                                    send(iso);
@@ -51,19 +51,19 @@ export const datepicker = {
     const { el } = entry;
     if ('value' in changed) {
       if (entry.node.props.calendar) {
-        el.dlApplying = true;
-        el.dlPicker?.setDate(changed.value || null, false, FORMAT);
-        el.dlApplying = false;
+        el.dl.applying = true;
+        el.dl.picker?.setDate(changed.value || null, false, FORMAT);
+        el.dl.applying = false;
       } else {
-        showDate(el.dlInput, parseDateText(changed.value), 'dd.MM.yyyy');
+        showDate(el.dl.input, parseDateText(changed.value), 'dd.MM.yyyy');
       }
     }
     if ('fieldLabel' in changed) {
-      el.dlLabel.textContent = changed.fieldLabel ?? '';
-      el.dlLabel.classList.toggle('dl-hidden', !changed.fieldLabel);
+      el.dl.label.textContent = changed.fieldLabel ?? '';
+      el.dl.label.classList.toggle('dl-hidden', !changed.fieldLabel);
     }
   },
   destroy(entry) {
-    entry.el.dlPicker?.destroy();
+    entry.el.dl.picker?.destroy();
   },
 };

@@ -17,9 +17,9 @@ function ensureStylesheet() {
 export function fieldShell() {
   ensureStylesheet();
   const el = element('div', 'dl-field');
-  el.dlLabel = element('label', 'dl-field-label dl-hidden');
-  el.dlSlot = element('div', 'dl-field-slot');
-  el.append(el.dlLabel, el.dlSlot);
+  el.dl.label = element('label', 'dl-field-label dl-hidden');
+  el.dl.slot = element('div', 'dl-field-slot');
+  el.append(el.dl.label, el.dl.slot);
   return el;
 }
 
@@ -39,18 +39,18 @@ export function fieldTrigger(iconClass, extraClass = '') {
 export function selectWholeText(input) {
   input.select();
   setTimeout(() => {
-    if (document.activeElement === input && !input.dlTyped) input.select();
+    if (document.activeElement === input && !input.dl.typed) input.select();
   }, 0);
 }
 
 // Remembers whether the user typed since the input got the focus.
 export function trackTyping(input, node) {
   input.addEventListener('focus', () => {
-    input.dlTyped = false;
+    input.dl.typed = false;
     if (node.props.selectOnFocus) selectWholeText(input);
   });
-  input.addEventListener('input', () => { input.dlTyped = true; });
-  input.addEventListener('blur', () => { input.dlTyped = false; });
+  input.addEventListener('input', () => { input.dl.typed = true; });
+  input.addEventListener('blur', () => { input.dl.typed = false; });
 }
 
 // Reports what the user types: each change is recorded (it goes ahead of the next event),
@@ -63,7 +63,7 @@ export function reportValue(input, node, view, read) {
     cancelWait?.();
     cancelWait = null;
     // What the server answers to the value sent now is not stale: it may replace the text.
-    input.dlTyped = false;
+    input.dl.typed = false;
     view.commitValue(node.id);
   };
   input.addEventListener('input', () => {
@@ -87,17 +87,17 @@ export function reportValue(input, node, view, read) {
 
 // Sets the text of an input unless the user is typing in it.
 export function setInputText(input, text) {
-  if (document.activeElement === input && input.dlTyped) return;
+  if (document.activeElement === input && input.dl.typed) return;
   if (input.value !== text) input.value = text;
 }
 
 // Applies the shared properties to the shell and to its input (if any).
 export function updateField(el, input, changed) {
   if ('fieldLabel' in changed) {
-    el.dlLabel.textContent = changed.fieldLabel ?? '';
-    el.dlLabel.classList.toggle('dl-hidden', !changed.fieldLabel);
+    el.dl.label.textContent = changed.fieldLabel ?? '';
+    el.dl.label.classList.toggle('dl-hidden', !changed.fieldLabel);
   }
-  if ('labelWidth' in changed) el.dlLabel.style.width = `${changed.labelWidth}px`;
+  if ('labelWidth' in changed) el.dl.label.style.width = `${changed.labelWidth}px`;
   if (!input) return;
   if ('emptyText' in changed) input.placeholder = changed.emptyText ?? '';
   if ('readOnly' in changed) {

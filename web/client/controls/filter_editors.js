@@ -14,40 +14,40 @@ function clearButton(onClick) {
 export const rangebox = {
   create(node, view) {
     const el = element('div', 'dl-filter-box');
-    el.dlInput = element('input', 'dl-input');
-    el.dlInput.readOnly = true;
-    el.dlTrigger = icon('fa fa-calendar');
-    el.dlTrigger.classList.add('dl-box-trigger');
-    el.dlTrigger.addEventListener('click', () => view.send(node.id, EVENT.TRIGGER, { button: 0 }));
-    el.dlInput.addEventListener('keydown', (event) => {
+    el.dl.input = element('input', 'dl-input');
+    el.dl.input.readOnly = true;
+    el.dl.trigger = icon('fa fa-calendar');
+    el.dl.trigger.classList.add('dl-box-trigger');
+    el.dl.trigger.addEventListener('click', () => view.send(node.id, EVENT.TRIGGER, { button: 0 }));
+    el.dl.input.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') view.send(node.id, EVENT.AJAX, { event: 'select' });
     });
-    el.append(el.dlInput,
+    el.append(el.dl.input,
               clearButton(() => view.send(node.id, EVENT.AJAX, { event: 'clickclearButton' })),
-              el.dlTrigger);
+              el.dl.trigger);
     return el;
   },
   update(entry, changed) {
     const { el } = entry;
-    if ('value' in changed) el.dlInput.value = changed.value ?? '';
-    if ('placeholder' in changed) el.dlInput.placeholder = changed.placeholder ?? '';
+    if ('value' in changed) el.dl.input.value = changed.value ?? '';
+    if ('placeholder' in changed) el.dl.input.placeholder = changed.placeholder ?? '';
   },
 };
 
 export const dropdown = {
   create(node, view) {
     const el = element('div', 'dl-filter-box');
-    el.dlSelect = element('select', 'dl-input');
-    const changed = () => view.send(node.id, EVENT.CHANGE, { value: el.dlSelect.value });
-    el.dlSelect.addEventListener('change', changed);
-    el.append(el.dlSelect, clearButton(() => {
-      el.dlSelect.value = '';
+    el.dl.select = element('select', 'dl-input');
+    const changed = () => view.send(node.id, EVENT.CHANGE, { value: el.dl.select.value });
+    el.dl.select.addEventListener('change', changed);
+    el.append(el.dl.select, clearButton(() => {
+      el.dl.select.value = '';
       changed();
     }));
     return el;
   },
   update(entry, changed) {
-    const select = entry.el.dlSelect;
+    const select = entry.el.dl.select;
     const props = entry.node.props;
     if ('items' in changed || 'placeholder' in changed) {
       select.replaceChildren();

@@ -13,7 +13,7 @@ function fields(el) {
 const STOPS = 'input:not([type=hidden]), textarea, select, button, a[href], [tabindex]';
 
 function tabStops(el) {
-  return [...el.dlWindow.querySelectorAll(STOPS)]
+  return [...el.dl.window.querySelectorAll(STOPS)]
     .filter((stop) => !stop.disabled && stop.tabIndex >= 0 && stop.offsetParent !== null);
 }
 
@@ -72,41 +72,41 @@ function onKeyDown(event, node, el, view) {
 
 export const form = {
   ownsSize: true,
-  styleTarget: (el) => el.dlWindow,
+  styleTarget: (el) => el.dl.window,
   create(node, view) {
     const el = element('div');
-    el.dlMask = element('div', 'dl-modal-mask');
-    el.dlWindow = element('div', 'dl-window');
-    el.dlWindow.tabIndex = -1;  // a window without fields still takes Escape and Enter
-    el.dlHeader = element('div', 'dl-window-header');
-    el.dlIcon = icon('');
-    el.dlCaption = element('span', 'dl-window-caption');
-    el.dlClose = element('button', 'dl-window-close');
-    el.dlClose.type = 'button';
-    el.dlClose.tabIndex = -1;  // Esc closes; Tab goes round the fields and buttons
-    el.dlClose.append(icon('fa fa-times'));
-    el.dlClose.addEventListener('click', () => view.send(node.id, EVENT.CANCEL));
-    el.dlHeader.append(el.dlIcon, el.dlCaption, el.dlClose);
-    el.dlBody = body('dl-window-body', node.props.layout);
-    el.dlWindow.append(el.dlHeader, el.dlBody);
-    el.append(el.dlMask, el.dlWindow);
+    el.dl.mask = element('div', 'dl-modal-mask');
+    el.dl.window = element('div', 'dl-window');
+    el.dl.window.tabIndex = -1;  // a window without fields still takes Escape and Enter
+    el.dl.header = element('div', 'dl-window-header');
+    el.dl.icon = icon('');
+    el.dl.caption = element('span', 'dl-window-caption');
+    el.dl.close = element('button', 'dl-window-close');
+    el.dl.close.type = 'button';
+    el.dl.close.tabIndex = -1;  // Esc closes; Tab goes round the fields and buttons
+    el.dl.close.append(icon('fa fa-times'));
+    el.dl.close.addEventListener('click', () => view.send(node.id, EVENT.CANCEL));
+    el.dl.header.append(el.dl.icon, el.dl.caption, el.dl.close);
+    el.dl.body = body('dl-window-body', node.props.layout);
+    el.dl.window.append(el.dl.header, el.dl.body);
+    el.append(el.dl.mask, el.dl.window);
     el.addEventListener('keydown', (event) => onKeyDown(event, node, el, view));
     return el;
   },
   update(entry, changed, view) {
     const { el, node } = entry;
-    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
-    if ('icon' in changed) setIcon(el.dlIcon, changed.icon);
-    if ('width' in changed) el.dlBody.style.width = `${changed.width}px`;
-    if ('height' in changed) el.dlBody.style.height = `${changed.height}px`;
-    if ('closable' in changed) el.dlClose.classList.toggle('dl-hidden', !changed.closable);
-    if ('titleBar' in changed) el.dlHeader.classList.toggle('dl-hidden', changed.titleBar === false);
+    if ('caption' in changed) el.dl.caption.textContent = changed.caption ?? '';
+    if ('icon' in changed) setIcon(el.dl.icon, changed.icon);
+    if ('width' in changed) el.dl.body.style.width = `${changed.width}px`;
+    if ('height' in changed) el.dl.body.style.height = `${changed.height}px`;
+    if ('closable' in changed) el.dl.close.classList.toggle('dl-hidden', !changed.closable);
+    if ('titleBar' in changed) el.dl.header.classList.toggle('dl-hidden', changed.titleBar === false);
     if ('mode' in changed) el.classList.toggle('dl-page', changed.mode === 'page');
-    if ('modal' in changed) el.dlMask.classList.toggle('dl-hidden', !changed.modal);
+    if ('modal' in changed) el.dl.mask.classList.toggle('dl-hidden', !changed.modal);
     if ('visible' in changed && changed.visible && node.props.modal) {
       // After the whole reply, which may focus a field of its own.
       setTimeout(() => {
-        if (!el.contains(document.activeElement)) el.dlWindow.focus({ preventScroll: true });
+        if (!el.contains(document.activeElement)) el.dl.window.focus({ preventScroll: true });
       }, 0);
     }
     if ('visible' in changed && changed.visible && !entry.readySent) {

@@ -133,18 +133,18 @@ function summaryFormatter(entry, key) {
 
 export function sendLayout(entry, view) {
   const columns = entry.table.getColumns(false).map((c) => c.getDefinition());
-  const order = columns.map((d) => d.dlKey).filter((k) => k !== undefined);
+  const order = columns.map((d) => d.dl?.key).filter((k) => k !== undefined);
   const hidden = entry.table.getColumns(false)
-    .filter((c) => !c.isVisible()).map((c) => c.getDefinition().dlKey);
+    .filter((c) => !c.isVisible()).map((c) => c.getDefinition().dl?.key);
   view.send(entry.node.id, EVENT.COLUMNS, { order, hidden });
 }
 
 function columnMenu(entry, view) {
   return () => entry.table.getColumns(false)
-    .filter((c) => c.getDefinition().dlHideable)
+    .filter((c) => c.getDefinition().dl?.hideable)
     .map((c) => {
       const label = element('span', null,
-        `${c.isVisible() ? '☑' : '☐'} ${String(c.getDefinition().dlTitle).replace(/<BR>/gi, ' ').trim()}`);
+        `${c.isVisible() ? '☑' : '☐'} ${String(c.getDefinition().dl.title).replace(/<BR>/gi, ' ').trim()}`);
       return { label, action: () => { c.toggle(); sendLayout(entry, view); } };
     });
 }
@@ -169,9 +169,7 @@ function definitionOf(entry, column, view) {
     title: '',
     titleFormatter: () => titleElement(column.title),
     field: `c${column.key}`,
-    dlKey: column.key,
-    dlTitle: column.title,
-    dlHideable: column.hideable,
+    dl: { key: column.key, title: column.title, hideable: column.hideable },
     headerSort: false,
     visible: column.visible,
     frozen: column.frozen,
@@ -211,11 +209,11 @@ export function columnsFor(entry, view) {
   for (const column of entry.node.props.columns ?? []) {
     const definition = definitionOf(entry, column, view);
     const last = result[result.length - 1];
-    if (column.group && last?.dlGroup === column.group) {
+    if (column.group && last?.dl?.group === column.group) {
       last.columns.push(definition);
     } else if (column.group) {
       result.push({ title: '', titleFormatter: () => titleElement(column.group),
-                    dlGroup: column.group, columns: [definition] });
+                    dl: { group: column.group }, columns: [definition] });
     } else {
       result.push(definition);
     }

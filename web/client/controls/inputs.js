@@ -26,18 +26,18 @@ function inputType(props) {
 
 // A button at the box's right end that empties it and reports the empty text at once.
 function showClearButton(el, shown) {
-  if (shown && !el.dlClear) {
-    el.dlClear = fieldTrigger('fa fa-times', 'dl-clear-trigger');
-    el.dlClear.title = 'Очистить';
-    el.dlClear.addEventListener('click', () => {
-      el.dlInput.value = '';
-      el.dlInput.dispatchEvent(new Event('input'));
-      el.dlCommit();
-      el.dlInput.focus();
+  if (shown && !el.dl.clear) {
+    el.dl.clear = fieldTrigger('fa fa-times', 'dl-clear-trigger');
+    el.dl.clear.title = 'Очистить';
+    el.dl.clear.addEventListener('click', () => {
+      el.dl.input.value = '';
+      el.dl.input.dispatchEvent(new Event('input'));
+      el.dl.commit();
+      el.dl.input.focus();
     });
-    el.append(el.dlClear);
+    el.append(el.dl.clear);
   }
-  el.dlClear?.classList.toggle('dl-hidden', !shown);
+  el.dl.clear?.classList.toggle('dl-hidden', !shown);
 }
 
 function textRenderer(tag) {
@@ -46,20 +46,20 @@ function textRenderer(tag) {
       const el = fieldShell();
       const input = element(tag, 'dl-input');
       input.autocomplete = 'off';
-      el.dlInput = input;
-      el.dlSlot.append(input);
+      el.dl.input = input;
+      el.dl.slot.append(input);
       trackTyping(input, node);
       // Shaped before it is reported, so the server receives the masked text.
       if (tag === 'input') attachMask(input, node);
-      el.dlCommit = reportValue(input, node, view, () => input.value);
-      if (tag === 'input' && node.props.strengthMeter) el.dlMeter = attachMeter(el.dlSlot, input);
+      el.dl.commit = reportValue(input, node, view, () => input.value);
+      if (tag === 'input' && node.props.strengthMeter) el.dl.meter = attachMeter(el.dl.slot, input);
       input.addEventListener('focus', () => {
         if (node.props.readOnlyUntilFocus) input.readOnly = !!node.props.readOnly;
       });
       return el;
     },
     update(entry, changed) {
-      const input = entry.el.dlInput;
+      const input = entry.el.dl.input;
       const { props } = entry.node;
       updateField(entry.el, input, changed);
       if (('password' in changed || 'inputType' in changed) && tag === 'input') {
@@ -72,12 +72,12 @@ function textRenderer(tag) {
       }
       if ('value' in changed) {
         setInputText(input, changed.value ?? '');
-        entry.el.dlMeter?.();
+        entry.el.dl.meter?.();
       }
       if ('clearButton' in changed) showClearButton(entry.el, changed.clearButton);
     },
     focus(entry) {
-      entry.el.dlInput.focus();
+      entry.el.dl.input.focus();
     },
   };
 }
@@ -107,12 +107,12 @@ function showNumber(input, node) {
 // inside the selected number; that one mouseup keeps the selection instead.
 function keepSelectionOnFocusingClick(input) {
   input.addEventListener('mousedown', () => {
-    input.dlFocusingClick = document.activeElement !== input;
+    input.dl.focusingClick = document.activeElement !== input;
   });
   input.addEventListener('mouseup', (event) => {
-    if (!input.dlFocusingClick) return;
-    input.dlFocusingClick = false;
-    if (!input.dlTyped) {
+    if (!input.dl.focusingClick) return;
+    input.dl.focusingClick = false;
+    if (!input.dl.typed) {
       event.preventDefault();
       input.select();
     }
@@ -125,8 +125,8 @@ export const numberedit = {
     const input = element('input', 'dl-input dl-number');
     input.autocomplete = 'off';
     input.inputMode = 'decimal';
-    el.dlInput = input;
-    el.dlSlot.append(input);
+    el.dl.input = input;
+    el.dl.slot.append(input);
     trackTyping(input, node);
     keepSelectionOnFocusingClick(input);
     reportValue(input, node, view, () => {
@@ -134,7 +134,7 @@ export const numberedit = {
       input.classList.toggle('dl-invalid', number === undefined);
       if (number !== undefined) {
         node.props.value = number;
-        input.dlTypedValue = number;
+        input.dl.typedValue = number;
       }
       return number;
     });
@@ -157,18 +157,18 @@ export const numberedit = {
   },
   update(entry, changed) {
     const { el, node } = entry;
-    updateField(el, el.dlInput, changed);
-    if ('value' in changed && document.activeElement === el.dlInput && el.dlInput.dlTyped) {
+    updateField(el, el.dl.input, changed);
+    if ('value' in changed && document.activeElement === el.dl.input && el.dl.input.dl.typed) {
       // A stale value of the server: the number being typed stays, also after the blur.
-      node.props.value = el.dlInput.dlTypedValue;
+      node.props.value = el.dl.input.dl.typedValue;
       return;
     }
     if ('value' in changed || 'decimals' in changed || 'thousandSeparator' in changed) {
-      showNumber(el.dlInput, node);
+      showNumber(el.dl.input, node);
     }
   },
   focus(entry) {
-    entry.el.dlInput.focus();
+    entry.el.dl.input.focus();
   },
 };
 
@@ -180,12 +180,12 @@ export const dateedit = {
     const input = element('input', 'dl-input dl-date');
     input.autocomplete = 'off';
     const button = fieldTrigger('fa fa-calendar');
-    el.dlInput = input;
-    el.dlSlot.append(input, button);
+    el.dl.input = input;
+    el.dl.slot.append(input, button);
     trackTyping(input, node);
     reportValue(input, node, view, () => parseDateText(input.value));
     checkTypedDates(input, node, view, () => {});
-    el.dlPicker = attachCalendar(input, button, () => node.props.value, (iso) => {
+    el.dl.picker = attachCalendar(input, button, () => node.props.value, (iso) => {
       input.classList.remove('dl-invalid');
       input.value = formatIsoDate(iso, node.props.format);
       node.props.value = iso;
@@ -196,15 +196,15 @@ export const dateedit = {
   },
   update(entry, changed) {
     const { el, node } = entry;
-    updateField(el, el.dlInput, changed);
+    updateField(el, el.dl.input, changed);
     if ('value' in changed || 'format' in changed) {
-      showDate(el.dlInput, node.props.value, node.props.format);
+      showDate(el.dl.input, node.props.value, node.props.format);
     }
   },
   focus(entry) {
-    entry.el.dlInput.focus();
+    entry.el.dl.input.focus();
   },
   destroy(entry) {
-    entry.el.dlPicker?.destroy();
+    entry.el.dl.picker?.destroy();
   },
 };

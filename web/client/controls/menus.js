@@ -27,7 +27,7 @@ function drawItems(list, items, itemClass, textClass, onPick) {
 }
 
 function markSelected(el, selected) {
-  for (const row of el.dlList.children) {
+  for (const row of el.dl.list.children) {
     row.classList.toggle('dl-selected', Number(row.dataset.index) === selected);
   }
 }
@@ -36,14 +36,14 @@ export const treemenu = {
   ownsSize: true,
   create() {
     const el = element('div', 'x-treelist-nav');
-    el.dlList = element('div', 'dl-tree-list');
-    el.append(el.dlList);
+    el.dl.list = element('div', 'dl-tree-list');
+    el.append(el.dl.list);
     return el;
   },
   update(entry, changed, view) {
     const { el, node } = entry;
     if ('items' in changed) {
-      drawItems(el.dlList, changed.items, 'dl-tree-item', 'x-treelist-item-text', (index) => {
+      drawItems(el.dl.list, changed.items, 'dl-tree-item', 'x-treelist-item-text', (index) => {
         node.props.selected = index;
         markSelected(el, index);
         view.send(node.id, EVENT.SELECT, { item: index });
@@ -97,7 +97,7 @@ document.addEventListener('keydown', (event) => {
 export const popup = {
   create() {
     const el = element('div', 'dl-popup-menu');
-    el.dlList = el;
+    el.dl.list = el;
     return el;
   },
   update(entry, changed, view) {
@@ -139,9 +139,9 @@ export const menubutton = {
   create(node, view) {
     const el = element('button');
     el.type = 'button';
-    el.dlIcon = icon('');
-    el.dlCaption = element('span', 'dl-caption');
-    el.append(el.dlIcon, el.dlCaption, icon('fa fa-caret-down dl-arrow'));
+    el.dl.icon = icon('');
+    el.dl.caption = element('span', 'dl-caption');
+    el.append(el.dl.icon, el.dl.caption, icon('fa fa-caret-down dl-arrow'));
     el.addEventListener('click', (event) => {
       event.stopPropagation();
       const menu = view.element(node.props.menu);
@@ -160,7 +160,7 @@ export const menubutton = {
   },
   update(entry, changed) {
     const { el } = entry;
-    if ('caption' in changed) el.dlCaption.textContent = changed.caption ?? '';
-    if ('icon' in changed) el.dlIcon.className = `dl-icon ${changed.icon}`;
+    if ('caption' in changed) el.dl.caption.textContent = changed.caption ?? '';
+    if ('icon' in changed) el.dl.icon.className = `dl-icon ${changed.icon}`;
   },
 };

@@ -10,24 +10,24 @@ function showActive(entry, view) {
     if (!tab) continue;
     const on = id === active;
     tab.el.classList.toggle('dl-active', on);
-    tab.el.dlTabHeader.classList.toggle('dl-active', on);
+    tab.el.dl.tabHeader.classList.toggle('dl-active', on);
   }
 }
 
 export const pages = {
   create() {
     const el = element('div');
-    el.dlBar = element('div', 'dl-tabbar');
-    el.dlBodies = element('div', 'dl-tab-bodies');
-    el.append(el.dlBar, el.dlBodies);
+    el.dl.bar = element('div', 'dl-tabbar');
+    el.dl.bodies = element('div', 'dl-tab-bodies');
+    el.append(el.dl.bar, el.dl.bodies);
     return el;
   },
   update(entry, changed, view) {
     if ('active' in changed) showActive(entry, view);
   },
   placeChild(entry, tab, view) {
-    entry.el.dlBar.append(tab.el.dlTabHeader);
-    entry.el.dlBodies.append(tab.el);
+    entry.el.dl.bar.append(tab.el.dl.tabHeader);
+    entry.el.dl.bodies.append(tab.el);
     showActive(entry, view);
   },
 };
@@ -35,35 +35,35 @@ export const pages = {
 export const tab = {
   create(node, view) {
     const el = body('dl-tab-body', node.props.layout ?? 'fit');
-    el.dlBody = el;
+    el.dl.body = el;
     const header = element('div', 'dl-tab-header');
     header.dataset.tab = node.id;
-    header.dlIcon = icon('');
-    header.dlCaption = element('span', 'dl-tab-caption');
-    header.dlClose = element('span', 'dl-tab-close dl-hidden');
-    header.dlClose.append(icon('fa fa-times'));
-    header.append(header.dlIcon, header.dlCaption, header.dlClose);
+    header.dl.icon = icon('');
+    header.dl.caption = element('span', 'dl-tab-caption');
+    header.dl.close = element('span', 'dl-tab-close dl-hidden');
+    header.dl.close.append(icon('fa fa-times'));
+    header.append(header.dl.icon, header.dl.caption, header.dl.close);
     header.addEventListener('click', (event) => {
-      if (header.dlClose.contains(event.target)) return;
+      if (header.dl.close.contains(event.target)) return;
       const pagesEntry = view.entry(node.parent);
       if (pagesEntry && pagesEntry.node.props.active !== node.id) {
         view.send(node.parent, EVENT.CHANGE, { tab: node.id });
       }
     });
-    header.dlClose.addEventListener('click', () => {
+    header.dl.close.addEventListener('click', () => {
       view.send(node.parent, EVENT.CLOSE, { tab: node.id });
     });
-    el.dlTabHeader = header;
+    el.dl.tabHeader = header;
     return el;
   },
   update(entry, changed) {
-    const header = entry.el.dlTabHeader;
-    if ('caption' in changed) header.dlCaption.textContent = changed.caption ?? '';
-    if ('icon' in changed) setIcon(header.dlIcon, changed.icon);
-    if ('closable' in changed) header.dlClose.classList.toggle('dl-hidden', !changed.closable);
+    const header = entry.el.dl.tabHeader;
+    if ('caption' in changed) header.dl.caption.textContent = changed.caption ?? '';
+    if ('icon' in changed) setIcon(header.dl.icon, changed.icon);
+    if ('closable' in changed) header.dl.close.classList.toggle('dl-hidden', !changed.closable);
     if ('name' in changed) header.dataset.name = `${changed.name}-header`;
   },
   destroy(entry) {
-    entry.el.dlTabHeader.remove();
+    entry.el.dl.tabHeader.remove();
   },
 };
