@@ -1,7 +1,6 @@
 #include "driver/driver_sign_in.h"
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
 #include "db/attachment_limit.h"
 #include "db/statement.h"
@@ -28,28 +27,21 @@ SignInResult DriverSignIn::check(db::Connection& connection, const std::string& 
         return {Kind::Busy, 0, db::kServerBusy};
     }
     SignInResult result = verify(connection, login, password);
-    const std::string shown = host::loggableLogin(login);
+    const host::SignInOutcome outcome(guard_, "driver sign-in", login, address);
     switch (result.kind) {
         case Kind::SignedIn:
-            spdlog::info("driver sign-in of '{}' from {} succeeded", shown, address);
-            if (guard_ != nullptr) {
-                guard_->succeeded(login, address);
-            }
+            outcome.succeeded();
             break;
         case Kind::Wrong:
-            spdlog::warn("driver sign-in of '{}' from {} failed", shown, address);
-            if (guard_ != nullptr) {
-                guard_->failed(login, address);
-            }
+            outcome.failed();
             result.message = "Неправильний логин или пароль";
             break;
         case Kind::Inactive:
-            spdlog::warn("driver sign-in of '{}' from {} refused: the login is not active", shown,
-                         address);
+            outcome.refused("the login is not active");
             result.message = "Логин не активный";
             break;
         case Kind::NotADriver:
-            spdlog::warn("driver sign-in of '{}' from {} refused: not a driver", shown, address);
+            outcome.refused("not a driver");
             result.message = "Этот вход только для водителей";
             break;
         default:

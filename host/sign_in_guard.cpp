@@ -93,6 +93,28 @@ int SignInGuard::count(Records& records, const std::string& key, int freeFailure
     return failures;
 }
 
+void SignInOutcome::succeeded(std::string_view note) const {
+    if (note.empty()) {
+        spdlog::info("{} of '{}' from {} succeeded", kind_, loggableLogin(login_), address_);
+    } else {
+        spdlog::info("{} of '{}' from {}: {}", kind_, loggableLogin(login_), address_, note);
+    }
+    if (guard_ != nullptr) {
+        guard_->succeeded(login_, address_);
+    }
+}
+
+void SignInOutcome::failed() const {
+    spdlog::warn("{} of '{}' from {} failed", kind_, loggableLogin(login_), address_);
+    if (guard_ != nullptr) {
+        guard_->failed(login_, address_);
+    }
+}
+
+void SignInOutcome::refused(std::string_view why) const {
+    spdlog::warn("{} of '{}' from {} refused: {}", kind_, loggableLogin(login_), address_, why);
+}
+
 std::string loggableLogin(std::string_view login) {
     std::string result;
     for (const char c : login.substr(0, 64)) {

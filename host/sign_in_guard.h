@@ -68,4 +68,27 @@ private:
 // A login as it may appear in the log: control characters replaced, at most 64 characters.
 std::string loggableLogin(std::string_view login);
 
+// What one sign-in came to, logged alike by the office's and the phones' sign-ins and told to
+// the guard (which may be null). Each line starts "<kind> of '<login>' from <address>".
+class SignInOutcome {
+public:
+    SignInOutcome(SignInGuard* guard, std::string_view kind, const std::string& login,
+                  const std::string& address)
+        : guard_(guard), kind_(kind), login_(login), address_(address) {}
+
+    // The password was right: the login's failures are forgotten. `note` ends the line
+    // instead of "succeeded".
+    void succeeded(std::string_view note = {}) const;
+    // A wrong password: counted against the login and the address.
+    void failed() const;
+    // The password was right, but the sign-in is refused for `why`; nothing is counted.
+    void refused(std::string_view why) const;
+
+private:
+    SignInGuard* guard_;
+    std::string_view kind_;
+    const std::string& login_;
+    const std::string& address_;
+};
+
 }  // namespace host

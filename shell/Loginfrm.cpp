@@ -225,33 +225,21 @@ bool TfrmLogin::throttled(const std::string& login) {
 }
 
 void TfrmLogin::record(const std::string& login, CheckResult result) {
-    const std::string& address = session().remoteAddress();
-    const std::string shown = host::loggableLogin(login);
-    auto* guard = host::TUniMainModule::of(*this).signIns();
+    const host::SignInOutcome outcome(host::TUniMainModule::of(*this).signIns(), "sign-in", login,
+                                      session().remoteAddress());
     switch (result) {
         case CheckResult::Driver:
-            spdlog::info("sign-in of '{}' from {}: a driver, sent to the driver's page", shown,
-                         address);
-            if (guard != nullptr) {
-                guard->succeeded(login, address);
-            }
+            outcome.succeeded("a driver, sent to the driver's page");
             break;
         case CheckResult::SignedIn:
-            spdlog::info("sign-in of '{}' from {} succeeded", shown, address);
-            if (guard != nullptr) {
-                guard->succeeded(login, address);
-            }
+            outcome.succeeded();
             break;
         case CheckResult::Inactive:
-            spdlog::warn("sign-in of '{}' from {} refused: the login is not active", shown,
-                         address);
+            outcome.refused("the login is not active");
             break;
         case CheckResult::Unknown:
-            spdlog::warn("sign-in of '{}' from {} failed", shown, address);
+            outcome.failed();
             session().noteFailedSignIn();
-            if (guard != nullptr) {
-                guard->failed(login, address);
-            }
             break;
     }
 }
