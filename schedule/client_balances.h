@@ -17,7 +17,7 @@ namespace schedule {
 struct ClientBalance {
     std::int64_t bottles = 0;  // bottles under the contract not delivered yet
     std::int64_t empties = 0;  // empty containers still with the client
-    std::optional<db::Date> lastOrder;
+    std::optional<db::Date> lastOrder{};
     std::int64_t lastBottles = 0;
 };
 

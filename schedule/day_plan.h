@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "schedule/schedule_book.h"
@@ -21,9 +22,9 @@ struct PlanRow {
     Day day;
     std::size_t schedule = 0;  // index into Plan::schedules
     PlanState state = PlanState::Planned;
-    std::optional<int> orderId;      // HasOrder
-    std::optional<Day> pausedUntil;  // Paused, unless open-ended
-    std::string reason;              // Paused, Skipped
+    std::optional<int> orderId{};      // HasOrder
+    std::optional<Day> pausedUntil{};  // Paused, unless open-ended
+    std::string reason{};              // Paused, Skipped
 };
 
 struct Plan {

@@ -41,7 +41,8 @@ constexpr const char* kPricesSql =
     "from RDB$DATABASE left join TB_GOODS g on 1 = 1";
 
 // Reserves `count` order keys at once; returns the first.
-constexpr const char* kReserveKeysSql = "select gen_id(GEN_TB_ORDERS_ID, :count) from RDB$DATABASE";
+constexpr const char* kReserveKeysSql =
+    "select gen_id(GEN_TB_ORDERS_ID, cast(:count as bigint)) from RDB$DATABASE";
 
 struct Prices {
     std::map<int, double> byGood;
