@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace dataview {
 
 // The date as screens show it: "dd.mm.yyyy".
 std::string dateText(db::Date day);
+
+// The date as date boxes hold it: "yyyy-mm-dd"; and back (nullopt for anything else).
+std::string isoDateText(db::Date day);
+std::optional<db::Date> isoDateOf(std::string_view text);
 
 // A moment in a pattern of "dd", "mm" (month), "yyyy", "yy", "hh", "nn" (minutes) and "ss";
 // other characters are copied, e.g. "dd.mm.yyyy hh:nn:ss".

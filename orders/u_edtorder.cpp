@@ -97,9 +97,9 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
       undbnmbrdtRQTY(quantity(*this, dsedtOrders, "RQTY", "undbnmbrdtRQTY", 370, 136)),
       UniLabel7(dataview::caption(*this, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 186)),
       unfstgl(dataview::placed(add<web::Toggle>(), "unfstgl", kFieldLeft, 186, 80)),
-      undbrdgrpORDERSRC(radioGroup(*this, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC",
-                                   " [ ЗАЯВКА ]", {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}},
-                                   250, 176, 372)),
+      undbrdgrpORDERSRC(radioGroup(
+          *this, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC", " [ ЗАЯВКА ]",
+          {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}, {"По графику", 4}}, 250, 176, 372)),
       UniLabel10(
           dataview::caption(*this, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ", kLabelLeft, 234)),
       undbmREMARK(bound<web::DBMemo>(*this, dsedtOrders, "REMARK", "undbmREMARK", kLabelLeft, 262,
