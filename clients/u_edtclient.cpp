@@ -14,7 +14,9 @@ constexpr int kRowStep = 38;
 constexpr int kFirstRow = 56;
 constexpr int kPanelLeft = 556;
 constexpr int kPanelWidth = 236;
-constexpr int kWidth = kPanelLeft + kPanelWidth + 8;
+constexpr int kScheduleLeft = kPanelLeft + kPanelWidth + 8;
+constexpr int kWidth = kScheduleLeft + 330 + 8;
+constexpr int kHeight = 540;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_CLIENTS\n"
@@ -93,7 +95,7 @@ web::TextEdit& panelValue(web::Panel& panel, const char* name, const char* label
 }  // namespace
 
 Tfrmedtclient::Tfrmedtclient(web::Session& session)
-    : dataview::EditorDialog(session, kWidth, rowTop(12) + 8 - kTopBarHeight),
+    : dataview::EditorDialog(session, kWidth, kHeight),
       module(host::TUniMainModule::of(*this)),
       qryedtClients(module.con(), module.trRead),
       qryRefRegion(module.con(), module.trRead),
@@ -131,14 +133,16 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
       edtLastDelivery(panelValue(UniPanel2, "edtLastDelivery", "ДАТА ПОСЛЕДНЫЙ ДОСТАВКИ", 1)),
       edtBalance(panelValue(UniPanel2, "edtBalance", "ОСТАТОК ПО ДОГОВОРУ", 2)),
       edtReturned(panelValue(UniPanel2, "edtReturned", "ВОЗВРАТ ПУСТОЙ ТАРЫ", 3)),
-      edtEmptyBalance(panelValue(UniPanel2, "edtEmptyBalance", "ОСТАТОК ПУСТОЙ ТАРЫ", 4)) {
+      edtEmptyBalance(panelValue(UniPanel2, "edtEmptyBalance", "ОСТАТОК ПУСТОЙ ТАРЫ", 4)),
+      schedulePanel(*this, module, kScheduleLeft, kFirstRow) {
     setName("frmedtclient");
     setFirstField(undbdtnm);
     setRequiredFields({{&undbdtnm, "Не заполнена наименование клиента"},
                        {&undbdtPINCD, "Не заполнена номер договора"},
                        {&cbbIDREGION, "Не заполнена район"},
                        {&undbmADDR, "Не заполнена адрес клиента"}});
-    setEditedQueries({&qryedtClients});
+    setEditedQueries({&qryedtClients, &schedulePanel.qryedtSchedule, &schedulePanel.qryedtPause,
+                      &schedulePanel.qryedtSkip});
 
     for (web::TextEdit* text :
          {static_cast<web::TextEdit*>(&undbdtnm), static_cast<web::TextEdit*>(&undbdtPINCD),

@@ -32,6 +32,7 @@ void Tfrmedtclient::prepareNewClient() {
     setIcon(module.iconwindows.icon(host::kCreateWindowIcon));
     pointAt(qryedtClients, "select * from tb_clients where ID=-1", std::nullopt);
     qryedtClients.append();
+    schedulePanel.prepare(qryedtClients.field("ID").asInteger(), db::Value{});
 }
 
 void Tfrmedtclient::prepareClient(int id) {
@@ -40,6 +41,7 @@ void Tfrmedtclient::prepareClient(int id) {
     pointAt(qryedtClients, "select * from tb_clients where ID=:P_ID", id);
     qryedtClients.edit();
     dataview::stampEditedRow(qryedtClients, module.UserId);
+    schedulePanel.prepare(id, qryedtClients.field("IDGOOD").value());
 }
 
 void editListedClient(web::Session& session, db::Query& list, dataview::EditorDialog::Closed done) {
@@ -94,7 +96,8 @@ void Tfrmedtclient::save() {
         return;
     }
     finishEditing(qryedtClients);
-    if (!writeChanges(module.trWrite, {&qryedtClients},
+    const auto schedule = schedulePanel.finishEditing();
+    if (!writeChanges(module.trWrite, {&qryedtClients, schedule[0], schedule[1], schedule[2]},
                       "Такой номер договора уже есть в базе!!!")) {
         return;
     }
