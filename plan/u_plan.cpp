@@ -66,7 +66,7 @@ Tframe_plan::Tframe_plan(web::Component& owner)
       btnMakeOrders(dataview::toolButton(toolbar_, "Сформировать заказы", "add", "primary")),
       btnExcel(dataview::toolButton(toolbar_, "Скачать в Excel", "download", "warning")),
       btnRefresh(dataview::toolButton(toolbar_, "Обновить", "refresh", "information")),
-      side_(add<web::Container>("rows")),
+      side_(add<web::Container>("border")),
       grdLoad(sideGrid(side_, "grdLoad", "К ЗАГРУЗКЕ")),
       grdWeek(sideGrid(side_, "grdWeek", "НЕДЕЛЯ: БУТЫЛЕЙ ПО ДНЯМ")),
       grdPlan(add<web::DataGrid>()) {
@@ -90,9 +90,12 @@ Tframe_plan::Tframe_plan(web::Component& owner)
     btnExcel.onClick = [this] { btnExcelClick(); };
     btnRefresh.onClick = [this] { reload(); };
 
-    side_.setRegion("east");
-    side_.setWidth(560);
-    grdLoad.setHeight(260);
+    // Below the day's rows: the loads of the day beside the week, so that a heavy day shows.
+    side_.setRegion("south");
+    side_.setHeight(250);
+    grdLoad.setRegion("west");
+    grdLoad.setWidth("35%");
+    grdWeek.setRegion("center");
     grdLoad.setColumns(columnsOf(loadTable_, {{plan::field::kDriver, 200}}));
     grdLoad.setSource(&loadTable_);
     grdWeek.setSource(&weekTable_);
