@@ -133,7 +133,9 @@ void Tframe_plan::showDay(db::Date day) {
 
 void Tframe_plan::reload() {
     const db::Date weekEnd{sys_days{planDate_} + days{kWeekDays - 1}};
-    schedule::Plan week = schedule::readPlan(module_.con(), module_.trRead, planDate_, weekEnd);
+    // The week shows bottles per driver and day: no client's texts.
+    schedule::Plan week = schedule::readPlan(module_.con(), module_.trRead, planDate_, weekEnd,
+                                             schedule::ClientTexts::Skip);
     day_ = schedule::readPlan(module_.con(), module_.trRead, planDate_, planDate_);
     std::vector<int> clients;
     for (const schedule::PlanRow& row : day_.rows) {

@@ -78,11 +78,23 @@ Plan buildPlan(std::vector<ClientSchedule> schedules, const DayFacts& facts, Day
     return plan;
 }
 
-Plan readPlan(db::Connection& connection, db::Transaction& transaction, Day first, Day last) {
+Plan readPlan(db::Connection& connection, db::Transaction& transaction, Day first, Day last,
+              ClientTexts texts) {
     auto schedules = readSchedules(connection, transaction, first, last);
     DayFacts facts{.orders = triples(connection, transaction, kOrdersSql, first, last),
                    .made = triples(connection, transaction, kMadeSql, first, last)};
-    return buildPlan(std::move(schedules), facts, first, last);
+    Plan plan = buildPlan(std::move(schedules), facts, first, last);
+    if (texts == ClientTexts::Read) {
+        std::vector<std::size_t> shown;
+        for (const PlanRow& row : plan.rows) {
+            shown.push_back(row.schedule);
+        }
+        std::ranges::sort(shown);
+        const auto [from, to] = std::ranges::unique(shown);
+        shown.erase(from, to);
+        readClientTexts(connection, transaction, plan.schedules, shown);
+    }
+    return plan;
 }
 
 }  // namespace schedule

@@ -47,8 +47,13 @@ struct DayFacts {
 // order making and the benchmark agree on one rule.
 Plan buildPlan(std::vector<ClientSchedule> schedules, const DayFacts& facts, Day first, Day last);
 
+// Whether a plan's rows need their clients' texts (a list of clients) or not (bottles per
+// driver and day).
+enum class ClientTexts { Read, Skip };
+
 // Reads the schedules and the facts of first..last in `transaction` and builds the plan.
-Plan readPlan(db::Connection& connection, db::Transaction& transaction, Day first, Day last);
+Plan readPlan(db::Connection& connection, db::Transaction& transaction, Day first, Day last,
+              ClientTexts texts = ClientTexts::Read);
 
 // Bottles per driver of the rows that will be delivered (planned or with an order).
 bool loadsBottles(PlanState state);

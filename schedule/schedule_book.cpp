@@ -9,19 +9,47 @@
 namespace schedule {
 namespace {
 
-// Inactive clients (STSCD 0) get no deliveries; NULL counts as active, as in the editor.
+// Inactive clients (STSCD 0) get no deliveries; NULL counts as active, as in the editor. Only
+// numbers and dates: the clients' texts are read for the plan's rows alone (readClientTexts).
 constexpr const char* kSchedulesSql =
     "select s.ID, s.ID_CLIENT, s.RULE_KIND, s.WEEKDAYS, s.EVERY_N, s.ANCHOR_DT, s.MONTH_DAY,\n"
     "  s.MONTH_WEEK, s.VALID_FROM, s.VALID_UNTIL, s.BOTTLES, coalesce(s.ID_GOODS, c.IDGOOD),\n"
-    "  s.TYPE_PAYMENT, c.NM, c.PINCD, c.ADDR, c.PHONE, c.IDDRIVER, d.NM, c.IDREGION, r.NM\n"
+    "  s.TYPE_PAYMENT, c.IDDRIVER, c.IDREGION\n"
     "from TB_SCHEDULES s\n"
     "  join TB_CLIENTS c on c.ID = s.ID_CLIENT\n"
-    "  left join TB_DRIVER d on d.ID = c.IDDRIVER\n"
-    "  left join TB_REGION r on r.ID = c.IDREGION\n"
     "where s.RULE_KIND <> 0 and coalesce(c.STSCD, 1) <> 0\n"
     "  and (s.VALID_FROM is null or s.VALID_FROM <= :last)\n"
     "  and (s.VALID_UNTIL is null or s.VALID_UNTIL >= :first)\n"
+    // Rows that cannot fall in the range are left in the engine (ruleFallsOn decides the
+    // rest): weekday rules need a weekday of the range; for a single day, a monthly day rule
+    // needs that day (or a later one when it is the month's last) and an every-n-days rule a
+    // multiple of n from its anchor.
+    "  and (s.RULE_KIND not in (1, 2, 5)\n"
+    "       or bin_and(coalesce(s.WEEKDAYS, 0), cast(:weekdays as integer)) <> 0)\n"
+    "  and (cast(:oneDay as integer) = 0 or s.RULE_KIND <> 4\n"
+    "       or coalesce(s.MONTH_DAY, 1) = cast(:dayOfMonth as integer)\n"
+    "       or (cast(:lastOfMonth as integer) = 1 and s.MONTH_DAY > cast(:dayOfMonth as "
+    "integer)))\n"
+    "  and (cast(:oneDay as integer) = 0 or s.RULE_KIND <> 3\n"
+    "       or (s.ANCHOR_DT <= cast(:first as date) and coalesce(s.EVERY_N, 1) > 0\n"
+    "           and mod(datediff(day, s.ANCHOR_DT, cast(:first as date)),\n"
+    "                   coalesce(s.EVERY_N, 1)) = 0))\n"
     "order by s.ID_CLIENT";
+
+constexpr const char* kDriversSql = "select ID, NM from TB_DRIVER";
+constexpr const char* kRegionsSql = "select ID, NM from TB_REGION";
+
+// The clients' texts are looked up kTextBatch keys at a time: one statement per batch, not
+// one round trip per client.
+constexpr std::size_t kTextBatch = 64;
+
+std::string clientTextsSql() {
+    std::string keys;
+    for (std::size_t i = 0; i < kTextBatch; ++i) {
+        keys += (i == 0 ? ":id" : ", :id") + std::to_string(i);
+    }
+    return "select ID, NM, PINCD, ADDR, PHONE from TB_CLIENTS where ID in (" + keys + ")";
+}
 
 constexpr const char* kPausesSql =
     "select ID_SCHEDULE, FROM_DT, UNTIL_DT, REASON from TB_SCHEDULE_PAUSES\n"
@@ -54,6 +82,26 @@ void eachRow(db::Connection& connection, db::Transaction& transaction, const cha
     }
 }
 
+// What the whole range allows: the weekdays it holds; whether it is one day, and that day
+// the last of its month.
+struct RangeFilter {
+    unsigned weekdays = 0;
+    bool oneDay = false;
+    bool lastOfMonth = false;
+};
+
+RangeFilter rangeFilter(Day first, Day last) {
+    using namespace std::chrono;
+    RangeFilter filter;
+    for (sys_days day{first}; day <= sys_days{last} && filter.weekdays != 127u; day += days{1}) {
+        filter.weekdays |= weekdayBit(weekday{day});
+    }
+    filter.oneDay = first == last;
+    filter.lastOfMonth =
+        first.day() == year_month_day_last{first.year(), month_day_last{first.month()}}.day();
+    return filter;
+}
+
 }  // namespace
 
 Rule ruleOf(const db::Value& kind, const db::Value& weekdays, const db::Value& everyN,
@@ -76,7 +124,17 @@ std::vector<ClientSchedule> readSchedules(db::Connection& connection, db::Transa
     transaction.ensureStarted();
     std::vector<ClientSchedule> schedules;
     std::unordered_map<int, std::size_t> byId;
-    eachRow(connection, transaction, kSchedulesSql, first, last, [&](const auto& row) {
+    db::Statement rules(connection, kSchedulesSql);
+    rules.setParameter("first", first);
+    rules.setParameter("last", last);
+    const RangeFilter filter = rangeFilter(first, last);
+    rules.setParameter("weekdays", static_cast<std::int64_t>(filter.weekdays));
+    rules.setParameter("oneDay", filter.oneDay ? 1 : 0);
+    rules.setParameter("dayOfMonth", static_cast<std::int64_t>(static_cast<unsigned>(first.day())));
+    rules.setParameter("lastOfMonth", filter.lastOfMonth ? 1 : 0);
+    std::vector<db::Value> ruleRow;
+    for (db::Cursor cursor = rules.openCursor(transaction); cursor.fetch(ruleRow);) {
+        const auto& row = ruleRow;
         ClientSchedule s;
         s.scheduleId = row[0].toInt();
         s.clientId = row[1].toInt();
@@ -84,17 +142,11 @@ std::vector<ClientSchedule> readSchedules(db::Connection& connection, db::Transa
         s.bottles = intOr(row[10], 1);
         s.goodId = row[11];
         s.payment = intOr(row[12], 1);
-        s.client = row[13].toString();
-        s.pincd = row[14].toString();
-        s.address = row[15].toString();
-        s.phone = row[16].toString();
-        s.driverId = row[17];
-        s.driver = row[18].toString();
-        s.regionId = row[19];
-        s.region = row[20].toString();
+        s.driverId = row[13];
+        s.regionId = row[14];
         byId.emplace(s.scheduleId, schedules.size());
         schedules.push_back(std::move(s));
-    });
+    }
     const auto owner = [&](const db::Value& id) -> ClientSchedule* {
         const auto found = byId.find(id.toInt());
         return found == byId.end() ? nullptr : &schedules[found->second];
@@ -109,7 +161,57 @@ std::vector<ClientSchedule> readSchedules(db::Connection& connection, db::Transa
             s->skips.push_back({row[1].toDate(), row[2].toString()});
         }
     });
+    // Drivers and regions are few: their names are looked up here, not joined to every row.
+    const auto names = [&](const char* sql) {
+        std::unordered_map<std::int64_t, std::string> byKey;
+        db::Statement select(connection, sql);
+        std::vector<db::Value> row;
+        for (db::Cursor cursor = select.openCursor(transaction); cursor.fetch(row);) {
+            byKey.emplace(row[0].toInt64(), row[1].toString());
+        }
+        return byKey;
+    };
+    const auto drivers = names(kDriversSql);
+    const auto regions = names(kRegionsSql);
+    const auto nameOf = [](const auto& byKey, const db::Value& key) {
+        const auto found = key.isNull() ? byKey.end() : byKey.find(key.toInt64());
+        return found == byKey.end() ? std::string() : found->second;
+    };
+    for (ClientSchedule& s : schedules) {
+        s.driver = nameOf(drivers, s.driverId);
+        s.region = nameOf(regions, s.regionId);
+    }
     return schedules;
+}
+
+void readClientTexts(db::Connection& connection, db::Transaction& transaction,
+                     std::vector<ClientSchedule>& schedules,
+                     const std::vector<std::size_t>& which) {
+    std::unordered_map<int, std::vector<ClientSchedule*>> byClient;
+    for (const std::size_t index : which) {
+        byClient[schedules.at(index).clientId].push_back(&schedules[index]);
+    }
+    std::vector<int> clients;
+    for (const auto& [client, owners] : byClient) {
+        clients.push_back(client);
+    }
+    db::Statement select(connection, clientTextsSql());
+    std::vector<db::Value> row;
+    for (std::size_t start = 0; start < clients.size(); start += kTextBatch) {
+        for (std::size_t i = 0; i < kTextBatch; ++i) {
+            const std::size_t at = start + i;
+            select.setParameter("id" + std::to_string(i),
+                                at < clients.size() ? db::Value(clients[at]) : db::Value());
+        }
+        for (db::Cursor cursor = select.openCursor(transaction); cursor.fetch(row);) {
+            for (ClientSchedule* s : byClient.at(row[0].toInt())) {
+                s->client = row[1].toString();
+                s->pincd = row[2].toString();
+                s->address = row[3].toString();
+                s->phone = row[4].toString();
+            }
+        }
+    }
 }
 
 }  // namespace schedule

@@ -42,8 +42,14 @@ Rule ruleOf(const db::Value& kind, const db::Value& weekdays, const db::Value& e
             const db::Value& validFrom, const db::Value& validUntil);
 
 // The schedules of active clients whose rule plans anything and may fall in first..last,
-// with the pauses and skips that touch that range, by client.
+// with the pauses and skips that touch that range and the names of their drivers and
+// regions, by client. The clients' own texts (name, contract, address, phone) stay empty.
 std::vector<ClientSchedule> readSchedules(db::Connection& connection, db::Transaction& transaction,
                                           Day first, Day last);
+
+// Fills the clients' texts of the schedules at positions `which`: one look-up by key each,
+// so that a day's plan reads the texts of its own clients only.
+void readClientTexts(db::Connection& connection, db::Transaction& transaction,
+                     std::vector<ClientSchedule>& schedules, const std::vector<std::size_t>& which);
 
 }  // namespace schedule

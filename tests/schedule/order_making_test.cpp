@@ -160,5 +160,57 @@ TEST(OrderMaking, AnOrderTypedByHandMeanwhileWins) {
     EXPECT_EQ(make(database.connection()), 1);
 }
 
+// The plan of one day reads only the schedules that can fall on it: whatever it leaves out,
+// the plan of a longer range must agree with it on every day.
+TEST(PlanReading, EachDayAloneMatchesTheDayInALongerRange) {
+    TestDatabase database;
+    // Clients 200.. with one rule each: Monday and Thursday; every two weeks on Wednesday;
+    // every three days; the 31st; the 15th; the last Friday; the second Tuesday.
+    const char* rules[] = {
+        "1, 9, null, null, null, null",
+        "2, 4, 2, '2030-01-02', null, null",
+        "3, null, 3, '2030-01-01', null, null",
+        "4, null, null, null, 31, null",
+        "4, null, null, null, 15, null",
+        "5, 16, null, null, null, 5",
+        "5, 2, null, null, null, 2",
+    };
+    int client = 200;
+    for (const char* rule : rules) {
+        database.execute(
+            "insert into TB_CLIENTS (ID, NM, TPCD, PINCD, STSCD) values (:c, 'К', "
+            "1, 'К-' || :c, 1)",
+            {{"c", client}});
+        database.execute(std::string("insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, "
+                                     "WEEKDAYS, EVERY_N, ANCHOR_DT, MONTH_DAY, MONTH_WEEK) "
+                                     "values (:c, :c, ") +
+                             rule + ")",
+                         {{"c", client}});
+        ++client;
+    }
+    const Day first{year{2030}, January, std::chrono::day{20}};
+    const Day last{year{2030}, March, std::chrono::day{5}};
+    db::Transaction read(database.connection(), db::TransactionKind::ReadCommittedReadOnly);
+    const Plan range = readPlan(database.connection(), read, first, last);
+    const auto clientsOn = [](const Plan& plan, Day day) {
+        std::vector<int> clients;
+        for (const PlanRow& row : plan.rows) {
+            if (row.day == day) {
+                clients.push_back(plan.schedules[row.schedule].clientId);
+            }
+        }
+        return clients;
+    };
+    std::size_t planned = 0;
+    for (sys_days day{first}; day <= sys_days{last}; day += days{1}) {
+        const Plan one = readPlan(database.connection(), read, Day{day}, Day{day});
+        EXPECT_EQ(clientsOn(one, Day{day}), clientsOn(range, Day{day}))
+            << (day - sys_days{first}).count() << " days after 20.01.2030";
+        planned += one.rows.size();
+    }
+    EXPECT_EQ(planned, range.rows.size());
+    EXPECT_GT(planned, 30u);
+}
+
 }  // namespace
 }  // namespace schedule

@@ -37,7 +37,7 @@ using namespace std::chrono;
 using bench::require;
 
 constexpr const char* kScheduleTablesSql[] = {
-    "select s.*, c.NM, c.PINCD, c.ADDR, c.PHONE, c.IDDRIVER, c.IDREGION, c.STSCD\n"
+    "select s.*, c.IDGOOD, c.IDDRIVER, c.IDREGION, c.STSCD\n"
     "from TB_SCHEDULES s join TB_CLIENTS c on c.ID = s.ID_CLIENT",
     "select * from TB_SCHEDULE_PAUSES",
     "select * from TB_SCHEDULE_SKIPS",
