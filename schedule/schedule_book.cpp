@@ -21,15 +21,17 @@ constexpr const char* kSchedulesSql =
     "  and (s.VALID_FROM is null or s.VALID_FROM <= :last)\n"
     "  and (s.VALID_UNTIL is null or s.VALID_UNTIL >= :first)\n"
     // Rows that cannot fall in the range are left in the engine (ruleFallsOn decides the
-    // rest): weekday rules need a weekday of the range; for a single day, a monthly day rule
-    // needs that day (or a later one when it is the month's last) and an every-n-days rule a
-    // multiple of n from its anchor.
+    // rest): weekday rules need a weekday of the range; a monthly day rule a day of the month
+    // in the range (or a later one when the range holds a month's last day); for a single
+    // day, an every-n-days rule a multiple of n from its anchor.
     "  and (s.RULE_KIND not in (1, 2, 5)\n"
     "       or bin_and(coalesce(s.WEEKDAYS, 0), cast(:weekdays as integer)) <> 0)\n"
-    "  and (cast(:oneDay as integer) = 0 or s.RULE_KIND <> 4\n"
-    "       or coalesce(s.MONTH_DAY, 1) = cast(:dayOfMonth as integer)\n"
-    "       or (cast(:lastOfMonth as integer) = 1 and s.MONTH_DAY > cast(:dayOfMonth as "
-    "integer)))\n"
+    "  and (s.RULE_KIND <> 4\n"
+    "       or coalesce(s.MONTH_DAY, 1) between cast(:low1 as integer) and cast(:high1 as "
+    "integer)\n"
+    "       or coalesce(s.MONTH_DAY, 1) between cast(:low2 as integer) and cast(:high2 as "
+    "integer)\n"
+    "       or coalesce(s.MONTH_DAY, 1) > cast(:monthEnd as integer))\n"
     "  and (cast(:oneDay as integer) = 0 or s.RULE_KIND <> 3\n"
     "       or (s.ANCHOR_DT <= cast(:first as date) and coalesce(s.EVERY_N, 1) > 0\n"
     "           and mod(datediff(day, s.ANCHOR_DT, cast(:first as date)),\n"
@@ -82,13 +84,26 @@ void eachRow(db::Connection& connection, db::Transaction& transaction, const cha
     }
 }
 
-// What the whole range allows: the weekdays it holds; whether it is one day, and that day
-// the last of its month.
+// What the whole range allows: the weekdays it holds; the days of the month it holds (one
+// or two spans) and the last day of a month it holds (kNoMonthEnd when none); whether it is
+// one day. A range of four weeks or more allows every day of the month.
+constexpr int kNoMonthEnd = 99;
+
 struct RangeFilter {
     unsigned weekdays = 0;
+    int low1 = 1, high1 = 31, low2 = 1, high2 = 0, monthEnd = 0;
     bool oneDay = false;
-    bool lastOfMonth = false;
 };
+
+int dayOf(Day day) {
+    return static_cast<int>(static_cast<unsigned>(day.day()));
+}
+
+int lastDayOf(Day day) {
+    using namespace std::chrono;
+    return static_cast<int>(
+        static_cast<unsigned>(year_month_day_last{day.year(), month_day_last{day.month()}}.day()));
+}
 
 RangeFilter rangeFilter(Day first, Day last) {
     using namespace std::chrono;
@@ -97,8 +112,21 @@ RangeFilter rangeFilter(Day first, Day last) {
         filter.weekdays |= weekdayBit(weekday{day});
     }
     filter.oneDay = first == last;
-    filter.lastOfMonth =
-        first.day() == year_month_day_last{first.year(), month_day_last{first.month()}}.day();
+    const auto length = (sys_days{last} - sys_days{first}).count();
+    if (length >= 27) {
+        return filter;
+    }
+    const int end = lastDayOf(first);
+    if (first.year() == last.year() && first.month() == last.month()) {
+        filter.low1 = dayOf(first);
+        filter.high1 = dayOf(last);
+        filter.monthEnd = dayOf(last) == end ? end : kNoMonthEnd;
+    } else {  // across one month's end
+        filter.low1 = dayOf(first);
+        filter.high1 = end;
+        filter.high2 = dayOf(last);
+        filter.monthEnd = end;
+    }
     return filter;
 }
 
@@ -130,8 +158,11 @@ std::vector<ClientSchedule> readSchedules(db::Connection& connection, db::Transa
     const RangeFilter filter = rangeFilter(first, last);
     rules.setParameter("weekdays", static_cast<std::int64_t>(filter.weekdays));
     rules.setParameter("oneDay", filter.oneDay ? 1 : 0);
-    rules.setParameter("dayOfMonth", static_cast<std::int64_t>(static_cast<unsigned>(first.day())));
-    rules.setParameter("lastOfMonth", filter.lastOfMonth ? 1 : 0);
+    rules.setParameter("low1", filter.low1);
+    rules.setParameter("high1", filter.high1);
+    rules.setParameter("low2", filter.low2);
+    rules.setParameter("high2", filter.high2);
+    rules.setParameter("monthEnd", filter.monthEnd);
     std::vector<db::Value> ruleRow;
     for (db::Cursor cursor = rules.openCursor(transaction); cursor.fetch(ruleRow);) {
         const auto& row = ruleRow;

@@ -207,6 +207,14 @@ TEST(PlanReading, EachDayAloneMatchesTheDayInALongerRange) {
         EXPECT_EQ(clientsOn(one, Day{day}), clientsOn(range, Day{day}))
             << (day - sys_days{first}).count() << " days after 20.01.2030";
         planned += one.rows.size();
+        // And the week from that day, as the week view reads it.
+        const Plan week =
+            readPlan(database.connection(), read, Day{day}, Day{day + days{6}}, ClientTexts::Skip);
+        for (sys_days weekDay = day; weekDay <= day + days{6} && weekDay <= sys_days{last};
+             weekDay += days{1}) {
+            EXPECT_EQ(clientsOn(week, Day{weekDay}), clientsOn(range, Day{weekDay}))
+                << "the week from " << (day - sys_days{first}).count() << " days after";
+        }
     }
     EXPECT_EQ(planned, range.rows.size());
     EXPECT_GT(planned, 30u);
