@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "dataview/blank_text.h"
 #include "dataview/clock.h"
 #include "dataview/date_text.h"
 #include "dataview/dialog_layout.h"
@@ -237,8 +238,9 @@ std::array<db::Query*, 3> SchedulePanel::finishEditing() {
         qryedtPause.cancelUpdates();
         qryedtSkip.cancelUpdates();
     }
+    // A blank reason without a date is no pause (an open pause needs its reason).
     if (qryedtPause.active() && !qryedtPause.isEmpty() && qryedtPause.field("UNTIL_DT").isNull() &&
-        qryedtPause.field("REASON").isNull() &&
+        dataview::isBlank(qryedtPause.field("REASON").asString()) &&
         qryedtPause.updateStatus() == db::UpdateStatus::Inserted) {
         qryedtPause.cancelUpdates();
     }
@@ -246,6 +248,16 @@ std::array<db::Query*, 3> SchedulePanel::finishEditing() {
         qryedtSkip.cancelUpdates();
     }
     return {&qryedtSchedule, &qryedtPause, &qryedtSkip};
+}
+
+void SchedulePanel::reopenAfterFailedSave() {
+    for (db::Query* query : {&qryedtSchedule, &qryedtPause, &qryedtSkip}) {
+        if (query->active() && query->isEmpty()) {
+            query->append();
+        }
+    }
+    showWeekdays();
+    showNextDates();
 }
 
 void SchedulePanel::editing(db::Query& query) {

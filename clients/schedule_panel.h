@@ -27,6 +27,9 @@ public:
     void prepare(int clientId, const db::Value& goodId);
     // Posts what changed and drops what did not; then the rows to save.
     std::array<db::Query*, 3> finishEditing();
+    // After a save the database refused: the rows finishEditing dropped are started again,
+    // so that the panel can still be filled in (what was posted stays pending).
+    void reopenAfterFailedSave();
     // The planned dates line, "Ближайшие: dd.mm.yyyy, ..." or why there are none.
     std::string nextDatesText() const;
 

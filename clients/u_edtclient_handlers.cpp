@@ -99,6 +99,7 @@ void Tfrmedtclient::save() {
     const auto schedule = schedulePanel.finishEditing();
     if (!writeChanges(module.trWrite, {&qryedtClients, schedule[0], schedule[1], schedule[2]},
                       "Такой номер договора уже есть в базе!!!")) {
+        schedulePanel.reopenAfterFailedSave();
         return;
     }
     closeSaved(qryedtClients.field("ID").asInteger());

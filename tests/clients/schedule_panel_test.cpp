@@ -71,6 +71,34 @@ TEST_F(SchedulePanelTest, TheNextDatesFollowTheRuleAndThePauseAndAreSavedWithThe
     EXPECT_TRUE(screen.test().byName<web::CheckBox>("chkWeekday2").checked());
 }
 
+// A save refused for a duplicate contract keeps the panel: its rule is saved with the
+// corrected client.
+TEST_F(SchedulePanelTest, ARefusedSaveKeepsThePanelForTheNextOne) {
+    screen.click("btn:Добавить клиента");
+    enter("undbdtnm", "Новый клиент");
+    enter("undbdtPINCD", "Д-001");
+    const auto& regions = screen.test().byName<clients::Tfrmedtclient>("frmedtclient").qryRefRegion;
+    screen.test().send(
+        screen.named("cbbIDREGION"), "value",
+        {{"value", regions.value(0, regions.findField("IDREGION")->index()).toInt64()},
+         {"row", 0}});
+    enter("undbmADDR", "ул. Новая, д. 1");
+    enter("edtPauseReason", " ");  // a blank reason is no pause
+    screen.click("UniThemeButton1");
+    EXPECT_EQ(rows("TB_CLIENTS where PINCD = 'Д-001'"), 1u) << "refused";
+    enter("rgRuleKind", 4);
+    enter("edtMonthDay", 31);
+    EXPECT_EQ(nextDates(), "Ближайшие: 31.03.2026, 30.04.2026, 31.05.2026, 30.06.2026, 31.07.2026");
+    enter("undbdtPINCD", "Д-777");
+    screen.click("UniThemeButton1");
+    const auto schedule = screen.database().select(
+        "select s.MONTH_DAY from TB_SCHEDULES s join TB_CLIENTS c on c.ID = s.ID_CLIENT "
+        "where c.PINCD = 'Д-777'");
+    ASSERT_EQ(schedule.size(), 1u);
+    EXPECT_EQ(schedule[0].at("MONTH_DAY").toInt(), 31);
+    EXPECT_EQ(rows("TB_SCHEDULE_PAUSES"), 0u);
+}
+
 TEST_F(SchedulePanelTest, AnUntouchedPanelStoresNothing) {
     openRow(3);
     enter("undbdtnm", "ООО «Альфа-2»");
