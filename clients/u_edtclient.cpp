@@ -14,7 +14,8 @@ constexpr int kRowStep = 38;
 constexpr int kFirstRow = 12;  // on the fields' page, below the tab bar
 constexpr int kPanelLeft = 556;
 constexpr int kPanelWidth = 236;
-constexpr int kWidth = kPanelLeft + kPanelWidth + 8;
+constexpr int kScheduleLeft = kPanelLeft + kPanelWidth + 8;
+constexpr int kWidth = kScheduleLeft + 330 + 8;
 
 constexpr const char* kInsertSql =
     "INSERT INTO TB_CLIENTS\n"
@@ -47,7 +48,8 @@ constexpr int rowTop(int row) {
     return kFirstRow + row * kRowStep;
 }
 
-constexpr int kFieldsHeight = rowTop(12) + 8;
+// The fields' page holds the fields and, beside them, the schedule panel.
+constexpr int kFieldsHeight = 540;
 
 // The caption of the field in `row`; a required field's caption ends in a red bold asterisk.
 void caption(web::Component& parent, const std::string& text, int row, bool required = false) {
@@ -135,14 +137,16 @@ Tfrmedtclient::Tfrmedtclient(web::Session& session)
       edtLastDelivery(panelValue(UniPanel2, "edtLastDelivery", "ДАТА ПОСЛЕДНЫЙ ДОСТАВКИ", 1)),
       edtBalance(panelValue(UniPanel2, "edtBalance", "ОСТАТОК ПО ДОГОВОРУ", 2)),
       edtReturned(panelValue(UniPanel2, "edtReturned", "ВОЗВРАТ ПУСТОЙ ТАРЫ", 3)),
-      edtEmptyBalance(panelValue(UniPanel2, "edtEmptyBalance", "ОСТАТОК ПУСТОЙ ТАРЫ", 4)) {
+      edtEmptyBalance(panelValue(UniPanel2, "edtEmptyBalance", "ОСТАТОК ПУСТОЙ ТАРЫ", 4)),
+      schedulePanel(pages.tabFields, module, kScheduleLeft, kFirstRow) {
     setName("frmedtclient");
     setFirstField(undbdtnm);
     setRequiredFields({{&undbdtnm, "Не заполнена наименование клиента"},
                        {&undbdtPINCD, "Не заполнена номер договора"},
                        {&cbbIDREGION, "Не заполнена район"},
                        {&undbmADDR, "Не заполнена адрес клиента"}});
-    setEditedQueries({&qryedtClients});
+    setEditedQueries({&qryedtClients, &schedulePanel.qryedtSchedule, &schedulePanel.qryedtPause,
+                      &schedulePanel.qryedtSkip});
 
     for (web::TextEdit* text :
          {static_cast<web::TextEdit*>(&undbdtnm), static_cast<web::TextEdit*>(&undbdtPINCD),

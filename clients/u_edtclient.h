@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "clients/schedule_panel.h"
 #include "dataview/editor_dialog.h"
 #include "dataview/query_data_source.h"
 #include "db/query.h"
@@ -28,7 +29,8 @@ struct ClientBalances {
 //
 // The clients register prepares it (a new client or an existing one) and shows it; the
 // saved client's key comes back to the list. "Сохранить" checks the name, contract number,
-// region and address, writes the row in trWrite and closes; a duplicate contract number or
+// region and address, writes the row and its schedule (the panel "ГРАФИК ДОСТАВКИ") in
+// one transaction of trWrite and closes; a duplicate contract number or
 // another database failure keeps the dialog open with the input. Picking a region also sets
 // the client's driver: the driver serving the picked entry.
 class Tfrmedtclient : public dataview::EditorDialog {
@@ -76,6 +78,7 @@ public:
     web::TextEdit& edtBalance;
     web::TextEdit& edtReturned;
     web::TextEdit& edtEmptyBalance;
+    SchedulePanel schedulePanel;
 
 private:
     void UniFormCreate();

@@ -33,6 +33,7 @@ void Tfrmedtclient::prepareNewClient() {
     pointAt(qryedtClients, "select * from tb_clients where ID=-1", std::nullopt);
     qryedtClients.append();
     pages.showRow(std::nullopt);
+    schedulePanel.prepare(qryedtClients.field("ID").asInteger(), db::Value{});
 }
 
 void Tfrmedtclient::prepareClient(int id) {
@@ -42,6 +43,7 @@ void Tfrmedtclient::prepareClient(int id) {
     qryedtClients.edit();
     dataview::stampEditedRow(qryedtClients, module.UserId);
     pages.showRow(id);
+    schedulePanel.prepare(id, qryedtClients.field("IDGOOD").value());
 }
 
 void editListedClient(web::Session& session, db::Query& list, dataview::EditorDialog::Closed done) {
@@ -97,8 +99,10 @@ void Tfrmedtclient::save() {
         return;
     }
     finishEditing(qryedtClients);
-    if (!writeChanges(module.trWrite, {&qryedtClients},
+    const auto schedule = schedulePanel.finishEditing();
+    if (!writeChanges(module.trWrite, {&qryedtClients, schedule[0], schedule[1], schedule[2]},
                       "Такой номер договора уже есть в базе!!!")) {
+        schedulePanel.reopenAfterFailedSave();
         return;
     }
     closeSaved(qryedtClients.field("ID").asInteger());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ std::string dateText(db::Date day);
 std::string isoDate(db::Date day);
 // The moment the same way, to the second: "yyyy-mm-ddThh:nn:ss".
 std::string isoMoment(db::Timestamp moment);
+// And back from that form (nullopt for anything else).
+std::optional<db::Date> isoDateOf(std::string_view text);
 
 // A moment in a pattern of "dd", "mm" (month), "yyyy", "yy", "hh", "nn" (minutes) and "ss";
 // other characters are copied, e.g. "dd.mm.yyyy hh:nn:ss".

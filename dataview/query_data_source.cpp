@@ -120,18 +120,11 @@ json::value toJson(const db::Value& value) {
 namespace {
 
 db::Date parseIsoDate(std::string_view text) {
-    int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    if (text.size() < 10 || std::sscanf(std::string(text.substr(0, 10)).c_str(), "%4d-%2u-%2u",
-                                        &year, &month, &day) != 3) {
+    const auto date = isoDateOf(text);
+    if (!date) {
         throw std::invalid_argument(fmt::format("'{}' is not a date", text));
     }
-    const db::Date date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
-    if (!date.ok()) {
-        throw std::invalid_argument(fmt::format("'{}' is not a date", text));
-    }
-    return date;
+    return *date;
 }
 
 bool isText(db::FieldType type) {

@@ -13,7 +13,7 @@ namespace history {
 namespace {
 
 constexpr std::array kOrderSources = {Choice{1, "По звонку"}, Choice{2, "С сайта"},
-                                      Choice{3, "Другое"}};
+                                      Choice{3, "Другое"}, Choice{4, "По графику"}};
 constexpr std::array kPaymentTypes = {Choice{1, "Наличной"}, Choice{2, "Терминал"},
                                       Choice{3, "Перечесление"}, Choice{4, "Бонус"}};
 

@@ -104,9 +104,9 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
       undbnmbrdtRQTY(quantity(pages.tabFields, dsedtOrders, "RQTY", "undbnmbrdtRQTY", 370, 92)),
       UniLabel7(dataview::caption(pages.tabFields, "UniLabel7", "ДОСТАВЛЕНО ?", kLabelLeft, 142)),
       unfstgl(dataview::placed(pages.tabFields.add<web::Toggle>(), "unfstgl", kFieldLeft, 142, 80)),
-      undbrdgrpORDERSRC(radioGroup(pages.tabFields, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC",
-                                   " [ ЗАЯВКА ]", {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}},
-                                   250, 132, 372)),
+      undbrdgrpORDERSRC(radioGroup(
+          pages.tabFields, dsedtOrders, "ORDERSRC", "undbrdgrpORDERSRC", " [ ЗАЯВКА ]",
+          {{"По звонку", 1}, {"С сайта", 2}, {"Другое", 3}, {"По графику", 4}}, 250, 132, 372)),
       UniLabel10(dataview::caption(pages.tabFields, "UniLabel10", "ПРИМЕЧАНИЕ ДЛЯ ВОДИТЕЛЯ",
                                    kLabelLeft, 190)),
       undbmREMARK(bound<web::DBMemo>(pages.tabFields, dsedtOrders, "REMARK", "undbmREMARK",

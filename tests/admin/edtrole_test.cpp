@@ -42,7 +42,7 @@ protected:
 TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
     auto& editor = open<TfrmedtRole>();
     const auto id = editor.qryedtRole.field("ID").asInteger();
-    ASSERT_EQ(editor.qryRoleList.recordCount(), 9u);
+    ASSERT_EQ(editor.qryRoleList.recordCount(), 10u);
     EXPECT_EQ(editor.qryRoleList.field("ROLE_NAME").asString(), "Главная");
     EXPECT_FALSE(editor.grid.readOnly());
     EXPECT_EQ(editor.grid.column(1).title, "Модуль");
@@ -59,8 +59,9 @@ TEST_F(EdtRoleTest, NewRoleListsEveryModuleUntickedAndSavesTheTickedOnes) {
 
     ASSERT_TRUE(savedKey);
     EXPECT_EQ(savedKey.value(), id);
-    EXPECT_EQ(rightsOf(id), (std::vector<std::string>{"1: no", "2: no", "3: no", "4: yes", "5: no",
-                                                      "6: no", "7: no", "8: no", "9: no"}));
+    EXPECT_EQ(rightsOf(id),
+              (std::vector<std::string>{"1: no", "2: no", "3: no", "4: yes", "5: no", "6: no",
+                                        "7: no", "8: no", "9: no", "10: no"}));
     const auto role = database.select("select * from TBL_ROLE where ID = :id", {{"id", id}}).at(0);
     EXPECT_EQ(role.at("ROLENAME").toString(), "Диспетчеры");
     EXPECT_EQ(role.at("A_STATUS").toInt64(), 1);
@@ -80,13 +81,13 @@ TEST_F(EdtRoleTest, NameOfBlanksOrOfCharactersTheDatabaseCannotHoldIsRefused) {
         EXPECT_EQ(callout.at("id"), json::value(editor.undbdtROLENAME.id()));
         EXPECT_FALSE(savedKey);
     }
-    EXPECT_EQ(editor.qryRoleList.recordCount(), 9u) << "the input is kept";
+    EXPECT_EQ(editor.qryRoleList.recordCount(), 10u) << "the input is kept";
 }
 
 TEST_F(EdtRoleTest, RoleOneIsShownButNothingOfItIsWritten) {
     const auto before = rightsOf(1);
     auto& editor = open<TfrmedtRole>(1);
-    EXPECT_EQ(editor.qryRoleList.recordCount(), 9u);
+    EXPECT_EQ(editor.qryRoleList.recordCount(), 10u);
     EXPECT_TRUE(editor.grid.readOnly());
     EXPECT_TRUE(editor.undbdtROLENAME.readOnly());
     EXPECT_FALSE(editor.undbdtROLENAME.enabled());

@@ -42,8 +42,8 @@ test('menu in module order; modules open, re-activate, close and reopen', async 
 
   const captions = await menuItems(page).evaluateAll((rows) => rows.map((r) => r.title));
   assert.deepEqual(captions, ['Главная', 'Пользователи', 'Тип пользователя', 'Заказы', 'Клиенты',
-                              'Водители', 'Районы', 'Товар и Услуги', 'Отчеты', 'Касса',
-                              'Пациенты', 'Выход']);
+                              'Водители', 'Районы', 'Товар и Услуги', 'Отчеты', 'План доставок',
+                              'Касса', 'Пациенты', 'Выход']);
 
   // The first module is open, active, and has no close button.
   assert.deepEqual(await tabHeaders(page).allInnerTexts(), ['Главная']);

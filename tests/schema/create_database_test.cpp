@@ -39,8 +39,8 @@ void expectSeedRowsAndAdministrator(db::Connection& connection, std::string_view
                          "(select gen_id(GEN_TB_USERS_ID, 0) from RDB$DATABASE) "
                          "from RDB$DATABASE");
     counts.execute(transaction);
-    EXPECT_EQ(counts.outputs()[0].toInt(), 9);
-    EXPECT_EQ(counts.outputs()[1].toInt(), 9);
+    EXPECT_EQ(counts.outputs()[0].toInt(), 10);
+    EXPECT_EQ(counts.outputs()[1].toInt(), 10);
     EXPECT_EQ(counts.outputs()[2].toInt(), 2) << "kinds 2 and 3 each have ID 1";
     EXPECT_EQ(counts.outputs()[3].toInt(), 1);
     EXPECT_EQ(counts.outputs()[4].toInt(), 1) << "the next user gets ID 2";
@@ -87,7 +87,7 @@ TEST(CreateDatabase, ServerDatabaseAnswersThroughTheServer) {
                         "from mon$attachments where mon$attachment_id = current_connection");
     where.execute(transaction);
     EXPECT_EQ(where.outputs()[0].toString(), "TCPv4") << "reached through the network";
-    EXPECT_EQ(where.outputs()[1].toInt(), 9);
+    EXPECT_EQ(where.outputs()[1].toInt(), 10);
     EXPECT_GT(where.outputs()[2].toInt(), 0) << "demo clients";
     transaction.commit();
 }

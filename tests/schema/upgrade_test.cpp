@@ -106,6 +106,15 @@ TableRows allRows(db::Connection& connection, const TableColumns& columns) {
     return result;
 }
 
+// Every row the earlier tables held is still there; a step may add rows (a new module).
+void expectRowsKept(const TableRows& before, const TableRows& after) {
+    for (const auto& [table, rows] : before) {
+        const auto found = after.find(table);
+        ASSERT_NE(found, after.end()) << table << " is gone";
+        EXPECT_TRUE(std::ranges::includes(found->second, rows)) << table << " lost rows";
+    }
+}
+
 // isql's extract of the whole metadata, without the line that names the database file.
 std::string metadataExtract(const db::ConnectionSettings& settings) {
     ::setenv("ISC_USER", settings.user.c_str(), 1);
@@ -160,7 +169,7 @@ void expectUpgradeMatchesFresh(const db::ConnectionSettings& earlier,
     EXPECT_TRUE(result.codeRecreated);
     EXPECT_EQ(appliedSteps(connection), allStepNumbers());
     EXPECT_NO_THROW(host::schema::checkSchemaVersion(connection, "dbinit --upgrade"));
-    EXPECT_EQ(allRows(connection, earlierColumns), before);
+    expectRowsKept(before, allRows(connection, earlierColumns));
     EXPECT_FALSE(host::schema::upgradeNeeded(connection));
     EXPECT_FALSE(host::schema::upgradeSchema(connection).changed()) << "a second run does nothing";
     connection.detach();
@@ -191,22 +200,24 @@ TEST(SchemaUpgrade, EarlierServerDatabaseBecomesTheFreshSchemaWithItsRows) {
                               server.settings(server.folder() / "fresh.fdb"));
 }
 
+// A database with the steps before `stepName` and the rows of fixture.sql.
+void makeDatabaseBeforeStep(const db::ConnectionSettings& settings, std::string_view stepName) {
+    const auto all = host::schema::steps();
+    const auto step = std::ranges::find(all, stepName, &host::schema::Step::name);
+    ASSERT_NE(step, all.end());
+    auto previous = db::Connection::createDatabase(settings);
+    host::schema::buildSchemaObjects(
+        *previous, {.steps = all.first(static_cast<std::size_t>(step - all.begin()))});
+    db::executeScript(*previous, readFile(kSourceDir / "tests/schema/fixture.sql"));
+}
+
 // The change history's step on a database of the version before it: every row stays, the
 // upgrade itself records nothing, and the rows it found are recorded when they change.
 TEST(SchemaUpgrade, TheChangeHistoryStepKeepsThePreviousVersionsRowsAndRecordsTheirChanges) {
     TemporaryFolder folder;
     const db::ConnectionSettings settings{
         .database = (folder.path() / "previous.fdb").string(), .user = "SYSDBA", .password = ""};
-    const auto all = host::schema::steps();
-    const auto history = std::ranges::find(all, std::string_view("0004_change_history.sql"),
-                                           &host::schema::Step::name);
-    ASSERT_NE(history, all.end());
-    {
-        auto previous = db::Connection::createDatabase(settings);
-        host::schema::buildSchemaObjects(
-            *previous, {.steps = all.first(static_cast<std::size_t>(history - all.begin()))});
-        db::executeScript(*previous, readFile(kSourceDir / "tests/schema/fixture.sql"));
-    }
+    makeDatabaseBeforeStep(settings, "0004_change_history.sql");
     db::Connection connection(settings);
     const TableColumns earlierColumns = tableColumns(connection);
     const TableRows before = allRows(connection, earlierColumns);
@@ -220,7 +231,7 @@ TEST(SchemaUpgrade, TheChangeHistoryStepKeepsThePreviousVersionsRowsAndRecordsTh
         return allRows(connection, tableColumns(connection)).at("TB_HISTORY");
     };
     EXPECT_TRUE(historyRows().empty()) << "the upgrade itself is no change";
-    EXPECT_EQ(allRows(connection, earlierColumns), before);
+    expectRowsKept(before, allRows(connection, earlierColumns));
 
     db::executeScript(connection, "update TB_ORDERS set DQTY = 9 where ID = 1;");
     const auto recorded = historyRows();
@@ -229,6 +240,37 @@ TEST(SchemaUpgrade, TheChangeHistoryStepKeepsThePreviousVersionsRowsAndRecordsTh
     const std::vector<std::string>& row = recorded.front();
     EXPECT_EQ((std::vector<std::string>{row[1], row[2], row[3], row[4], row[5], row[6], row[9]}),
               (std::vector<std::string>{"TB_ORDERS", "1", "DQTY", "3", "9", "U", "система"}));
+}
+
+// The schedules' step on a version-4 database: its rows stay, the day's plan becomes a module
+// of the administrators' role only, and a deleted order leaves the record that the plan made it.
+TEST(SchemaUpgrade, TheSchedulesStepKeepsTheRowsAndAddsThePlanModule) {
+    TemporaryFolder folder;
+    const db::ConnectionSettings settings{
+        .database = (folder.path() / "four.fdb").string(), .user = "SYSDBA", .password = ""};
+    makeDatabaseBeforeStep(settings, "0005_delivery_schedules.sql");
+    db::Connection connection(settings);
+    const TableColumns earlierColumns = tableColumns(connection);
+    const TableRows before = allRows(connection, earlierColumns);
+
+    const auto result = host::schema::upgradeSchema(connection);
+    EXPECT_EQ(result.appliedSteps.front(), "0005_delivery_schedules.sql");
+    EXPECT_EQ(appliedSteps(connection), allStepNumbers());
+    expectRowsKept(before, allRows(connection, earlierColumns));
+
+    db::executeScript(
+        connection,
+        "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, WEEKDAYS) values (1, 1, 1, 2);\n"
+        "insert into TB_SCHEDULE_ORDERS (ID_CLIENT, PLAN_DT, ID_SCHEDULE, ID_ORDER, CRTIME) "
+        "values (1, current_date - 10, 1, 1, current_timestamp);\n"
+        "delete from TB_ORDERS where ID = 1;");
+    const auto after = allRows(connection, tableColumns(connection));
+    const auto roleModules = after.at("TBL_ROLE_MODULES");
+    const auto planRights = std::ranges::count_if(
+        roleModules, [](const auto& row) { return row.at(3) == "10"; });  // FRAME_ID
+    EXPECT_EQ(planRights, 1) << "only the administrators' role is given the new module";
+    EXPECT_EQ(after.at("TB_SCHEDULE_ORDERS").size(), 1u)
+        << "the record stays when its order is deleted";
 }
 
 // A database of the version before the driver's day (steps 1 and 2), with rows in every
@@ -255,7 +297,7 @@ TEST(SchemaUpgrade, TheDriversDayStepKeepsTheRowsOfAVersionTwoDatabase) {
     EXPECT_FALSE(result.adopted);
     EXPECT_EQ(result.appliedSteps.front(), "0003_driver_day.sql");
     EXPECT_EQ(appliedSteps(*connection), allStepNumbers());
-    EXPECT_EQ(allRows(*connection, earlierColumns), before);
+    expectRowsKept(before, allRows(*connection, earlierColumns));
     const auto afterColumns = tableColumns(*connection);
     EXPECT_THAT(afterColumns.at("TB_USERS"), ::testing::Contains("DRIVER_ID"));
     connection->detach();

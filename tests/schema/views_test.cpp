@@ -19,7 +19,7 @@ std::vector<std::string> menu(TestDatabase& database, int roleId) {
 TEST(Menu, FollowsTheRolesRightsAndStatus) {
     TestDatabase database;
     const auto admin = database.select(host::kRoleModulesSql, {{"p_roleid", 1}});
-    ASSERT_EQ(admin.size(), 9u);
+    ASSERT_EQ(admin.size(), 10u);
     const std::pair<const char*, const char*> expected[] = {{"Главная", "Tframe_dashboard"},
                                                             {"Пользователи", "Tframe_users"},
                                                             {"Тип пользователя", "Tframe_rolelist"},
@@ -28,7 +28,8 @@ TEST(Menu, FollowsTheRolesRightsAndStatus) {
                                                             {"Водители", "Tframe_drivers"},
                                                             {"Районы", "Tframe_regions"},
                                                             {"Товар и Услуги", "Tframe_items"},
-                                                            {"Отчеты", "Tframe_report"}};
+                                                            {"Отчеты", "Tframe_report"},
+                                                            {"План доставок", "Tframe_plan"}};
     for (std::size_t i = 0; i < admin.size(); ++i) {
         EXPECT_EQ(admin[i].at("ID").toInt(), static_cast<int>(i) + 1);
         EXPECT_EQ(admin[i].at("MENU_NAME").toString(), expected[i].first);
@@ -50,7 +51,7 @@ TEST(Views, RolesAndDriversListTheirNamesOnePerLine) {
     ASSERT_EQ(roles.size(), 3u);
     EXPECT_EQ(roles[0].at("MENUS").toString(),
               "Главная\nПользователи\nТип пользователя\nЗаказы\nКлиенты\nВодители\nРайоны\n"
-              "Товар и Услуги\nОтчеты");
+              "Товар и Услуги\nОтчеты\nПлан доставок");
     EXPECT_EQ(roles[0].at("CRTUSRNM").toString(), "Администратор");
     EXPECT_EQ(roles[1].at("STSNM").toString(), "Неактивный");
     EXPECT_EQ(roles[2].at("MENUS").toString(), "Заказы\nКлиенты");

@@ -56,7 +56,7 @@ TEST_F(MainFormTest, MenuListsTheRolesModulesInIdOrderThenExit) {
     EXPECT_EQ(menuCaptions(),
               (std::vector<std::string>{"Главная", "Пользователи", "Тип пользователя", "Заказы",
                                         "Клиенты", "Водители", "Районы", "Товар и Услуги", "Отчеты",
-                                        "Выход"}));
+                                        "План доставок", "Выход"}));
     EXPECT_EQ(form->menu_btn.caption(), "Администратор");
     EXPECT_TRUE(std::regex_match(form->UniStatusBar1.panelText(0), std::regex("\\d\\d:\\d\\d")));
 

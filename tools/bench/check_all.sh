@@ -21,6 +21,7 @@ run "$bench/db_fetch_bench" small 2
 run "$bench/sheets_bench" 2 small
 run "$bench/report_bench" 2 small
 run "$bench/history_bench" 2 small
+run "$bench/plan_bench" 2 small
 run "$bench/driver_bench" 5 5
 run "$bench/sessions/sessions_bench" 20 5
 run python3 tools/bench/xls_write.py "$bench/xls_write_bench" --samples 2 1000

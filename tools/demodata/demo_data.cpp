@@ -86,6 +86,7 @@ public:
         makeGoods();
         makeClients();
         makeOrders();
+        makeSchedules();
         return std::move(data_);
     }
 
@@ -182,6 +183,49 @@ private:
             client.goodId = chance(0.8) ? 1 : uniform(2, 4);
             client.interval = uniform(1, 4);
             data_.clients.push_back(std::move(client));
+        }
+    }
+
+    // A schedule that follows each client's delivery interval: weekly on one working day,
+    // fortnightly from the registration, monthly on a day (some on the 31st, which short
+    // months move to their last day); "по звонку" clients get none. A few are paused: for a
+    // holiday until next week, or until further notice. Made from the clients alone, so the
+    // earlier data stays as the seed made it.
+    void makeSchedules() {
+        for (std::size_t c = 0; c < data_.clients.size(); ++c) {
+            const Client& client = data_.clients[c];
+            Schedule schedule;
+            schedule.id = static_cast<int>(data_.schedules.size()) + 1;
+            schedule.clientIndex = static_cast<int>(c);
+            schedule.weekdays = 1 << (client.id % 6);
+            schedule.anchor = client.registered;
+            schedule.bottles = 1 + client.id % 3;
+            switch (client.interval) {
+                case 1:
+                    schedule.ruleKind = 1;
+                    break;
+                case 2:
+                    schedule.ruleKind = 2;
+                    schedule.everyN = 2;
+                    break;
+                case 3:
+                    schedule.ruleKind = 4;
+                    schedule.monthDay = client.id % 7 == 0 ? 31 : 1 + client.id % 28;
+                    break;
+                default:
+                    continue;
+            }
+            if (client.id % 20 == 0) {
+                schedule.paused = true;
+                schedule.pausedFrom = today_ - std::chrono::days(3);
+                schedule.pausedUntil = today_ + std::chrono::days(7);
+                schedule.pauseReason = "Отпуск";
+            } else if (client.id % 33 == 0) {
+                schedule.paused = true;
+                schedule.pausedFrom = today_ - std::chrono::days(10);
+                schedule.pauseReason = "Переезд";
+            }
+            data_.schedules.push_back(std::move(schedule));
         }
     }
 

@@ -71,6 +71,23 @@ struct Order {
     int createdBy = 1;
 };
 
+// A client's standing deliveries (TB_SCHEDULES), and its pause when it has one.
+struct Schedule {
+    int id = 0;
+    int clientIndex = 0;  // into DemoData::clients
+    int ruleKind = 1;     // 1 weekly, 2 every n weeks, 4 monthly on a day
+    int weekdays = 0;     // bit 0 Monday ... bit 6 Sunday
+    int everyN = 1;
+    std::chrono::sys_days anchor;
+    int monthDay = 1;
+    int bottles = 1;
+    int paymentType = 1;
+    bool paused = false;
+    std::chrono::sys_days pausedFrom;
+    std::optional<std::chrono::sys_days> pausedUntil;  // none: until further notice
+    std::string pauseReason;
+};
+
 // A consistent set of Russian demo records: every client has a region served by a driver,
 // orders lie within the year before `today` (plus the next two days) with at most one
 // order per client and date. The same seed gives the same data.
@@ -80,6 +97,7 @@ struct DemoData {
     std::vector<Good> goods;
     std::vector<Client> clients;
     std::vector<Order> orders;
+    std::vector<Schedule> schedules;  // every client but those delivered "по звонку"
 };
 
 DemoData generate(const DemoSize& size, std::chrono::sys_days today, std::uint32_t seed = 2024);

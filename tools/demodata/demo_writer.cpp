@@ -37,10 +37,13 @@ public:
         writeGoods();
         writeClients();
         writeOrders();
+        writeSchedules();
         moveGenerator("GEN_TB_DRIVER_ID", static_cast<int>(data_.drivers.size()));
         moveGenerator("GEN_TB_GOODS_ID", static_cast<int>(data_.goods.size()));
         moveGenerator("GEN_TB_CLIENTS_ID", static_cast<int>(data_.clients.size()));
         moveGenerator("GEN_TB_ORDERS_ID", static_cast<int>(data_.orders.size()));
+        moveGenerator("GEN_TB_SCHEDULES_ID", static_cast<int>(data_.schedules.size()));
+        moveGenerator("GEN_TB_SCHEDULE_PAUSES_ID", static_cast<int>(data_.schedules.size()));
         transaction_.commit();
     }
 
@@ -158,6 +161,44 @@ private:
             insert.setParameter("ID_DRIVER", client.driverId);
             insert.setParameter("TYPE_PAYMENT", order.paymentType);
             insert.execute(transaction_);
+        }
+    }
+
+    void writeSchedules() {
+        db::Statement insert(
+            connection_,
+            "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, WEEKDAYS, EVERY_N, ANCHOR_DT, "
+            "MONTH_DAY, BOTTLES, ID_GOODS, TYPE_PAYMENT, CRUSRID, CRTIME) "
+            "values (:ID, :ID_CLIENT, :RULE_KIND, :WEEKDAYS, :EVERY_N, :ANCHOR_DT, :MONTH_DAY, "
+            ":BOTTLES, :ID_GOODS, :TYPE_PAYMENT, :CRUSRID, :CRTIME)");
+        // A pause takes its schedule's ID: there is at most one per schedule here.
+        db::Statement pause(connection_,
+                            "insert into TB_SCHEDULE_PAUSES (ID, ID_SCHEDULE, FROM_DT, UNTIL_DT, "
+                            "REASON) values (:ID, :ID, :FROM_DT, :UNTIL_DT, :REASON)");
+        for (const Schedule& schedule : data_.schedules) {
+            const Client& client = data_.clients[schedule.clientIndex];
+            insert.setParameter("ID", schedule.id);
+            insert.setParameter("ID_CLIENT", client.id);
+            insert.setParameter("RULE_KIND", schedule.ruleKind);
+            insert.setParameter("WEEKDAYS", schedule.weekdays);
+            insert.setParameter("EVERY_N", schedule.everyN);
+            insert.setParameter("ANCHOR_DT", toDate(schedule.anchor));
+            insert.setParameter("MONTH_DAY", schedule.monthDay);
+            insert.setParameter("BOTTLES", schedule.bottles);
+            insert.setParameter("ID_GOODS", client.goodId);
+            insert.setParameter("TYPE_PAYMENT", schedule.paymentType);
+            insert.setParameter("CRUSRID", kAuthor);
+            insert.setParameter("CRTIME", at(client.registered, std::chrono::hours(11)));
+            insert.execute(transaction_);
+            if (schedule.paused) {
+                pause.setParameter("ID", schedule.id);
+                pause.setParameter("FROM_DT", toDate(schedule.pausedFrom));
+                pause.setParameter("UNTIL_DT", schedule.pausedUntil
+                                                   ? db::Value(toDate(*schedule.pausedUntil))
+                                                   : db::Value());
+                pause.setParameter("REASON", schedule.pauseReason);
+                pause.execute(transaction_);
+            }
         }
     }
 
