@@ -49,7 +49,7 @@ constexpr int rowTop(int row) {
 }
 
 // The fields' page holds the fields and, beside them, the schedule panel.
-constexpr int kFieldsHeight = 540;
+constexpr int kFieldsHeight = 556;
 
 // The caption of the field in `row`; a required field's caption ends in a red bold asterisk.
 void caption(web::Component& parent, const std::string& text, int row, bool required = false) {

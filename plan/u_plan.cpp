@@ -75,13 +75,19 @@ Tframe_plan::Tframe_plan(web::Component& owner)
     toolbar_.setHeight(40);
     dtPlanDate.setName("dtPlanDate");
     dtPlanDate.setFormat("dd.MM.yyyy");
-    dtPlanDate.setFieldLabel("ДАТА", 50);
-    dtPlanDate.setWidth(200);
+    // Narrow enough that the whole bar fits 1366 pixels beside the open menu.
+    dtPlanDate.setFieldLabel("ДАТА", 44);
+    dtPlanDate.setWidth(176);
+    dtPlanDate.setMargin("0 0 0 8");
+    for (web::Button* day : {&btnToday, &btnTomorrow}) {
+        day->setIcon({});
+    }
     dtPlanDate.onChange = [this] { dtPlanDateChange(); };
     btnToday.onClick = [this] { showDay(todayPlus(0)); };
     btnTomorrow.onClick = [this] { showDay(todayPlus(1)); };
     undtSearch.setName("undtSearch");
     undtSearch.setEmptyText("Поиск....");
+    undtSearch.setWidth(130);
     undtSearch.setChangeDelay(500);
     undtSearch.setClearButton(true);
     undtSearch.setMaxLength(200);
