@@ -7,18 +7,13 @@
 
 namespace host {
 
-namespace {
-// A result this young answers the next check too: the proxy asks every couple of seconds, from
-// each of its processes.
-constexpr std::chrono::milliseconds kReuse{1000};
-}  // namespace
-
 HealthProbe::HealthProbe(db::ConnectionSettings settings,
                          std::shared_ptr<const db::AttachmentLimit> sessions,
-                         std::chrono::milliseconds limit)
+                         std::chrono::milliseconds limit, std::chrono::milliseconds reuse)
     : connection_(std::move(settings), db::Connection::Deferred{}),
       sessions_(std::move(sessions)),
       limit_(limit),
+      reuse_(reuse),
       thread_([this] { serve(); }) {}
 
 HealthProbe::~HealthProbe() {
@@ -35,7 +30,7 @@ web::DatabaseHealth HealthProbe::check() {
     health.attachmentsInUse = sessions_ ? sessions_->inUse() : 0;
     std::unique_lock lock(mutex_);
     const auto now = Clock::now();
-    if (running_ || now - finishedAt_ >= kReuse) {
+    if (running_ || now - finishedAt_ >= reuse_) {
         if (!running_) {
             running_ = true;
             wanted_ = true;

@@ -22,12 +22,15 @@ class HealthProbe {
 public:
     HealthProbe(db::ConnectionSettings settings,
                 std::shared_ptr<const db::AttachmentLimit> sessions,
-                std::chrono::milliseconds limit = std::chrono::seconds(2));
+                std::chrono::milliseconds limit = std::chrono::seconds(2),
+                // A result this young answers the next check too: the proxy asks every couple
+                // of seconds, from each of its processes.
+                std::chrono::milliseconds reuse = std::chrono::seconds(1));
     ~HealthProbe();
     HealthProbe(const HealthProbe&) = delete;
     HealthProbe& operator=(const HealthProbe&) = delete;
 
-    // The database's state now: a result less than a second old is reused, else a check runs
+    // The database's state now: a result younger than `reuse` is reused, else a check runs
     // and is waited for at most `limit`.
     web::DatabaseHealth check();
 
@@ -39,6 +42,7 @@ private:
     db::Connection connection_;
     std::shared_ptr<const db::AttachmentLimit> sessions_;
     const std::chrono::milliseconds limit_;
+    const std::chrono::milliseconds reuse_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool wanted_ = false;   // a check was asked for and has not started

@@ -35,13 +35,13 @@ TEST(HealthProbe, FollowsTheDatabaseAndAnswersAHangingServerAtItsLimit) {
     db::Connection::createDatabase(settings);
     const auto sessions = std::make_shared<db::AttachmentLimit>(8, 100ms);
     sessions->take();
-    host::HealthProbe probe(settings, sessions, 1s);
+    // Every check asks the database afresh: no result is reused.
+    host::HealthProbe probe(settings, sessions, 1s, 0ms);
 
     const auto first = probe.check();
     EXPECT_TRUE(first.reachable);
     EXPECT_EQ(first.attachmentsInUse, 1U);
 
-    std::this_thread::sleep_for(1100ms);  // past the reuse of the last result
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_FALSE(probe.check().reachable);

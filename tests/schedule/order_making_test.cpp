@@ -150,8 +150,8 @@ TEST(OrderMaking, AnOrderTypedByHandMeanwhileWins) {
 
     db::Connection planner(database.connection().settings());
     auto making = std::async(std::launch::async, [&] { return make(planner); });
-    // Whether the plan waits on the typed row's key or starts after it, the typed order wins.
-    std::this_thread::sleep_for(milliseconds(300));
+    // Whether the plan reaches the typed row's key before this commit (and waits on it) or
+    // after, the typed order wins.
     typing.commit();
     EXPECT_EQ(making.get(), 0);
     EXPECT_TRUE(database.select("select * from TB_SCHEDULE_ORDERS").empty());
