@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -13,7 +14,10 @@ namespace host {
 // milliseconds and 19 MiB, on the worker that runs the sign-in: a flood of sign-ins from many
 // addresses must leave the other workers to the operators. A check runs when one of
 // `running` slots is free, or waits a short while as one of at most `waiting`; past that the
-// sign-in is told the server is busy at once. Thread-safe.
+// sign-in is told the server is busy at once. Waiting holds an event worker, so the room is
+// small; a sign-in that has been refused as busy more often than a waiting one takes that
+// one's place, and the waiter with the most refusals goes first: under a flood of guesses a
+// user who keeps trying is served, not starved by clients that retry faster. Thread-safe.
 class PasswordCheckSlots {
 public:
     PasswordCheckSlots(std::size_t running, std::size_t waiting, std::chrono::milliseconds wait);
@@ -30,12 +34,24 @@ public:
         PasswordCheckSlots* owner_;
     };
 
-    // A slot, or nothing when none came free in time.
-    std::optional<Slot> take();
+    // A slot, or nothing when none came free in time or a sign-in refused more often took
+    // the place. `refusals`: how often this sign-in's page was told the server was busy.
+    std::optional<Slot> take(int refusals = 0);
     std::size_t running() const;
+    std::size_t waiting() const;
 
 private:
+    struct Waiter {
+        int refusals;
+        bool displaced = false;  // a sign-in refused more often took its place
+    };
+
     void give();
+    std::size_t waitingLocked() const;
+    // Waiters are kept in order of arrival. First: the next to go, the most refusals and the
+    // earliest of equals. Last: the one to make room, the fewest refusals and the latest.
+    Waiter* first();
+    Waiter* last();
 
     const std::size_t maxRunning_;
     const std::size_t maxWaiting_;
@@ -43,7 +59,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable freed_;
     std::size_t running_ = 0;
-    std::size_t waiting_ = 0;
+    std::list<Waiter> waiters_;
 };
 
 }  // namespace host

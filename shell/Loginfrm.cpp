@@ -9,6 +9,7 @@
 #include "db/write_protocol.h"
 #include "host/main_module.h"
 #include "web/session.h"
+#include "web/steady_clock.h"
 
 namespace shell {
 namespace {
@@ -164,8 +165,9 @@ void TfrmLogin::btnLoginClick() {
         return;
     }
     auto* checks = host::TUniMainModule::of(*this).passwordChecks();
-    auto slot = checks != nullptr ? checks->take() : std::nullopt;
+    auto slot = checks != nullptr ? checks->take(session().busySignIns()) : std::nullopt;
     if (checks != nullptr && !slot) {
+        session().noteBusySignIn(web::steadyMilliseconds());
         session().toast(loginToast(db::kServerBusy, "error", "fa fa-lock"));
         undtpass.setText("");
         session().focus(undtpass);

@@ -72,6 +72,15 @@ public:
     // fresh page a real user is typing on.
     int failedSignIns() const { return failedSignIns_; }
     void noteFailedSignIn() { ++failedSignIns_; }
+    // When this page's latest sign-in was refused because the server was busy checking other
+    // passwords (steady-clock milliseconds; 0: never), and how often. The user tries again in
+    // a moment, so the page is not yet one to end, and his next try goes ahead of fresh ones.
+    std::int64_t busySignInAt() const { return busySignInAt_; }
+    int busySignIns() const { return busySignIns_; }
+    void noteBusySignIn(std::int64_t at) {
+        busySignInAt_ = at;
+        ++busySignIns_;
+    }
 
     // Runs one request: events in order, then a final flush. A repeated `seq` is answered
     // from the previous reply without running anything; an older one is refused.
@@ -199,6 +208,8 @@ private:
     bool ended_ = false;
     std::atomic<bool> signedIn_{false};
     std::atomic<int> failedSignIns_{0};
+    std::atomic<std::int64_t> busySignInAt_{0};
+    std::atomic<int> busySignIns_{0};
 
     std::uint64_t nextDialogId_ = 0;
     // A message box waiting for its answer.

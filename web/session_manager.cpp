@@ -13,7 +13,8 @@ namespace web {
 SessionEntry::SessionEntry(std::unique_ptr<Session> s, boost::asio::any_io_executor workers)
     : session(std::move(s)),
       strand(boost::asio::make_strand(workers)),
-      lastSeen(steadyMilliseconds()) {}
+      lastSeen(steadyMilliseconds()),
+      loadedAt(lastSeen) {}
 
 void SessionEntry::touch() {
     lastSeen = steadyMilliseconds();
@@ -52,48 +53,89 @@ std::shared_ptr<SessionEntry> SessionManager::create(const std::string& browserI
     return entry;
 }
 
+namespace {
+
+// A page nobody signed in to, as the bounds see it at one moment.
+struct Candidate {
+    // Which pages end first: pages that failed to sign in, then pages that never sent an
+    // event (past their first moment), then the rest by how long they stay in use.
+    enum Rank { Guessing, NeverUsed, InUse } rank;
+    int failedSignIns;
+    std::int64_t lastEvent;
+    std::int64_t inUseUntil;
+    std::uint64_t created;
+    SessionEntry* entry;
+};
+
+bool endsBefore(const Candidate& a, const Candidate& b) {
+    if (a.rank != b.rank) {
+        return a.rank < b.rank;
+    }
+    if (a.rank == Candidate::Guessing) {
+        if (a.failedSignIns != b.failedSignIns) {
+            return a.failedSignIns > b.failedSignIns;
+        }
+        if (a.lastEvent != b.lastEvent) {
+            return a.lastEvent < b.lastEvent;
+        }
+    }
+    if (a.rank == Candidate::InUse && a.inUseUntil != b.inUseUntil) {
+        return a.inUseUntil < b.inUseUntil;
+    }
+    return a.created < b.created;
+}
+
+Candidate candidateOf(SessionEntry& entry, std::int64_t now,
+                      const SessionManager::Options& options) {
+    Candidate candidate{Candidate::InUse, entry.session->failedSignIns(),
+                        entry.lastEvent,  0,
+                        entry.created,    &entry};
+    const std::int64_t busySignInAt = entry.session->busySignInAt();
+    if (candidate.lastEvent == 0) {
+        candidate.inUseUntil = entry.loadedAt + options.briefUse.count();
+    } else if (busySignInAt >= candidate.lastEvent) {
+        // The page's latest event was a sign-in the server was too busy to check.
+        candidate.inUseUntil = busySignInAt + options.briefUse.count();
+    } else {
+        candidate.inUseUntil = candidate.lastEvent + options.recentActivity.count();
+    }
+    if (candidate.failedSignIns > 0) {
+        candidate.rank = Candidate::Guessing;
+    } else if (candidate.lastEvent == 0 && candidate.inUseUntil <= now) {
+        candidate.rank = Candidate::NeverUsed;
+    }
+    return candidate;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<SessionEntry>> SessionManager::makeRoomFor(
     const std::string& browserId, const std::string& remoteAddress) {
     std::vector<std::shared_ptr<SessionEntry>> displaced;
     const auto now = steadyMilliseconds();
     // Each bound in turn: the sessions it counts, and how many of them may stay besides the
     // new one.
-    const auto enforce = [&](auto counts, std::size_t bound, bool spareRecent) {
+    const auto enforce = [&](auto counts, std::size_t bound, bool spareInUse) {
         // Failed sign-ins and the last event change while this runs (other pages' requests
         // run without the lock): the order is decided on a copy taken once, since a sort
         // whose keys move under it may run past the ends of its range.
-        struct Candidate {
-            int failedSignIns;
-            std::int64_t lastEvent;
-            std::uint64_t created;
-            SessionEntry* entry;
-        };
         std::vector<Candidate> counted;
         for (const auto& [token, entry] : sessions_) {
             if (!entry->session->signedIn() && counts(*entry->session)) {
-                counted.push_back({entry->session->failedSignIns(), entry->lastEvent,
-                                   entry->created, entry.get()});
+                counted.push_back(candidateOf(*entry, now, options_));
             }
         }
         if (counted.size() < bound) {
             return;
         }
-        // Pages that failed to sign in first (the most failures first), then pages that never
-        // sent an event (oldest first), then the longest still.
-        std::ranges::sort(counted, [](const Candidate& a, const Candidate& b) {
-            if (a.failedSignIns != b.failedSignIns) {
-                return a.failedSignIns > b.failedSignIns;
-            }
-            return a.lastEvent != b.lastEvent ? a.lastEvent < b.lastEvent : a.created < b.created;
-        });
+        std::ranges::sort(counted, endsBefore);
         std::size_t excess = counted.size() + 1 - bound;
         for (const Candidate& candidate : counted) {
             if (excess == 0) {
                 break;
             }
-            if (spareRecent && candidate.failedSignIns == 0 && candidate.lastEvent != 0 &&
-                now - candidate.lastEvent < options_.recentActivity.count()) {
-                break;  // the rest were used even more lately
+            if (spareInUse && candidate.rank == Candidate::InUse && candidate.inUseUntil > now) {
+                break;  // the rest are in use even longer
             }
             const auto found = sessions_.find(candidate.entry->session->token());
             displaced.push_back(std::move(found->second));

@@ -31,6 +31,7 @@ struct SessionEntry {
     std::atomic<std::int64_t> lastEvent{0};
     std::atomic<int> busy{0};   // requests queued or running
     std::uint64_t created = 0;  // order of creation; older sessions have smaller numbers
+    std::int64_t loadedAt;      // when the page was loaded, in steady-clock milliseconds
 
     void touch();
 };
@@ -50,13 +51,17 @@ public:
         std::function<void(Session&)> starter;
         std::chrono::milliseconds pageTimeout{28800000};
         // Sessions nobody has signed in to, at most per browser, per address and in all; a new
-        // one past a bound ends those whose page never sent an event first, oldest first, then
-        // those whose page has been still the longest. Past the bound in all, a page used
-        // within `recentActivity` is never ended: a flood does not end a user's login form.
+        // one past a bound ends those that failed to sign in first, then those whose page never
+        // sent an event, oldest first, then those whose page has been still the longest. Past
+        // the bound in all, a page in use is never ended: a flood does not end a user's login
+        // form. In use: an event within `recentActivity`; or, for `briefUse`, a page just
+        // loaded (a browser needs a moment to send its first event) and a sign-in refused as
+        // busy (its user tries again in a moment).
         std::size_t unsignedPerBrowser = 16;
         std::size_t unsignedPerAddress = 64;
         std::size_t unsignedTotal = 512;
         std::chrono::milliseconds recentActivity{120000};
+        std::chrono::milliseconds briefUse{10000};
         // This instance's tag (web/instance_tag.h): it starts every session token it makes.
         std::string instance{};
     };

@@ -84,6 +84,7 @@ TEST(SessionManager, SessionsNobodySignedInToAreBoundedOldestFirst) {
     options.unsignedPerBrowser = 3;
     options.unsignedPerAddress = 5;
     options.unsignedTotal = 8;
+    options.briefUse = std::chrono::milliseconds(0);  // a page just loaded has no grace here
     web::SessionManager manager(workers.get_executor(), options);
     const auto alive = [&](const std::shared_ptr<web::SessionEntry>& entry) {
         return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
@@ -117,12 +118,14 @@ TEST(SessionManager, SessionsNobodySignedInToAreBoundedOldestFirst) {
     workers.join();
 }
 
-// At most four pages nobody signed in to, from any number of addresses.
+// At most four pages nobody signed in to, from any number of addresses; a page just loaded
+// has no grace.
 class FourUnsignedPages : public testing::Test {
 protected:
     static web::SessionManager::Options options() {
         web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
         options.unsignedTotal = 4;
+        options.briefUse = std::chrono::milliseconds(0);
         return options;
     }
     void TearDown() override {
@@ -191,6 +194,56 @@ TEST_F(FourUnsignedPages, AFloodEndsUnusedPagesBeforePagesInUse) {
     EXPECT_EQ(manager.count(), 5U);
 }
 
+// A sign-in flood from many addresses that the password checks cannot keep up with: most
+// guesses are refused as busy, not failed. The administrator's page, loaded in the middle of
+// it, lives until its first event and, refused as busy too, while he tries again; the flood's
+// pages go once their moment has passed, and a page that never sent an event before them.
+TEST(SessionManager, ASignInFloodRefusedAsBusyLeavesAFreshPageItsMoment) {
+    boost::asio::thread_pool workers(2);
+    web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
+    options.unsignedTotal = 4;
+    options.briefUse = std::chrono::seconds(10);
+    web::SessionManager manager(workers.get_executor(), options);
+    const auto alive = [&](const std::shared_ptr<web::SessionEntry>& entry) {
+        return manager.find(entry->session->token(), entry->session->browserId()) != nullptr;
+    };
+    int floodPages = 0;
+    // A flood page guesses at once and is refused as busy, `secondsAgo` before now.
+    const auto refusedGuess = [&](int secondsAgo) {
+        const std::string n = std::to_string(floodPages++);
+        auto page = manager.create("flood-" + n, "10.1.0." + n);
+        const auto at = web::steadyMilliseconds() - secondsAgo * 1000;
+        page->loadedAt = at;
+        page->lastEvent = at;
+        page->session->noteBusySignIn(at);
+        return page;
+    };
+    auto abandoned = refusedGuess(20);
+    auto neverUsed = manager.create("browser-x", "10.0.0.9");
+    neverUsed->loadedAt -= 20000;
+    refusedGuess(20);
+    refusedGuess(20);
+
+    auto admin = manager.create("browser-a", "10.0.0.1");
+    refusedGuess(0);
+    EXPECT_FALSE(alive(neverUsed));  // loaded long ago and never used: the first to go
+    EXPECT_TRUE(alive(admin));
+    for (int i = 0; i < 20; ++i) {
+        refusedGuess(0);
+        EXPECT_TRUE(alive(admin)) << "before his first event, after flood page " << i;
+    }
+    EXPECT_FALSE(alive(abandoned));
+
+    admin->lastEvent = web::steadyMilliseconds();
+    admin->session->noteBusySignIn(web::steadyMilliseconds());
+    for (int i = 0; i < 20; ++i) {
+        refusedGuess(0);
+        EXPECT_TRUE(alive(admin)) << "refused as busy, after flood page " << i;
+    }
+    manager.endAll();
+    workers.join();
+}
+
 // A sign-in flood at the bound: the pages' failures and last events change on other threads
 // while the bound picks which pages end. The choice must stand on figures that hold still:
 // a sort whose keys move under it runs past its range (the server died of it).
@@ -198,6 +251,7 @@ TEST(SessionManager, TheBoundHoldsWhilePagesChangeUnderIt) {
     boost::asio::thread_pool workers(2);
     web::SessionManager::Options options{"/dropline", "/tmp", std::chrono::minutes(10), {}};
     options.unsignedTotal = 64;
+    options.briefUse = std::chrono::milliseconds(0);
     web::SessionManager manager(workers.get_executor(), options);
     // The latest pages, which are the ones still open: another thread makes them guess.
     std::mutex latestMutex;
