@@ -59,6 +59,11 @@ std::pair<unsigned, Clock::duration> settledPing(BrowserClient& page) {
     return {status, Clock::now() - started};
 }
 
+// The note for the driver that marks the order saved while its instance is killed.
+constexpr const char* kKillMark = "kill-save";
+// The note of the save tried while the database is down, and again once it is back.
+constexpr const char* kRetryMark = "retry-save";
+
 class ClusterTest : public ::testing::Test {
 protected:
     Cluster cluster{{"a1", "b2"}};
@@ -186,7 +191,34 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
          "lands on the live one",
          [&] {
              victim = "b2";
+             // One of its operators saves the same order again and again while it dies.
+             std::atomic<int> saves{0};
+             std::thread saving([&, op = on(victim).front()] {
+                 try {
+                     for (int n = 1;; ++n) {
+                         op->editOrder(fmt::format("{} {}", kKillMark, n), n);
+                         saves = n;
+                     }
+                 } catch (const std::exception&) {
+                 }
+             });
+             ASSERT_TRUE(eventually([&] { return saves >= 3; }, 10s));
              cluster.instance(victim).process->kill();
+             saving.join();
+             // The order is as one whole save left it, its history agreeing: never half.
+             const auto bottles = cluster.scalar(
+                 fmt::format("select DQTY from TB_ORDERS where REMARK = '{} ' || DQTY", kKillMark));
+             EXPECT_GE(bottles, saves.load());
+             EXPECT_LE(bottles, saves.load() + 1);
+             EXPECT_EQ(
+                 cluster.scalar(fmt::format(
+                     "select count(*) from TB_ORDERS where REMARK starting with '{}'", kKillMark)),
+                 1);
+             EXPECT_EQ(cluster.scalar(fmt::format(
+                           "select count(*) from TB_HISTORY where TABLE_NM = 'TB_ORDERS' and "
+                           "FIELD_NM = 'REMARK' and NEW_VALUE starting with '{}'",
+                           kKillMark)),
+                       bottles);
              for (OperatorClient* op : on(victim)) {
                  const auto [status, took] = settledPing(op->client());
                  EXPECT_EQ(status, 410U);
@@ -217,7 +249,7 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
              EXPECT_TRUE(landed);
          }},
         {"/healthz 200, 503 with the database down, 200; the sessions report the break once and "
-         "work on",
+         "work on; a save tried again after it is stored once",
          [&] {
              const auto port = cluster.instance("a1").port;
              EXPECT_EQ(health(port).first, 200U);
@@ -236,6 +268,7 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
                            std::string::npos)
                      << error.what();
              }
+             EXPECT_ANY_THROW(op.editOrder(kRetryMark, 7)) << "a save without the database";
              cluster.firebird().start();
              EXPECT_TRUE(eventually([&] { return health(port).first == 200; }, 10s));
              EXPECT_TRUE(eventually(
@@ -249,6 +282,16 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
                  },
                  5s))
                  << "the same session works again";
+             // The save tried again is stored once.
+             EXPECT_NO_THROW(op.editOrder(kRetryMark, 7));
+             EXPECT_EQ(cluster.scalar(fmt::format(
+                           "select count(*) from TB_ORDERS where REMARK = '{}' and DQTY = 7",
+                           kRetryMark)),
+                       1);
+             EXPECT_EQ(cluster.scalar(fmt::format("select count(*) from TB_HISTORY where "
+                                                  "FIELD_NM = 'REMARK' and NEW_VALUE = '{}'",
+                                                  kRetryMark)),
+                       1);
          }},
         {"a backup taken during writes restores with matching row counts; the last N are kept",
          [&] {

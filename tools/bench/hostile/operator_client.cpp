@@ -76,6 +76,7 @@ OperatorClient::OperatorClient(std::uint16_t port, const std::string& password,
     grid_ = BrowserClient::idOf(ops, "grdorders");
     search_ = BrowserClient::idOf(ops, "undtSearch");
     download_ = BrowserClient::idOf(ops, "btn:Скачать в Excel");
+    edit_ = BrowserClient::idOf(ops, "btn:Редактировать");
     if (grid_.empty()) {
         throw std::runtime_error("the orders register did not open");
     }
@@ -112,6 +113,19 @@ std::string OperatorClient::downloadOrders() {
         }
     }
     throw std::runtime_error("the orders workbook was not offered");
+}
+
+void OperatorClient::editOrder(const std::string& remark, int bottles) {
+    const auto editor = client_.send(edit_, "click");
+    const std::string remarkBox = BrowserClient::idOf(editor, "undbmREMARK");
+    const std::string bottlesBox = BrowserClient::idOf(editor, "undbnmbrdtDQTY");
+    const std::string save = BrowserClient::idOf(editor, "UniThemeButton1");
+    if (remarkBox.empty() || bottlesBox.empty() || save.empty()) {
+        throw std::runtime_error("the order editor did not open");
+    }
+    client_.send(remarkBox, "value", {{"value", remark}});
+    client_.send(bottlesBox, "value", {{"value", std::to_string(bottles)}});
+    client_.send(save, "click");
 }
 
 }  // namespace bench

@@ -21,6 +21,9 @@ public:
     void search(const std::string& text);
     // Asks for the orders workbook; returns its download link.
     std::string downloadOrders();
+    // Opens the order under the register's cursor, sets its note for the driver and its
+    // delivered bottles, and saves it. Throws when the server answers with an error.
+    void editOrder(const std::string& remark, int bottles);
     // The page's connection: its session token, its instance, a heartbeat of its own.
     BrowserClient& client() { return client_; }
 
@@ -29,6 +32,7 @@ private:
     std::string grid_;
     std::string search_;
     std::string download_;
+    std::string edit_;
     int pages_ = 1;
     int page_ = 0;
 };
