@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/json.hpp>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -186,6 +187,23 @@ TEST_F(ClusterTest, CasesThroughHaproxy) {
                             cookie.substr(cookie.find('-')));
              EXPECT_EQ(link.get(url), 200U);
              EXPECT_FALSE(link.lastReply().empty());
+         }},
+        {"Chromium through the proxy: two tabs of one browser sign in and search the orders",
+         [&] {
+             const std::string script =
+                 DROPLINE_SOURCE_DIR "/tests/cluster/chromium_through_proxy.mjs";
+             const std::string output = bench::commandOutput(
+                 fmt::format("DROPLINE_URL={} DROPLINE_ADMIN_PASSWORD={} node {}",
+                             bench::shellQuoted(
+                                 fmt::format("http://127.0.0.1:{}/dropline", cluster.proxyPort())),
+                             bench::shellQuoted(kAdminPassword), bench::shellQuoted(script)));
+             const auto tabs = boost::json::parse(output.substr(output.rfind('[')));
+             ASSERT_EQ(tabs.as_array().size(), 2U) << output;
+             for (const auto& tab : tabs.as_array()) {
+                 const std::string instance(tab.at("instance").as_string());
+                 EXPECT_TRUE(instance == "a1" || instance == "b2") << output;
+                 EXPECT_GT(tab.at("rows").to_number<int>(), 0) << output;
+             }
          }},
         {"kill -9 of an instance: its pages end within 5 s, the other's never notice, sign-in "
          "lands on the live one",
