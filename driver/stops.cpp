@@ -8,6 +8,7 @@
 #include <boost/json.hpp>
 
 #include "dataview/date_text.h"
+#include "dataview/payment_types.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 
@@ -131,9 +132,7 @@ json::object toJson(const Stop& stop) {
 }
 
 std::string paymentName(int payment) {
-    static constexpr std::array<const char*, 4> kNames{"Наличной", "Терминал", "Перечесление",
-                                                       "Бонус"};
-    return payment >= 1 && payment <= 4 ? kNames[static_cast<std::size_t>(payment - 1)] : "";
+    return std::string(dataview::paymentName(payment));
 }
 
 std::string reasonName(int reason) {

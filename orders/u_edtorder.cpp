@@ -1,6 +1,7 @@
 #include "orders/u_edtorder.h"
 
 #include "dataview/dialog_layout.h"
+#include "dataview/payment_types.h"
 #include "host/main_module.h"
 #include "web/session.h"
 
@@ -72,6 +73,14 @@ web::DBRadioGroup& radioGroup(web::Component& parent, dataview::QueryDataSource&
     return group;
 }
 
+std::vector<web::RadioItem> paymentItems() {
+    std::vector<web::RadioItem> items;
+    for (const auto& type : dataview::kPaymentTypes) {
+        items.push_back({std::string(type.name), type.code});
+    }
+    return items;
+}
+
 }  // namespace
 
 Tfrmedtorder::Tfrmedtorder(web::Session& session)
@@ -113,10 +122,9 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
                                      kLabelLeft, 218, 610, 80)),
       UniPanel1(dataview::placed(pages.tabFields.add<web::Panel>("absolute"), "UniPanel1", 0, 310,
                                  kWidth, 200)),
-      undbrdgrpTYPE_PAYMENT(radioGroup(
-          UniPanel1, dsedtOrders, "TYPE_PAYMENT", "undbrdgrpTYPE_PAYMENT", " [ ТИП ОПЛАТЫ ] ",
-          {{"Наличной", 1}, {"Терминал", 2}, {"Перечесление", 3}, {"Бонус", 4}}, kLabelLeft, 8,
-          610)),
+      undbrdgrpTYPE_PAYMENT(radioGroup(UniPanel1, dsedtOrders, "TYPE_PAYMENT",
+                                       "undbrdgrpTYPE_PAYMENT", " [ ТИП ОПЛАТЫ ] ", paymentItems(),
+                                       kLabelLeft, 8, 610)),
       UniLabel4(dataview::caption(UniPanel1, "UniLabel4", "ЦЕНА", kLabelLeft, 72)),
       undbfrmtdnmbrdtPRICE(bound<web::DBFormattedNumberEdit>(
           UniPanel1, dsedtOrders, "PRICE", "undbfrmtdnmbrdtPRICE", kFieldLeft, 72, 150)),

@@ -4,6 +4,7 @@
 
 #include "dataview/clock.h"
 #include "dataview/grid_column.h"
+#include "dataview/payment_types.h"
 #include "dataview/tool_button.h"
 #include "history/deleted_orders.h"
 #include "host/main_module.h"
@@ -146,7 +147,12 @@ Tframe_orders::Tframe_orders(web::Component& owner)
     cbbDateRange.onAjaxEvent = [this](const std::string& name) { cbbDateRangeAjaxEvent(name); };
     UniComboBox1.setName("UniComboBox1");
     UniComboBox1.setPlaceholder("по оплату...");
-    UniComboBox1.setItems({"Наличной", "Терминал", "Перечесление", "Бонус", "Не указано"});
+    std::vector<std::string> payments;
+    for (const auto& type : dataview::kPaymentTypes) {
+        payments.emplace_back(type.name);
+    }
+    payments.emplace_back("Не указано");
+    UniComboBox1.setItems(std::move(payments));
 
     qryOrders.setSql(orders::ordersListSql());
     qryOrders.setParameter("p_searchedit", db::Null{});
