@@ -118,7 +118,7 @@ std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction
         }
     }
     // Sorted here rather than by the engine, whose sort would carry every row's text at its
-    // full declared width: the order the rows were written in.
+    // full declared width: by transaction, then in the order each transaction wrote them.
     std::ranges::sort(rows, {}, [](const auto& row) { return row[kId].toInt64(); });
     // The newest change first; the fields of one change (the same time, user and operation)
     // in the order they were written, the editor's order.

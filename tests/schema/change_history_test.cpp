@@ -100,7 +100,7 @@ TEST(ChangeHistory, EachChangeIsRecordedOncePerFieldWithItsUser) {
         {"D", "ORDERDT", "2020-01-15", "<null>", "Иванов"},
         {"D", "IDCLIENT", "1", "<null>", "Иванов"},
         {"D", "PINCD", "Д-001", "<null>", "Иванов"},
-        {"D", "DQTY", "3", "<null>", "Иванов"},
+        {"D", "DQTY", "5", "<null>", "Иванов"},
         {"D", "STSCD", "1", "<null>", "Иванов"},
         {"D", "REMARK", "Звонить в домофон", "<null>", "Иванов"},
         {"D", "ORDERSRC", "1", "<null>", "Иванов"},
@@ -155,6 +155,14 @@ TEST(ChangeHistory, EachChangeIsRecordedOncePerFieldWithItsUser) {
              write(*ivanov, "update TB_CLIENTS set QTY = 120 where ID = 1");
          },
          {{"U", "QTY", "100", "120", "Иванов"}}},
+        {"one field changed twice in one transaction: two rows, in their order",
+         [&] {
+             write(*ivanov,
+                   "execute block as begin "
+                   "update TB_ORDERS set DQTY = 4 where ID = 100; "
+                   "update TB_ORDERS set DQTY = 5 where ID = 100; end");
+         },
+         {{"U", "DQTY", "3", "4", "Иванов"}, {"U", "DQTY", "4", "5", "Иванов"}}},
         {"a delete keeps the deleted values",
          [&] { write(*ivanov, "delete from TB_ORDERS where ID = 100"); }, deletedValues},
     };

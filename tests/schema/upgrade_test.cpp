@@ -333,9 +333,14 @@ TEST(SchemaUpgrade, TheHistoryKeyStepKeepsTheHistoryAndRecordsLaterChanges) {
     ASSERT_EQ(recorded.size(), before.at("TB_HISTORY").size() + 2);
     // ID, TABLE_NM, ROW_ID, FIELD_NM, OLD_VALUE, NEW_VALUE, OPERATION, CHANGED_AT, USER_ID, USER_NM
     std::vector<std::vector<std::string>> later;
+    long long lastEarlierId = 0;
+    for (const auto& row : before.at("TB_HISTORY")) {
+        lastEarlierId = std::max(lastEarlierId, std::stoll(row[0]));
+    }
     for (const auto& row : recorded) {
         if (!std::ranges::binary_search(before.at("TB_HISTORY"), row)) {
             later.push_back({row[1], row[2], row[3], row[4], row[5], row[6], row[9]});
+            EXPECT_GT(std::stoll(row[0]), lastEarlierId) << "a later change reads as newer";
         }
     }
     EXPECT_THAT(later,
