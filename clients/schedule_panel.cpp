@@ -1,6 +1,7 @@
 #include "clients/schedule_panel.h"
 
 #include <chrono>
+#include <vector>
 
 #include "dataview/blank_text.h"
 #include "dataview/clock.h"
@@ -9,6 +10,7 @@
 #include "dataview/edit_stamp.h"
 #include "host/main_module.h"
 #include "schedule/planned_dates.h"
+#include "schedule/rule_captions.h"
 #include "schedule/schedule_book.h"
 
 namespace clients {
@@ -115,12 +117,11 @@ SchedulePanel::SchedulePanel(web::Component& parent, host::TUniMainModule& modul
     pnlSchedule.setHeight(kFirstFieldTop + 12 * kStep + 40);
 
     rgRuleKind.setTitle(" [ ПРАВИЛО ] ");
-    rgRuleKind.setItems({{"По звонку", 0},
-                         {"Каждую неделю", 1},
-                         {"Раз в N недель", 2},
-                         {"Раз в N дней", 3},
-                         {"Число месяца", 4},
-                         {"День недели месяца", 5}});
+    std::vector<web::RadioItem> rules;
+    for (const schedule::RuleCaption& rule : schedule::kRuleCaptions) {
+        rules.push_back({std::string(rule.caption), static_cast<std::int64_t>(rule.kind)});
+    }
+    rgRuleKind.setItems(rules);
     rgRuleKind.setColumns(2);
     for (std::size_t i = 0; i < chkWeekdays.size(); ++i) {
         auto& box = pnlSchedule.add<web::CheckBox>(kWeekdayNames[i]);

@@ -13,53 +13,101 @@ namespace {
 
 // A CASE that names the row each lookup field's stored value refers to.
 std::string lookupCase(const HistoryTable& table, std::string_view value) {
-    std::string sql = "case h.FIELD_NM";
+    std::string whens;
     for (const HistoryField& field : table.fields) {
         if (field.shape != ValueShape::Lookup) {
             continue;
         }
         std::string lookup(field.lookupSql);
         lookup.replace(lookup.find(":value"), 6, value);
-        sql += fmt::format(" when '{}' then ({})", field.column, lookup);
+        whens += fmt::format(" when '{}' then ({})", field.column, lookup);
     }
-    return sql + " end";
+    return whens.empty() ? "cast(null as varchar(1))" : "case h.FIELD_NM" + whens + " end";
+}
+
+// The columns readHistory() reads, by position.
+enum Column : std::size_t {
+    kId,
+    kField,
+    kOld,
+    kNew,
+    kOperation,
+    kChangedAt,
+    kUser,
+    kOldName,
+    kNewName,
+    kTable
+};
+
+std::string partSql(const HistoryPart& part) {
+    return fmt::format(
+        "select h.ID, h.FIELD_NM, h.OLD_VALUE, h.NEW_VALUE, h.OPERATION, h.CHANGED_AT, "
+        "h.USER_NM, {} as OLD_NAME, {} as NEW_NAME, h.TABLE_NM from TB_HISTORY h "
+        "where h.TABLE_NM = '{}' and h.ROW_ID = {}",
+        lookupCase(part.table, "h.OLD_VALUE"), lookupCase(part.table, "h.NEW_VALUE"),
+        part.table.name, part.rowKey);
+}
+
+const HistoryTable& tableOf(HistoryScope scope, const std::string& name) {
+    const auto found = std::ranges::find_if(
+        scope, [&](const HistoryPart& part) { return part.table.name == name; });
+    return found != scope.end() ? found->table : scope.front().table;
 }
 
 std::string textOf(const db::Value& value) {
     return value.isNull() ? std::string() : value.toString();
 }
 
-std::string changeText(const HistoryTable& table, const std::string& operation,
-                       const std::vector<db::Value>& row) {
-    if (operation == "I") {
-        return std::string(table.created);
+std::string changeText(const HistoryTable& table, const std::vector<db::Value>& row) {
+    const std::string operation = textOf(row[kOperation]);
+    if (operation == "I" && row[kField].isNull()) {
+        return fmt::format("{}{}", table.shownAs, table.created);
     }
-    const std::string column = textOf(row[1]);
+    const std::string column = textOf(row[kField]);
     const HistoryField* field = table.field(column);
     const HistoryField unknown{column, column};
     const HistoryField& shown = field != nullptr ? *field : unknown;
-    const std::string before = valueText(shown, textOf(row[2]), row[2].isNull(), textOf(row[7]));
-    if (operation == "D") {
-        return fmt::format("{} {} {}", table.deleted, shown.label, before);
+    const auto value = [&](Column stored, Column name) {
+        return valueText(shown, textOf(row[stored]), row[stored].isNull(), textOf(row[name]));
+    };
+    if (operation == "I") {
+        return fmt::format("{}{} {} {}", table.shownAs, table.created, shown.label,
+                           value(kNew, kNewName));
     }
-    const std::string after = valueText(shown, textOf(row[3]), row[3].isNull(), textOf(row[8]));
-    return fmt::format("{} {} → {}", shown.label, before, after);
+    if (operation == "D") {
+        return fmt::format("{}{} {} {}", table.shownAs, table.deleted, shown.label,
+                           value(kOld, kOldName));
+    }
+    return fmt::format("{}{} {} → {}", table.shownAs, shown.label, value(kOld, kOldName),
+                       value(kNew, kNewName));
 }
 
 }  // namespace
 
+std::string historySql(HistoryScope scope) {
+    // Table and column names come from the program's own descriptions, never from input; each
+    // part reads a range of TB_HISTORY's key (TABLE_NM, ROW_ID, ID).
+    std::string sql;
+    for (const HistoryPart& part : scope) {
+        sql += (sql.empty() ? "" : " union all ") + partSql(part);
+    }
+    return sql;
+}
+
 std::string historySql(const HistoryTable& table) {
-    // Table and column names come from the program's own descriptions, never from input.
-    return fmt::format(
-        "select h.ID, h.FIELD_NM, h.OLD_VALUE, h.NEW_VALUE, h.OPERATION, h.CHANGED_AT, "
-        "h.USER_NM, {} as OLD_NAME, {} as NEW_NAME from TB_HISTORY h "
-        "where h.TABLE_NM = '{}' and h.ROW_ID = :ROW_ID",
-        lookupCase(table, "h.OLD_VALUE"), lookupCase(table, "h.NEW_VALUE"), table.name);
+    const HistoryPart part{table};
+    return historySql(HistoryScope(&part, 1));
 }
 
 std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
                                      const HistoryTable& table, std::int32_t rowId) {
-    db::Statement statement(connection, historySql(table));
+    const HistoryPart part{table};
+    return readHistory(connection, read, HistoryScope(&part, 1), rowId);
+}
+
+std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
+                                     HistoryScope scope, std::int32_t rowId) {
+    db::Statement statement(connection, historySql(scope));
     statement.setParameter("ROW_ID", rowId);
     read.ensureStarted();
     std::vector<std::vector<db::Value>> rows;
@@ -70,12 +118,13 @@ std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction
         }
     }
     // Sorted here rather than by the engine, whose sort would carry every row's text at its
-    // full declared width: the order the rows were written in.
-    std::ranges::sort(rows, {}, [](const auto& row) { return row[0].toInt64(); });
+    // full declared width: by transaction, then in the order each transaction wrote them.
+    std::ranges::sort(rows, {}, [](const auto& row) { return row[kId].toInt64(); });
     // The newest change first; the fields of one change (the same time, user and operation)
     // in the order they were written, the editor's order.
     const auto sameChange = [](const std::vector<db::Value>& a, const std::vector<db::Value>& b) {
-        return a[5] == b[5] && a[6] == b[6] && a[4] == b[4];
+        return a[kChangedAt] == b[kChangedAt] && a[kUser] == b[kUser] &&
+               a[kOperation] == b[kOperation];
     };
     std::vector<HistoryLine> lines;
     lines.reserve(rows.size());
@@ -86,8 +135,9 @@ std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction
         }
         for (std::size_t i = start; i < end; ++i) {
             const auto& row = rows[i];
-            lines.push_back({dataview::momentText(row[5].toTimestamp(), "dd.mm.yyyy hh:nn"),
-                             textOf(row[6]), changeText(table, textOf(row[4]), row)});
+            lines.push_back(
+                {dataview::momentText(row[kChangedAt].toTimestamp(), "dd.mm.yyyy hh:nn"),
+                 textOf(row[kUser]), changeText(tableOf(scope, textOf(row[kTable])), row)});
         }
         end = start;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "schedule/rule_captions.h"
 #include "web/controls/text_inputs.h"
 
 namespace history {
@@ -16,6 +17,15 @@ constexpr std::array kOrderSources = {Choice{1, "По звонку"}, Choice{2, 
                                       Choice{3, "Другое"}, Choice{4, "По графику"}};
 constexpr std::array kPaymentTypes = {Choice{1, "Наличной"}, Choice{2, "Терминал"},
                                       Choice{3, "Перечесление"}, Choice{4, "Бонус"}};
+
+constexpr auto kRuleKinds = [] {
+    std::array<Choice, schedule::kRuleCaptions.size()> choices{};
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const schedule::RuleCaption& rule = schedule::kRuleCaptions[i];
+        choices[i] = {static_cast<int>(rule.kind), rule.caption};
+    }
+    return choices;
+}();
 
 constexpr const char* kClientName = "select NM from TB_CLIENTS where ID = :value";
 constexpr const char* kGoodsName = "select SHNM from TB_GOODS where ID = :value";
@@ -64,6 +74,46 @@ constexpr std::array kClientFields = {
     HistoryField{"STSCD", "Активный", ValueShape::YesNo},
 };
 
+// Labels as the client editor's schedule panel writes them (in capitals there).
+constexpr std::array kScheduleFields = {
+    HistoryField{"RULE_KIND", "Правило", ValueShape::Choice, {}, kRuleKinds},
+    HistoryField{"WEEKDAYS", "Дни недели", ValueShape::Weekdays},
+    HistoryField{"EVERY_N", "Каждые N"},
+    HistoryField{"ANCHOR_DT", "Отсчёт от", ValueShape::Date},
+    HistoryField{"MONTH_DAY", "Число месяца"},
+    HistoryField{"MONTH_WEEK", "Неделя (5 - посл.)"},
+    HistoryField{"BOTTLES", "Бутылей"},
+    HistoryField{"ID_GOODS", "Товар", ValueShape::Lookup, kGoodsName},
+    HistoryField{"TYPE_PAYMENT", "Тип оплаты", ValueShape::Choice, {}, kPaymentTypes},
+    HistoryField{"VALID_FROM", "Действует с", ValueShape::Date},
+    HistoryField{"VALID_UNTIL", "Действует по", ValueShape::Date},
+};
+
+constexpr std::array kPauseFields = {
+    HistoryField{"FROM_DT", "Пауза с", ValueShape::Date},
+    HistoryField{"UNTIL_DT", "Пауза до", ValueShape::Date},
+    HistoryField{"REASON", "Причина паузы"},
+};
+
+constexpr std::array kSkipFields = {
+    HistoryField{"SKIP_DT", "Пропустить дату", ValueShape::Date},
+    HistoryField{"REASON", "Причина пропуска"},
+};
+
+constexpr std::array<std::string_view, 7> kWeekdayNames = {"пн", "вт", "ср", "чт",
+                                                           "пт", "сб", "вс"};
+
+std::string weekdaysText(long long bits) {
+    std::string text;
+    for (std::size_t day = 0; day < kWeekdayNames.size(); ++day) {
+        if ((bits & (1LL << day)) != 0) {
+            text += text.empty() ? "" : ",";
+            text += kWeekdayNames[day];
+        }
+    }
+    return text.empty() ? "—" : text;
+}
+
 std::optional<long long> wholeNumber(const std::string& text) {
     long long number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -88,6 +138,43 @@ const HistoryTable& ordersHistory() {
 const HistoryTable& clientsHistory() {
     static const HistoryTable table{"TB_CLIENTS", "клиент создан", "клиент удалён,", kClientFields};
     return table;
+}
+
+const HistoryTable& schedulesHistory() {
+    static const HistoryTable table{"TB_SCHEDULES", "создан", "удалён,", kScheduleFields,
+                                    "График: "};
+    return table;
+}
+
+const HistoryTable& schedulePausesHistory() {
+    static const HistoryTable table{"TB_SCHEDULE_PAUSES", "пауза добавлена,", "пауза удалена,",
+                                    kPauseFields, "График: "};
+    return table;
+}
+
+const HistoryTable& scheduleSkipsHistory() {
+    static const HistoryTable table{"TB_SCHEDULE_SKIPS", "пропуск добавлен,", "пропуск удалён,",
+                                    kSkipFields, "График: "};
+    return table;
+}
+
+HistoryScope orderHistoryScope() {
+    static const std::array parts = {HistoryPart{ordersHistory()}};
+    return parts;
+}
+
+HistoryScope clientHistoryScope() {
+    // A client has at most one schedule (UQ_TB_SCHEDULES_CLIENT); its pauses and skips are
+    // recorded under its ID too.
+    static constexpr std::string_view kClientsSchedule =
+        "(select s.ID from TB_SCHEDULES s where s.ID_CLIENT = :ROW_ID)";
+    static const std::array parts = {
+        HistoryPart{clientsHistory()},
+        HistoryPart{schedulesHistory(), kClientsSchedule},
+        HistoryPart{schedulePausesHistory(), kClientsSchedule},
+        HistoryPart{scheduleSkipsHistory(), kClientsSchedule},
+    };
+    return parts;
 }
 
 std::string valueText(const HistoryField& field, const std::string& stored, bool isNull,
@@ -117,6 +204,10 @@ std::string valueText(const HistoryField& field, const std::string& stored, bool
         }
         case ValueShape::Lookup:
             return lookedUp.empty() ? stored : lookedUp;
+        case ValueShape::Weekdays: {
+            const auto bits = wholeNumber(stored);
+            return bits ? weekdaysText(*bits) : stored;
+        }
     }
     return stored;
 }

@@ -17,7 +17,7 @@ web::Tab& page(web::PageControl& pages, std::string caption, const char* name, c
 }  // namespace
 
 HistoryPages::HistoryPages(web::Component& form, db::Connection& connection, db::Transaction& read,
-                           const HistoryTable& table, std::string fieldsCaption, int top, int width,
+                           HistoryScope scope, std::string fieldsCaption, int top, int width,
                            int fieldsHeight)
     : pgcEditor(form.add<web::PageControl>()),
       tabFields(page(pgcEditor, std::move(fieldsCaption), "tabFields", "absolute")),
@@ -25,7 +25,7 @@ HistoryPages::HistoryPages(web::Component& form, db::Connection& connection, db:
       memHistory(tabHistory.add<web::Memo>()),
       connection_(connection),
       read_(read),
-      table_(table) {
+      scope_(scope) {
     pgcEditor.setName("pgcEditor");
     pgcEditor.setPosition(0, top);
     pgcEditor.setWidth(width);
@@ -52,7 +52,7 @@ void HistoryPages::pgcEditorChange() {
     if (!rowId_) {
         return;  // a new row has no history yet
     }
-    memHistory.setText(historyText(readHistory(connection_, read_, table_, *rowId_)));
+    memHistory.setText(historyText(readHistory(connection_, read_, scope_, *rowId_)));
 }
 
 }  // namespace history

@@ -18,9 +18,9 @@ namespace history {
 class HistoryPages {
 public:
     // Builds the pages in `form` at (0, `top`), `width` wide, the fields' tab `fieldsHeight`
-    // high below the tab bar. The history of `table` is read through `connection` in `read`.
+    // high below the tab bar. The history of `scope` is read through `connection` in `read`.
     HistoryPages(web::Component& form, db::Connection& connection, db::Transaction& read,
-                 const HistoryTable& table, std::string fieldsCaption, int top, int width,
+                 HistoryScope scope, std::string fieldsCaption, int top, int width,
                  int fieldsHeight);
 
     static constexpr int kTabBarHeight = 34;
@@ -42,7 +42,7 @@ private:
 
     db::Connection& connection_;
     db::Transaction& read_;
-    const HistoryTable& table_;
+    HistoryScope scope_;
     std::optional<std::int32_t> rowId_;
     bool historyRead_ = false;
 };

@@ -91,8 +91,8 @@ Tfrmedtorder::Tfrmedtorder(web::Session& session)
       qryGetOrdrNum(module.con(), module.trRead),
       dsedtOrders(qryedtOrders),
       dsRefClients(qryRefClients),
-      pages(*this, module.con(), module.trRead, history::ordersHistory(), "Заказ", kTopBarHeight,
-            kWidth, kFieldsHeight),
+      pages(*this, module.con(), module.trRead, history::orderHistoryScope(), "Заказ",
+            kTopBarHeight, kWidth, kFieldsHeight),
       UniLabel1(
           dataview::caption(pages.tabFields, "UniLabel1", "№ ЗАКАЗ ", kLabelLeft, 12, kRequired)),
       undbdtORDERNUM(bound<web::DBEdit>(pages.tabFields, dsedtOrders, "ORDERNUM", "undbdtORDERNUM",

@@ -1,5 +1,6 @@
 // The change history in a real browser: an order edited and opened again shows who changed
-// what on its tab "История"; an administrator reads a deleted order's history.
+// what on its tab "История"; an administrator reads a deleted order's history; a client's
+// tab shows the changes of its delivery schedule.
 // seeds: order_book
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -74,5 +75,51 @@ test('an administrator opens the deleted orders and reads a deleted order\'s his
   assert.match(text.split('\n')[0], new RegExp(`^${moment} .+: заказ удалён, № заказ E2E-004$`));
   assert.match(text, /заказ удалён, Клиент ИП Сидоров/);
   await screenshot(page, 'history-deleted-orders-1366');
+  await page.close();
+});
+
+test('a client\'s history tab shows the changes of its delivery schedule', async () => {
+  const page = await openModule(browser.context, 'Клиенты');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  const clientEditor = page.locator('[data-name="frmedtclient"]');
+  const clientRow = page.locator('[data-name="undbgrdClients"] .tabulator-row',
+                                 { hasText: 'Петрова Анна' });
+  const openClient = async () => {
+    await clientRow.dblclick();
+    await clientEditor.locator('.dl-window').waitFor();
+    await idle(page);
+  };
+  const weekday = (n) => clientEditor.locator(`[data-name="chkWeekday${n}"] input`);
+  const save = async () => {
+    await clientEditor.locator('[data-name="UniThemeButton1"]').click();
+    await clientEditor.waitFor({ state: 'detached' });
+    await idle(page);
+  };
+
+  await clientRow.waitFor();
+  await openClient();
+  await clientEditor.locator('[data-name="rgRuleKind"] label', { hasText: 'Каждую неделю' })
+    .click();
+  await weekday(1).check();
+  await weekday(4).check();
+  await idle(page);
+  await save();
+  await openClient();
+  await weekday(4).uncheck();
+  await weekday(3).check();
+  await weekday(5).check();
+  await idle(page);
+  await save();
+
+  await openClient();
+  await clientEditor.locator('[data-name="tabHistory-header"]').click();
+  await idle(page);
+  const lines =
+    (await clientEditor.locator('[data-name="memHistory"] textarea').inputValue()).split('\n');
+  assert.match(lines[0], new RegExp(`^${moment} .+: График: Дни недели пн,чт → пн,ср,пт$`),
+               lines.join('\n'));
+  assert.ok(lines.some((line) => /: График: создан$/.test(line)), lines.join('\n'));
+  assert.match(lines.at(-1), new RegExp(`^${moment} система: клиент создан$`));
+  await screenshot(page, 'history-client-schedule-1366');
   await page.close();
 });

@@ -43,6 +43,7 @@ TEST(HistoryValues, EachFieldShowsItsValueAsTheEditorDoes) {
     };
     const auto& orders = history::ordersHistory();
     const auto& clients = history::clientsHistory();
+    const auto& schedules = history::schedulesHistory();
     const Case cases[] = {
         {orders, "TYPE_PAYMENT", "3", "", "Перечесление"},
         {orders, "ORDERSRC", "2", "", "С сайта"},
@@ -58,6 +59,12 @@ TEST(HistoryValues, EachFieldShowsItsValueAsTheEditorDoes) {
         {clients, "RGDT", "2024-03-01", "", "01.03.2024"},
         {clients, "STSCD", "0", "", "Нет"},
         {clients, "TPDL", "4", "По звонку", "По звонку"},
+        {schedules, "WEEKDAYS", "21", "", "пн,ср,пт"},
+        {schedules, "WEEKDAYS", "64", "", "вс"},
+        {schedules, "WEEKDAYS", "0", "", "—"},
+        {schedules, "RULE_KIND", "5", "", "День недели месяца"},
+        {schedules, "VALID_UNTIL", "2027-03-31", "", "31.03.2027"},
+        {history::scheduleSkipsHistory(), "SKIP_DT", "2026-12-25", "", "25.12.2026"},
     };
     for (const Case& c : cases) {
         const history::HistoryField* field = c.table.field(c.column);
@@ -102,6 +109,41 @@ TEST(HistoryReader, AnOrdersHistoryReadsNewestFirstInTheEditorsWords) {
     EXPECT_THAT(lines.front().text(),
                 ::testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2} "
                                         "Иванов: Дата заявки .*"));
+}
+
+// A client's history holds its schedule's changes, its pauses and skipped dates, and not
+// another client's.
+TEST(HistoryReader, AClientsHistoryShowsItsScheduleAmongItsOwnChanges) {
+    TestDatabase database;
+    db::Connection petrova(database.connection().settings());
+    petrova.serve(db::ServedUser{7, "Петрова"});
+    db::Connection ivanov(database.connection().settings());
+    ivanov.serve(db::ServedUser{8, "Иванов"});
+
+    write(petrova, "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND) values (51, 2, 0)");
+    write(petrova,
+          "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, WEEKDAYS) values (50, 1, 1, 9)");
+    write(petrova, "update TB_SCHEDULES set WEEKDAYS = 21, BOTTLES = 2 where ID = 50");
+    write(ivanov,
+          "insert into TB_SCHEDULE_PAUSES (ID, ID_SCHEDULE, FROM_DT, UNTIL_DT) "
+          "values (1, 50, '2026-12-15', '2027-01-10')");
+    write(petrova, "update TB_SCHEDULES set BOTTLES = 3 where ID = 51");
+    write(petrova,
+          "insert into TB_SCHEDULE_SKIPS (ID, ID_SCHEDULE, SKIP_DT, REASON) "
+          "values (1, 50, '2026-12-25', 'Праздник')");
+    write(ivanov, "update TB_CLIENTS set NM = 'Смирнова О. П.' where ID = 1");
+
+    db::Transaction read(database.connection(), db::TransactionKind::ReadCommittedReadOnly);
+    EXPECT_THAT(changes(history::readHistory(database.connection(), read,
+                                             history::clientHistoryScope(), 1)),
+                ElementsAre("Иванов: Наименование клиента Смирнова Ольга Петровна → Смирнова О. П.",
+                            "Петрова: График: пропуск добавлен, Пропустить дату 25.12.2026",
+                            "Петрова: График: пропуск добавлен, Причина пропуска Праздник",
+                            "Иванов: График: пауза добавлена, Пауза с 15.12.2026",
+                            "Иванов: График: пауза добавлена, Пауза до 10.01.2027",
+                            "Петрова: График: Дни недели пн,чт → пн,ср,пт",
+                            "Петрова: График: Бутылей — → 2", "Петрова: График: создан",
+                            "система: клиент создан"));
 }
 
 TEST(HistoryReader, ADeletedOrderIsListedWithItsValuesAndItsHistoryStaysReadable) {

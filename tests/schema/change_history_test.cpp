@@ -100,7 +100,7 @@ TEST(ChangeHistory, EachChangeIsRecordedOncePerFieldWithItsUser) {
         {"D", "ORDERDT", "2020-01-15", "<null>", "Иванов"},
         {"D", "IDCLIENT", "1", "<null>", "Иванов"},
         {"D", "PINCD", "Д-001", "<null>", "Иванов"},
-        {"D", "DQTY", "3", "<null>", "Иванов"},
+        {"D", "DQTY", "5", "<null>", "Иванов"},
         {"D", "STSCD", "1", "<null>", "Иванов"},
         {"D", "REMARK", "Звонить в домофон", "<null>", "Иванов"},
         {"D", "ORDERSRC", "1", "<null>", "Иванов"},
@@ -155,6 +155,14 @@ TEST(ChangeHistory, EachChangeIsRecordedOncePerFieldWithItsUser) {
              write(*ivanov, "update TB_CLIENTS set QTY = 120 where ID = 1");
          },
          {{"U", "QTY", "100", "120", "Иванов"}}},
+        {"one field changed twice in one transaction: two rows, in their order",
+         [&] {
+             write(*ivanov,
+                   "execute block as begin "
+                   "update TB_ORDERS set DQTY = 4 where ID = 100; "
+                   "update TB_ORDERS set DQTY = 5 where ID = 100; end");
+         },
+         {{"U", "DQTY", "3", "4", "Иванов"}, {"U", "DQTY", "4", "5", "Иванов"}}},
         {"a delete keeps the deleted values",
          [&] { write(*ivanov, "delete from TB_ORDERS where ID = 100"); }, deletedValues},
     };
@@ -172,6 +180,60 @@ TEST(ChangeHistory, EachChangeIsRecordedOncePerFieldWithItsUser) {
             recorded.push_back({text(row.at("OPERATION")), text(row.at("FIELD_NM")),
                                 text(row.at("OLD_VALUE")), text(row.at("NEW_VALUE")),
                                 text(row.at("USER_NM"))});
+            seen = row.at("ID").toInt64();
+        }
+        EXPECT_EQ(recorded, c.recorded);
+    }
+}
+
+// A schedule's pauses and skipped dates are recorded under the schedule, so that the client's
+// history finds them, deleted ones too; a new one records the values it was given.
+TEST(ChangeHistory, ASchedulesPausesAndSkipsAreRecordedUnderTheSchedule) {
+    TestDatabase database;
+    database.execute(
+        "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, WEEKDAYS) "
+        "values (50, 1, 1, 9)");
+    struct Case {
+        const char* what;
+        const char* sql;
+        std::vector<std::string> recorded;  // table, row, operation, field, old → new
+    };
+    const Case cases[] = {
+        {"a pause until a date",
+         "insert into TB_SCHEDULE_PAUSES (ID, ID_SCHEDULE, FROM_DT, UNTIL_DT) "
+         "values (7, 50, '2026-12-15', '2027-01-10')",
+         {"TB_SCHEDULE_PAUSES 50 I FROM_DT <null> → 2026-12-15",
+          "TB_SCHEDULE_PAUSES 50 I UNTIL_DT <null> → 2027-01-10"}},
+        {"the pause extended, a reason given",
+         "update TB_SCHEDULE_PAUSES set UNTIL_DT = '2027-01-20', REASON = 'Отпуск' where ID = 7",
+         {"TB_SCHEDULE_PAUSES 50 U UNTIL_DT 2027-01-10 → 2027-01-20",
+          "TB_SCHEDULE_PAUSES 50 U REASON <null> → Отпуск"}},
+        {"the pause saved unchanged",
+         "update TB_SCHEDULE_PAUSES set UNTIL_DT = UNTIL_DT, REASON = REASON where ID = 7",
+         {}},
+        {"a skipped date",
+         "insert into TB_SCHEDULE_SKIPS (ID, ID_SCHEDULE, SKIP_DT) values (3, 50, '2026-12-25')",
+         {"TB_SCHEDULE_SKIPS 50 I SKIP_DT <null> → 2026-12-25"}},
+        {"the skip taken back",
+         "delete from TB_SCHEDULE_SKIPS where ID = 3",
+         {"TB_SCHEDULE_SKIPS 50 D SKIP_DT 2026-12-25 → <null>"}},
+        {"the schedule's weekdays",
+         "update TB_SCHEDULES set WEEKDAYS = 21 where ID = 50",
+         {"TB_SCHEDULES 50 U WEEKDAYS 9 → 21"}},
+    };
+    std::int64_t seen =
+        database.select("select max(ID) as LAST from TB_HISTORY").at(0).at("LAST").toInt64();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        database.execute(c.sql);
+        std::vector<std::string> recorded;
+        for (const Row& row : database.select(
+                 "select ID, TABLE_NM, ROW_ID, OPERATION, FIELD_NM, OLD_VALUE, NEW_VALUE "
+                 "from TB_HISTORY where ID > :seen order by ID",
+                 {{"seen", seen}})) {
+            recorded.push_back(text(row.at("TABLE_NM")) + " " + text(row.at("ROW_ID")) + " " +
+                               text(row.at("OPERATION")) + " " + text(row.at("FIELD_NM")) + " " +
+                               text(row.at("OLD_VALUE")) + " → " + text(row.at("NEW_VALUE")));
             seen = row.at("ID").toInt64();
         }
         EXPECT_EQ(recorded, c.recorded);

@@ -273,6 +273,83 @@ TEST(SchemaUpgrade, TheSchedulesStepKeepsTheRowsAndAddsThePlanModule) {
         << "the record stays when its order is deleted";
 }
 
+// The history's one-key step on a version-5 database with a history: every row stays, the
+// history too, read by its new key, the upgrade itself records nothing, and later changes,
+// a pause's among them, are recorded.
+TEST(SchemaUpgrade, TheHistoryKeyStepKeepsTheHistoryAndRecordsLaterChanges) {
+    TemporaryFolder folder;
+    const db::ConnectionSettings settings{
+        .database = (folder.path() / "five.fdb").string(), .user = "SYSDBA", .password = ""};
+    makeDatabaseBeforeStep(settings, "0006_history_key_and_schedule_exceptions.sql");
+    db::Connection connection(settings);
+    db::executeScript(connection,
+                      "update TB_ORDERS set DQTY = 9 where ID = 1;\n"
+                      "insert into TB_SCHEDULES (ID, ID_CLIENT, RULE_KIND, WEEKDAYS) "
+                      "values (1, 1, 1, 2);\n"
+                      "insert into TB_SCHEDULE_PAUSES (ID, ID_SCHEDULE, FROM_DT) "
+                      "values (1, 1, '2026-12-15');");
+    const TableColumns earlierColumns = tableColumns(connection);
+    const TableRows before = allRows(connection, earlierColumns);
+    ASSERT_GT(before.at("TB_HISTORY").size(), 2u);
+
+    const auto result = host::schema::upgradeSchema(connection);
+    EXPECT_EQ(result.appliedSteps,
+              std::vector<std::string>{"0006_history_key_and_schedule_exceptions.sql"});
+    EXPECT_EQ(appliedSteps(connection), allStepNumbers());
+    const TableRows after = allRows(connection, earlierColumns);
+    expectRowsKept(before, after);
+    EXPECT_EQ(after.at("TB_HISTORY"), before.at("TB_HISTORY")) << "the upgrade is no change";
+
+    db::Transaction read(connection, db::TransactionKind::ReadCommittedReadOnly);
+    read.start();
+    const auto texts = [&](const std::string& sql) {
+        db::Statement select(connection, sql);
+        std::vector<std::string> lines;
+        std::vector<db::Value> row;
+        for (db::Cursor cursor = select.openCursor(read); cursor.fetch(row);) {
+            std::string line;
+            for (const db::Value& value : row) {
+                line += (line.empty() ? "" : " ") + (value.isNull() ? "<null>" : value.toString());
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_THAT(texts("select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME) "
+                      "from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+                      "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                      "where i.RDB$RELATION_NAME = 'TB_HISTORY' order by s.RDB$FIELD_POSITION"),
+                ::testing::ElementsAre("PK_TB_HISTORY TABLE_NM", "PK_TB_HISTORY ROW_ID",
+                                       "PK_TB_HISTORY ID"));
+    EXPECT_THAT(texts("select OPERATION, FIELD_NM, OLD_VALUE, NEW_VALUE from TB_HISTORY "
+                      "where TABLE_NM = 'TB_ORDERS' and ROW_ID = 1 order by ID"),
+                ::testing::ElementsAre("I <null> <null> <null>", "U DQTY 3 9"));
+    read.commit();
+
+    db::executeScript(connection,
+                      "update TB_SCHEDULE_PAUSES set UNTIL_DT = '2027-01-10' where ID = 1;\n"
+                      "update TB_ORDERS set DQTY = 4 where ID = 1;");
+    const auto recorded = allRows(connection, earlierColumns).at("TB_HISTORY");
+    ASSERT_EQ(recorded.size(), before.at("TB_HISTORY").size() + 2);
+    // ID, TABLE_NM, ROW_ID, FIELD_NM, OLD_VALUE, NEW_VALUE, OPERATION, CHANGED_AT, USER_ID, USER_NM
+    std::vector<std::vector<std::string>> later;
+    long long lastEarlierId = 0;
+    for (const auto& row : before.at("TB_HISTORY")) {
+        lastEarlierId = std::max(lastEarlierId, std::stoll(row[0]));
+    }
+    for (const auto& row : recorded) {
+        if (!std::ranges::binary_search(before.at("TB_HISTORY"), row)) {
+            later.push_back({row[1], row[2], row[3], row[4], row[5], row[6], row[9]});
+            EXPECT_GT(std::stoll(row[0]), lastEarlierId) << "a later change reads as newer";
+        }
+    }
+    EXPECT_THAT(later,
+                ::testing::UnorderedElementsAre(
+                    std::vector<std::string>{"TB_SCHEDULE_PAUSES", "1", "UNTIL_DT", "<null>",
+                                             "2027-01-10", "U", "система"},
+                    std::vector<std::string>{"TB_ORDERS", "1", "DQTY", "9", "4", "U", "система"}));
+}
+
 // A database of the version before the driver's day (steps 1 and 2), with rows in every
 // table, upgraded: its rows stay, users are office users, and an action id from a phone is
 // taken once.
