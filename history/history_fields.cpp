@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "dataview/payment_types.h"
 #include "schedule/rule_captions.h"
 #include "web/controls/text_inputs.h"
 
@@ -15,8 +16,13 @@ namespace {
 
 constexpr std::array kOrderSources = {Choice{1, "По звонку"}, Choice{2, "С сайта"},
                                       Choice{3, "Другое"}, Choice{4, "По графику"}};
-constexpr std::array kPaymentTypes = {Choice{1, "Наличной"}, Choice{2, "Терминал"},
-                                      Choice{3, "Перечесление"}, Choice{4, "Бонус"}};
+constexpr auto kPaymentTypes = [] {
+    std::array<Choice, dataview::kPaymentTypes.size()> choices{};
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        choices[i] = {dataview::kPaymentTypes[i].code, dataview::kPaymentTypes[i].name};
+    }
+    return choices;
+}();
 
 constexpr auto kRuleKinds = [] {
     std::array<Choice, schedule::kRuleCaptions.size()> choices{};
