@@ -10,10 +10,14 @@
 import { chromium } from 'playwright-core';
 
 import { field } from '../../tests/e2e/browser.mjs';
+import { profiled } from './ui_profile.mjs';
 
 const url = process.env.DROPLINE_URL;
 const password = process.env.DROPLINE_ADMIN_PASSWORD;
 const rounds = Number(process.argv[2] ?? 5);
+// A step to profile in the last round (its name as printed, e.g. "page turn"), or none.
+const profileStep = process.env.DROPLINE_UI_PROFILE ?? '';
+let profiling = false;
 
 function fail(message) {
   console.error(`ui_bench: ${message}`);
@@ -44,6 +48,10 @@ async function arm(page) {
 
 // Times `action` in the page; returns { browser, server, total } in milliseconds.
 async function timed(page, name, action) {
+  if (profiling && name === profileStep) {
+    profiling = false;
+    return profiled(page.context().browser(), page, name, () => timed(page, name, action));
+  }
   await arm(page);
   await action();
   const result = await page.evaluate(async () => {
@@ -173,6 +181,7 @@ const first = {};
 try {
   for (let i = 0; i <= rounds; i += 1) {
     if (i === 1) samples.clear();  // the first round warms up
+    profiling = profileStep !== '' && i === rounds;
     await round(browser, first);
   }
 } finally {

@@ -1,0 +1,66 @@
+// Where the browser's time goes in one step of ui_bench: Chromium's sampling profiler and its
+// timeline trace around the step, printed as the functions with the most self time and the
+// style recalculations and layouts (with the script that forced each kind, when one did).
+// ui_bench.mjs profiles the step named in DROPLINE_UI_PROFILE (e.g. "page turn") this way.
+
+const TOP = 15;
+
+function selfTimes(profile) {
+  const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
+  const perNode = new Map();
+  profile.samples.forEach((id, index) => {
+    perNode.set(id, (perNode.get(id) ?? 0) + (profile.timeDeltas[index] ?? 0) / 1000);
+  });
+  const perFunction = new Map();
+  for (const [id, ms] of perNode) {
+    const { functionName, url, lineNumber } = byNode.get(id).callFrame;
+    const file = url.split('/').pop();
+    const name = `${functionName || '(anonymous)'} ${file ? `${file}:${lineNumber + 1}` : ''}`;
+    perFunction.set(name, (perFunction.get(name) ?? 0) + ms);
+  }
+  return [...perFunction].sort((a, b) => b[1] - a[1]);
+}
+
+// Layout and style events of the trace: count, time, and which script line forced them.
+function layoutWork(events) {
+  const kinds = new Map();
+  for (const event of events) {
+    if (event.name !== 'Layout' && event.name !== 'UpdateLayoutTree') continue;
+    const kind = kinds.get(event.name) ?? { count: 0, ms: 0, forcedBy: new Map() };
+    kind.count += 1;
+    kind.ms += (event.dur ?? 0) / 1000;
+    const frame = (event.args?.beginData?.stackTrace ?? event.args?.data?.stackTrace)?.[0];
+    if (frame) {
+      const where = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}:${frame.lineNumber}`;
+      kind.forcedBy.set(where, (kind.forcedBy.get(where) ?? 0) + 1);
+    }
+    kinds.set(event.name, kind);
+  }
+  return kinds;
+}
+
+// Runs `action` (which returns once the step has drawn) under the profiler and the tracer.
+export async function profiled(browser, page, name, action) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  await browser.startTracing(page, {
+    categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline.stack'],
+  });
+  await cdp.send('Profiler.start');
+  const result = await action();
+  const { profile } = await cdp.send('Profiler.stop');
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  await cdp.detach();
+
+  console.log(`\nprofile of "${name}": functions by self time (ms)`);
+  for (const [fn, ms] of selfTimes(profile).slice(0, TOP)) {
+    console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
+  }
+  for (const [kind, work] of layoutWork(trace.traceEvents ?? trace)) {
+    console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms`);
+    const forcers = [...work.forcedBy].sort((a, b) => b[1] - a[1]).slice(0, 8);
+    for (const [where, count] of forcers) console.log(`    forced ${count}× by ${where}`);
+  }
+  return result;
+}
