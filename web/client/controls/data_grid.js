@@ -103,13 +103,18 @@ function createTable(entry, view) {
   entry.table = new window.Tabulator(entry.tableEl, {
     layout: 'fitColumns',
     height: '100%',
+    // A page holds a few dozen rows: drawn at once, measured in one pass. The virtual renderer
+    // measures each row as it adds it, a forced layout per row.
+    renderVertical: 'basic',
     data: props.page?.rows ?? [],
     index: '_row',
     columns: columnsFor(entry, view),
     placeholder,
     dataLoaderLoading: props.loadingText ?? '',
     movableColumns: true,
-    resizableColumns: true,
+    // Columns are resized by their header's edge. A handle in every cell would be added after
+    // each row is measured, forcing a layout per row.
+    columnDefaults: { resizable: 'header' },
   });
   entry.table.on('rowClick', (event, row) => {
     entry.node.props.cursor = row.getData()._row;
