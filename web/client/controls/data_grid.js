@@ -27,14 +27,18 @@ function markHighlight(entry) {
   marker.unmark({ done: () => { if (text) marker.mark(text, { synonyms: { е: 'ё' } }); } });
 }
 
+// What the grid draws over its rows: the cursor, the sorted column and the searched text.
+function markRows(entry) {
+  markCursor(entry);
+  markSort(entry);
+  markHighlight(entry);
+}
+
+// Replaces the rows with the page's; the columns and the table stay as they are.
 function drawPage(entry) {
   const page = entry.node.props.page ?? { rows: [] };
-  entry.table.replaceData(page.rows).then(() => {
-    markCursor(entry);
-    markSort(entry);
-    entry.table.recalc();
-    markHighlight(entry);
-  });
+  entry.drawnPage = entry.node.props.page;
+  entry.table.replaceData(page.rows).then(() => markRows(entry));
   drawPager(entry);
 }
 
@@ -125,7 +129,19 @@ function createTable(entry, view) {
     view.send(entry.node.id, EVENT.DBL_CLICK, { row: row.getData()._row });
   });
   entry.table.on('columnMoved', () => sendLayout(entry, view));
-  entry.table.on('tableBuilt', () => drawPage(entry));
+  // The table is made with the rows of its page; a page that came while it was being built
+  // replaces them once it is ready.
+  entry.built = false;
+  entry.drawnPage = props.page;
+  entry.table.on('tableBuilt', () => {
+    entry.built = true;
+    if (entry.drawnPage !== entry.node.props.page) {
+      drawPage(entry);
+      return;
+    }
+    markRows(entry);
+    drawPager(entry);
+  });
 }
 
 export const datagrid = {
@@ -163,16 +179,18 @@ export const datagrid = {
       el.dl.title.classList.toggle('dl-hidden', !changed.title);
     }
     if ('sorted' in changed) entry.sort = changed.sorted;
-    if (!entry.table) return;
-    if ('sorted' in changed) markSort(entry);
+    if (!entry.table) return;  // placed() makes it with the properties of that moment
     if ('columns' in changed || 'readOnly' in changed) {
       createTable(entry, view);
       return;
     }
+    if (!entry.built) return;  // once built, the table draws the latest page and marks
+    if ('sorted' in changed) markSort(entry);
     if ('page' in changed) drawPage(entry);
     else if ('cursor' in changed) markCursor(entry);
     if ('highlight' in changed && !('page' in changed)) markHighlight(entry);
-    if ('summary' in changed) entry.table.recalc();
+    // New rows redraw the summary row too.
+    if ('summary' in changed && !('page' in changed)) entry.table.recalc();
   },
   destroy(entry) {
     entry.table?.destroy();

@@ -19,22 +19,30 @@ function titleElement(title) {
 const TITLE_ROOM = 12;
 const NARROWEST = 40;
 
+// The width of a header title's text. Measured on a canvas in the header's font (the probe
+// takes it from the style sheet, once per page): a canvas lays nothing out, so titles cost no
+// layout between the writes of a draw, and a grid drawn while hidden measures them too.
+let measureTitle = null;
+
+function titleWidth(entry, text) {
+  if (!measureTitle) {
+    const probe = element('span', 'dl-grid-probe');
+    entry.el.append(probe);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = getComputedStyle(probe).font;
+    probe.remove();
+    measureTitle = (words) => context.measureText(words).width;
+  }
+  return measureTitle(text);
+}
+
 // The narrowest a fitted column may get: its title's longest word still fits.
 function minimumWidth(entry, column) {
-  if (!entry.probe) {
-    entry.probe = element('span', 'dl-grid-probe');
-    entry.el.append(entry.probe);
-  }
   let widest = 0;
   // Each line's first word counts with the blanks before it (titles keep them).
   const words = String(column.title ?? '').split(/<BR>/i)
     .flatMap((line) => line.match(/^\s*\S+|\S+/g) ?? []);
-  for (const word of words) {
-    entry.probe.textContent = word;
-    // A grid drawn while hidden measures nothing: estimate from the font size instead.
-    const estimate = word.length * parseFloat(getComputedStyle(entry.probe).fontSize) * 0.7;
-    widest = Math.max(widest, entry.probe.offsetWidth || estimate);
-  }
+  for (const word of words) widest = Math.max(widest, titleWidth(entry, word));
   return Math.max(NARROWEST, Math.ceil(widest) + TITLE_ROOM);
 }
 
