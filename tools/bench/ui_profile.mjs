@@ -39,13 +39,24 @@ function layoutWork(events) {
   return kinds;
 }
 
+// The time the page's main thread was busy (its tasks), next to the step's wall time: on a
+// loaded machine the rest is waiting for a core.
+function mainThreadBusy(events) {
+  const mainThreads = new Set(events
+    .filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  return events
+    .filter((e) => e.name.endsWith('::RunTask') && mainThreads.has(`${e.pid}:${e.tid}`))
+    .reduce((sum, e) => sum + (e.dur ?? 0) / 1000, 0);
+}
+
 // Runs `action` (which returns once the step has drawn) under the profiler and the tracer.
 export async function profiled(browser, page, name, action) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
   await browser.startTracing(page, {
-    categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline.stack'],
+    categories: ['devtools.timeline', 'toplevel', 'disabled-by-default-devtools.timeline.stack'],
   });
   await cdp.send('Profiler.start');
   const result = await action();
@@ -57,7 +68,9 @@ export async function profiled(browser, page, name, action) {
   for (const [fn, ms] of selfTimes(profile).slice(0, TOP)) {
     console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
   }
-  for (const [kind, work] of layoutWork(trace.traceEvents ?? trace)) {
+  const events = trace.traceEvents ?? trace;
+  console.log(`main thread busy ${mainThreadBusy(events).toFixed(1)} ms in tasks`);
+  for (const [kind, work] of layoutWork(events)) {
     console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms`);
     const forcers = [...work.forcedBy].sort((a, b) => b[1] - a[1]).slice(0, 8);
     for (const [where, count] of forcers) console.log(`    forced ${count}× by ${where}`);

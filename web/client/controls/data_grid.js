@@ -20,10 +20,13 @@ function drawPager(entry) {
 
 // Marks the grid's `highlight` text in its cells. The searches take е and ё as one letter, so
 // the marks take both wherever either was typed.
+// Without a text and without marks there is nothing to walk through.
 function markHighlight(entry) {
   if (!window.Mark) return;
-  const marker = new window.Mark(entry.tableEl);
   const text = entry.node.props.highlight ?? '';
+  if (!text && !entry.marked) return;
+  entry.marked = !!text;
+  const marker = new window.Mark(entry.tableEl);
   marker.unmark({ done: () => { if (text) marker.mark(text, { synonyms: { е: 'ё' } }); } });
 }
 
