@@ -26,8 +26,11 @@ function layoutWork(events) {
   const kinds = new Map();
   for (const event of events) {
     if (event.name !== 'Layout' && event.name !== 'UpdateLayoutTree') continue;
-    const kind = kinds.get(event.name) ?? { count: 0, ms: 0, forcedBy: new Map() };
+    const kind = kinds.get(event.name) ?? { count: 0, ms: 0, objects: 0, forcedBy: new Map() };
     kind.count += 1;
+    // What each pass went through (laid-out objects, restyled elements): the work, whatever
+    // the machine's load.
+    kind.objects += event.args?.beginData?.dirtyObjects ?? event.args?.elementCount ?? 0;
     kind.ms += (event.dur ?? 0) / 1000;
     const frame = (event.args?.beginData?.stackTrace ?? event.args?.data?.stackTrace)?.[0];
     if (frame) {
@@ -71,7 +74,7 @@ export async function profiled(browser, page, name, action) {
   const events = trace.traceEvents ?? trace;
   console.log(`main thread busy ${mainThreadBusy(events).toFixed(1)} ms in tasks`);
   for (const [kind, work] of layoutWork(events)) {
-    console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms`);
+    console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms, ${work.objects} objects`);
     const forcers = [...work.forcedBy].sort((a, b) => b[1] - a[1]).slice(0, 8);
     for (const [where, count] of forcers) console.log(`    forced ${count}× by ${where}`);
   }
