@@ -29,6 +29,7 @@ function fail(message) {
 async function arm(page) {
   await page.evaluate(() => {
     const root = document.documentElement;
+    performance.mark('dl-step-start');  // where a profile of the step begins and ends
     window.dlBench = { start: performance.now(), seenBusy: false };
     window.dlBench.done = new Promise((resolve) => {
       const check = () => {
@@ -38,7 +39,10 @@ async function arm(page) {
         }
         if (!window.dlBench.seenBusy) return;
         observer.disconnect();
-        requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0));
+        requestAnimationFrame(() => setTimeout(() => {
+          performance.mark('dl-step-end');
+          resolve(performance.now());
+        }, 0));
       };
       const observer = new MutationObserver(check);
       observer.observe(root, { attributes: true, attributeFilter: ['data-dl-busy'] });

@@ -5,11 +5,24 @@
 
 const TOP = 15;
 
-function selfTimes(profile) {
+// The step's span in the trace's clock (microseconds): from the mark ui_bench sets when it arms
+// the step to the one it sets when the step has drawn. The profiler's own start and stop fall
+// outside it.
+function stepSpan(events) {
+  const at = (name) => events.filter((e) => e.name === name).map((e) => e.ts);
+  return { from: Math.max(...at('dl-step-start')), to: Math.max(...at('dl-step-end')) };
+}
+
+const within = (span, ts, dur = 0) => ts + dur >= span.from && ts <= span.to;
+
+function selfTimes(profile, span) {
   const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
   const perNode = new Map();
+  let ts = profile.startTime;
   profile.samples.forEach((id, index) => {
-    perNode.set(id, (perNode.get(id) ?? 0) + (profile.timeDeltas[index] ?? 0) / 1000);
+    const delta = profile.timeDeltas[index] ?? 0;
+    ts += delta;
+    if (within(span, ts)) perNode.set(id, (perNode.get(id) ?? 0) + delta / 1000);
   });
   const perFunction = new Map();
   for (const [id, ms] of perNode) {
@@ -22,10 +35,11 @@ function selfTimes(profile) {
 }
 
 // Layout and style events of the trace: count, time, and which script line forced them.
-function layoutWork(events) {
+function layoutWork(events, span) {
   const kinds = new Map();
   for (const event of events) {
     if (event.name !== 'Layout' && event.name !== 'UpdateLayoutTree') continue;
+    if (!within(span, event.ts, event.dur)) continue;
     const kind = kinds.get(event.name) ?? { count: 0, ms: 0, objects: 0, forcedBy: new Map() };
     kind.count += 1;
     // What each pass went through (laid-out objects, restyled elements): the work, whatever
@@ -44,12 +58,13 @@ function layoutWork(events) {
 
 // The time the page's main thread was busy (its tasks), next to the step's wall time: on a
 // loaded machine the rest is waiting for a core.
-function mainThreadBusy(events) {
+function mainThreadBusy(events, span) {
   const mainThreads = new Set(events
     .filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
     .map((e) => `${e.pid}:${e.tid}`));
   return events
-    .filter((e) => e.name.endsWith('::RunTask') && mainThreads.has(`${e.pid}:${e.tid}`))
+    .filter((e) => e.name.endsWith('::RunTask') && mainThreads.has(`${e.pid}:${e.tid}`)
+            && within(span, e.ts, e.dur))
     .reduce((sum, e) => sum + (e.dur ?? 0) / 1000, 0);
 }
 
@@ -59,7 +74,7 @@ export async function profiled(browser, page, name, action) {
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
   await browser.startTracing(page, {
-    categories: ['devtools.timeline', 'toplevel', 'disabled-by-default-devtools.timeline.stack'],
+    categories: ['devtools.timeline', 'toplevel', 'blink.user_timing', 'disabled-by-default-devtools.timeline.stack'],
   });
   await cdp.send('Profiler.start');
   const result = await action();
@@ -67,13 +82,15 @@ export async function profiled(browser, page, name, action) {
   const trace = JSON.parse((await browser.stopTracing()).toString());
   await cdp.detach();
 
-  console.log(`\nprofile of "${name}": functions by self time (ms)`);
-  for (const [fn, ms] of selfTimes(profile).slice(0, TOP)) {
+  const events = trace.traceEvents ?? trace;
+  const span = stepSpan(events);
+  console.log(`\nprofile of "${name}" (${((span.to - span.from) / 1000).toFixed(1)} ms): `
+              + 'functions by self time (ms)');
+  for (const [fn, ms] of selfTimes(profile, span).slice(0, TOP)) {
     console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
   }
-  const events = trace.traceEvents ?? trace;
-  console.log(`main thread busy ${mainThreadBusy(events).toFixed(1)} ms in tasks`);
-  for (const [kind, work] of layoutWork(events)) {
+  console.log(`main thread busy ${mainThreadBusy(events, span).toFixed(1)} ms in tasks`);
+  for (const [kind, work] of layoutWork(events, span)) {
     console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms, ${work.objects} objects`);
     const forcers = [...work.forcedBy].sort((a, b) => b[1] - a[1]).slice(0, 8);
     for (const [where, count] of forcers) console.log(`    forced ${count}× by ${where}`);
