@@ -15,7 +15,7 @@ function stepSpan(events) {
 
 const within = (span, ts, dur = 0) => ts + dur >= span.from && ts <= span.to;
 
-function selfTimes(profile, span) {
+function sampledTimes(profile, span) {
   const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
   const perNode = new Map();
   let ts = profile.startTime;
@@ -24,14 +24,37 @@ function selfTimes(profile, span) {
     ts += delta;
     if (within(span, ts)) perNode.set(id, (perNode.get(id) ?? 0) + delta / 1000);
   });
-  const perFunction = new Map();
+  return { perNode, byNode };
+}
+
+function nameOf(node) {
+  const { functionName, url, lineNumber } = node.callFrame;
+  const file = url.split('/').pop();
+  return `${functionName || '(anonymous)'} ${file ? `${file}:${lineNumber + 1}` : ''}`;
+}
+
+// Self time per function, and total time (with what it called) per function of our own client.
+function functionTimes(profile, span) {
+  const { perNode, byNode } = sampledTimes(profile, span);
+  const parent = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+  const self = new Map();
+  const total = new Map();
   for (const [id, ms] of perNode) {
-    const { functionName, url, lineNumber } = byNode.get(id).callFrame;
-    const file = url.split('/').pop();
-    const name = `${functionName || '(anonymous)'} ${file ? `${file}:${lineNumber + 1}` : ''}`;
-    perFunction.set(name, (perFunction.get(name) ?? 0) + ms);
+    const name = nameOf(byNode.get(id));
+    self.set(name, (self.get(name) ?? 0) + ms);
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const node = byNode.get(at);
+      const own = node.callFrame.url.includes('/client/') ? nameOf(node) : null;
+      if (own && !seen.has(own)) {
+        seen.add(own);
+        total.set(own, (total.get(own) ?? 0) + ms);
+      }
+    }
   }
-  return [...perFunction].sort((a, b) => b[1] - a[1]);
+  const sorted = (map) => [...map].sort((a, b) => b[1] - a[1]).slice(0, TOP);
+  return { self: sorted(self), total: sorted(total) };
 }
 
 // Layout and style events of the trace: count, time, and which script line forced them.
@@ -56,16 +79,23 @@ function layoutWork(events, span) {
   return kinds;
 }
 
-// The time the page's main thread was busy (its tasks), next to the step's wall time: on a
-// loaded machine the rest is waiting for a core.
-function mainThreadBusy(events, span) {
+// The time the page's main thread was busy (its tasks), next to the step's wall time (on a
+// loaded machine the rest is waiting for a core or for the server),
+// and the kinds of work in it (scripts include the layouts they force).
+const KINDS = ['FunctionCall', 'EvaluateScript', 'UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint',
+               'Layerize', 'ParseHTML', 'ParseAuthorStyleSheet', 'MinorGC', 'MajorGC'];
+
+function mainThreadWork(events, span) {
   const mainThreads = new Set(events
     .filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
     .map((e) => `${e.pid}:${e.tid}`));
-  return events
-    .filter((e) => e.name.endsWith('::RunTask') && mainThreads.has(`${e.pid}:${e.tid}`)
-            && within(span, e.ts, e.dur))
-    .reduce((sum, e) => sum + (e.dur ?? 0) / 1000, 0);
+  const work = new Map([['tasks', 0], ...KINDS.map((kind) => [kind, 0])]);
+  for (const e of events) {
+    if (!mainThreads.has(`${e.pid}:${e.tid}`) || !within(span, e.ts, e.dur)) continue;
+    const kind = e.name.endsWith('::RunTask') ? 'tasks' : e.name;
+    if (work.has(kind)) work.set(kind, work.get(kind) + (e.dur ?? 0) / 1000);
+  }
+  return [...work].filter(([, ms]) => ms > 0).map(([kind, ms]) => `${kind} ${ms.toFixed(1)}`);
 }
 
 // Runs `action` (which returns once the step has drawn) under the profiler and the tracer.
@@ -86,10 +116,11 @@ export async function profiled(browser, page, name, action) {
   const span = stepSpan(events);
   console.log(`\nprofile of "${name}" (${((span.to - span.from) / 1000).toFixed(1)} ms): `
               + 'functions by self time (ms)');
-  for (const [fn, ms] of selfTimes(profile, span).slice(0, TOP)) {
-    console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
-  }
-  console.log(`main thread busy ${mainThreadBusy(events, span).toFixed(1)} ms in tasks`);
+  const times = functionTimes(profile, span);
+  for (const [fn, ms] of times.self) console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
+  console.log('our client\'s functions by total time (ms)');
+  for (const [fn, ms] of times.total) console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
+  console.log(`main thread (ms): ${mainThreadWork(events, span).join(', ')}`);
   for (const [kind, work] of layoutWork(events, span)) {
     console.log(`${kind}: ${work.count} times, ${work.ms.toFixed(1)} ms, ${work.objects} objects`);
     const forcers = [...work.forcedBy].sort((a, b) => b[1] - a[1]).slice(0, 8);
