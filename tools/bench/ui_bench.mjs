@@ -25,9 +25,11 @@ function fail(message) {
 }
 
 // Arms a watch in the page that resolves after the page has been busy with the server and
-// has drawn the reply: the next animation frame after the busy mark goes.
+// has drawn the reply: the next animation frame after the busy mark goes. The watch starts
+// two frames after the call, so that drawing left over from the step before is not counted.
 async function arm(page) {
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     const root = document.documentElement;
     performance.mark('dl-step-start');  // where a profile of the step begins and ends
     window.dlBench = { start: performance.now(), seenBusy: false };
