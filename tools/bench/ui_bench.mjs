@@ -52,11 +52,14 @@ async function arm(page) {
   });
 }
 
-// Times `action` in the page; returns { browser, server, total } in milliseconds.
-async function timed(page, name, action) {
+// Times `action` in the page; returns { browser, server, total } in milliseconds. With
+// `fromRequest` the step starts when its first request goes: typing in a search box waits for a
+// pause in the typing first, on purpose, and that wait is no work of the browser's.
+async function timed(page, name, action, { fromRequest = false } = {}) {
   if (profiling && name === profileStep) {
     profiling = false;
-    return profiled(page.context().browser(), page, name, () => timed(page, name, action));
+    return profiled(page.context().browser(), page, name,
+                    () => timed(page, name, action, { fromRequest }));
   }
   await arm(page);
   await action();
@@ -66,12 +69,13 @@ async function timed(page, name, action) {
     const requests = performance.getEntriesByType('resource').filter(
       (entry) => entry.name.endsWith('/api') && entry.startTime >= window.dlBench.start);
     const server = requests.reduce((sum, entry) => sum + entry.responseEnd - entry.requestStart, 0);
-    return { end, requests: requests.length, server, start: window.dlBench.start };
+    const firstRequest = Math.min(...requests.map((entry) => entry.startTime));
+    return { end, requests: requests.length, server, start: window.dlBench.start, firstRequest };
   });
   if (result.end === null || result.requests === 0) {
     fail(`step "${name}" made no request to the server or never finished drawing`);
   }
-  const total = result.end - result.start;
+  const total = result.end - (fromRequest ? result.firstRequest : result.start);
   return { total, server: result.server, browser: total - result.server };
 }
 
@@ -148,7 +152,8 @@ async function round(browser, first) {
 
   const search = page.locator('[data-name="undtSearch"] input');
   const text = (await rows.first().locator('.tabulator-cell').nth(3).innerText()).trim().slice(0, 5);
-  record('search', await timed(page, 'search', () => search.fill(text)));
+  record('search (after the pause)',
+         await timed(page, 'search', () => search.fill(text), { fromRequest: true }));
   if (await pager.innerText() === pagesOfYear) fail(`the search for "${text}" found what was there before`);
   await search.fill('');
   await page.waitForFunction(() => !document.documentElement.hasAttribute('data-dl-busy'));

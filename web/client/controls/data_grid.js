@@ -165,11 +165,16 @@ export const datagrid = {
     entry.tableEl = el.dl.table;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
-    // Fitted widths are measured in the header's font: wait until it is loaded.
+    // Fitted widths are measured in the header's font: wait until it is loaded. Once it is, the
+    // table is made right after the batch that placed the grid is drawn into the page, before
+    // the page is laid out and painted without it.
     const style = getComputedStyle(el);
-    document.fonts.load(`bold ${style.fontSize} ${style.fontFamily}`, 'Ж').catch(() => {}).finally(() => {
+    const font = `bold ${style.fontSize} ${style.fontFamily}`;
+    const build = () => {
       if (el.isConnected) createTable(entry, view);
-    });
+    };
+    if (document.fonts.check(font, 'Ж')) queueMicrotask(build);
+    else document.fonts.load(font, 'Ж').catch(() => {}).finally(build);
     const cookieName = entry.node.props.layoutCookie;
     if (cookieName) view.send(entry.node.id, EVENT.LAYOUT, { text: readCookie(cookieName) });
   },
