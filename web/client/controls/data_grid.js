@@ -147,6 +147,33 @@ function createTable(entry, view) {
   });
 }
 
+// Grids placed by the batch being drawn into the page: their tables are made right after it,
+// before the page is laid out and painted without them.
+const placedGrids = [];
+
+function buildSoon(entry, view) {
+  placedGrids.push({ entry, view });
+  if (placedGrids.length === 1) queueMicrotask(buildPlaced);
+}
+
+// Fitted widths are measured in the header's font, so a table waits until its font is loaded.
+// The fonts are read first, for all the grids at once (one style pass), then the tables are
+// made.
+function buildPlaced() {
+  const grids = placedGrids.splice(0);
+  const fonts = grids.map(({ entry }) => {
+    const style = getComputedStyle(entry.el);
+    return `bold ${style.fontSize} ${style.fontFamily}`;
+  });
+  grids.forEach(({ entry, view }, index) => {
+    const build = () => {
+      if (entry.el.isConnected) createTable(entry, view);
+    };
+    if (document.fonts.check(fonts[index], 'Ж')) build();
+    else document.fonts.load(fonts[index], 'Ж').catch(() => {}).finally(build);
+  });
+}
+
 export const datagrid = {
   ownsSize: false,
   create(node, view) {
@@ -165,16 +192,7 @@ export const datagrid = {
     entry.tableEl = el.dl.table;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
-    // Fitted widths are measured in the header's font: wait until it is loaded. Once it is, the
-    // table is made right after the batch that placed the grid is drawn into the page, before
-    // the page is laid out and painted without it.
-    const style = getComputedStyle(el);
-    const font = `bold ${style.fontSize} ${style.fontFamily}`;
-    const build = () => {
-      if (el.isConnected) createTable(entry, view);
-    };
-    if (document.fonts.check(font, 'Ж')) queueMicrotask(build);
-    else document.fonts.load(font, 'Ж').catch(() => {}).finally(build);
+    buildSoon(entry, view);
     const cookieName = entry.node.props.layoutCookie;
     if (cookieName) view.send(entry.node.id, EVENT.LAYOUT, { text: readCookie(cookieName) });
   },
