@@ -25,8 +25,9 @@ function fail(message) {
 }
 
 // Arms a watch in the page that resolves after the page has been busy with the server and
-// has drawn the reply: the next animation frame after the busy mark goes. The watch starts
-// two frames after the call, so that drawing left over from the step before is not counted.
+// has drawn the reply: the next animation frame after the busy mark goes and the fonts the
+// reply uses have loaded. The watch starts two frames after the call, so that drawing left over
+// from the step before is not counted.
 async function arm(page) {
   await page.evaluate(async () => {
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
@@ -41,10 +42,11 @@ async function arm(page) {
         }
         if (!window.dlBench.seenBusy) return;
         observer.disconnect();
-        requestAnimationFrame(() => setTimeout(() => {
+        // A grid is made once its font has loaded: a font still loading delays the drawing.
+        document.fonts.ready.then(() => setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
           performance.mark('dl-step-end');
           resolve(performance.now());
-        }, 0));
+        }, 0)), 0));
       };
       const observer = new MutationObserver(check);
       observer.observe(root, { attributes: true, attributeFilter: ['data-dl-busy'] });
@@ -151,7 +153,8 @@ async function round(browser, first) {
   }
 
   const search = page.locator('[data-name="undtSearch"] input');
-  const text = (await rows.first().locator('.tabulator-cell').nth(3).innerText()).trim().slice(0, 5);
+  const address = rows.first().locator('.tabulator-cell[tabulator-field="c3"]');
+  const text = (await address.innerText()).trim().slice(0, 5);
   record('search (after the pause)',
          await timed(page, 'search', () => search.fill(text), { fromRequest: true }));
   if (await pager.innerText() === pagesOfYear) fail(`the search for "${text}" found what was there before`);

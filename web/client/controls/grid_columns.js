@@ -139,11 +139,21 @@ function summaryFormatter(entry, key) {
   };
 }
 
+// A hidden column the user cannot show is left out of the table: the table would lay out its
+// headers once more for each column it hides.
+const leftOut = (column) => column.visible === false && !column.hideable;
+
+// The column order and the hidden columns as the user left them; the columns left out of the
+// table keep their places.
 export function sendLayout(entry, view) {
-  const columns = entry.table.getColumns(false).map((c) => c.getDefinition());
-  const order = columns.map((d) => d.dl?.key).filter((k) => k !== undefined);
-  const hidden = entry.table.getColumns(false)
-    .filter((c) => !c.isVisible()).map((c) => c.getDefinition().dl?.key);
+  const columns = entry.table.getColumns(false);
+  const shown = columns.map((c) => c.getDefinition().dl?.key).filter((k) => k !== undefined);
+  const all = entry.node.props.columns ?? [];
+  const order = all.map((column) => (leftOut(column) ? column.key : shown.shift()));
+  const hidden = [
+    ...columns.filter((c) => !c.isVisible()).map((c) => c.getDefinition().dl?.key),
+    ...all.filter(leftOut).map((column) => column.key),
+  ];
   view.send(entry.node.id, EVENT.COLUMNS, { order, hidden });
 }
 
@@ -215,6 +225,7 @@ function definitionOf(entry, column, view) {
 export function columnsFor(entry, view) {
   const result = [];
   for (const column of entry.node.props.columns ?? []) {
+    if (leftOut(column)) continue;
     const definition = definitionOf(entry, column, view);
     const last = result[result.length - 1];
     if (column.group && last?.dl?.group === column.group) {
