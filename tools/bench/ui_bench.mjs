@@ -7,6 +7,9 @@
 // with exit status 1 and says which step did nothing. Targets (printed, not enforced: a busy
 // machine misses them now and then): the browser's share of a step at most 100 ms, 50 ms for a
 // page turn and a cursor move; a first visit under 500 KB, a reload only the page itself.
+//
+// DROPLINE_UI_PROFILE="page turn" (a step's name) profiles that step in the last round and prints
+// where the browser's time went (tools/bench/ui_profile.mjs).
 import { chromium } from 'playwright-core';
 
 import { field } from '../../tests/e2e/browser.mjs';
