@@ -8,7 +8,7 @@
 // machine misses them now and then): the browser's share of a step at most 100 ms, 50 ms for a
 // page turn and a cursor move; a first visit under 500 KB, a reload only the page itself.
 //
-// DROPLINE_UI_PROFILE="page turn" (a step's name) profiles that step in the last round and prints
+// DROPLINE_UI_PROFILE="page turn" (a timed step's name, or "load") profiles that step in the last round and prints
 // where the browser's time went (tools/bench/ui_profile.mjs).
 import { chromium } from 'playwright-core';
 
@@ -116,10 +116,23 @@ async function round(browser, first) {
     first.reload = await transferOf(page, () => page.reload());
   }
   // The sign-in form, from the request of the page (its assets cached, as on every later visit).
+  // The server's share: the page's own request and the requests of the session's first screen.
+  const load = async () => {
+    await page.goto(url);
+    await page.locator(field('undtLogin')).waitFor();
+  };
   const loadStarted = Date.now();
-  await page.goto(url);
-  await page.locator(field('undtLogin')).waitFor();
-  record('load to the sign-in form', { total: Date.now() - loadStarted, server: 0 });
+  if (profiling && profileStep === 'load') {
+    await profiled(browser, page, 'load', load);
+  } else {
+    await load();
+  }
+  const loadTotal = Date.now() - loadStarted;
+  const loadServer = await page.evaluate(() => [
+    ...performance.getEntriesByType('navigation'),
+    ...performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('/api')),
+  ].reduce((sum, entry) => sum + entry.responseEnd - entry.requestStart, 0));
+  record('load to the sign-in form', { total: loadTotal, server: loadServer });
 
   await page.fill(field('undtLogin'), 'admin');
   await page.click(field('undtpass'));  // read-only until the user comes to it

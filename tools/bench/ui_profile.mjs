@@ -8,9 +8,12 @@ const TOP = 15;
 // The step's span in the trace's clock (microseconds): from the mark ui_bench sets when it arms
 // the step to the one it sets when the step has drawn. The profiler's own start and stop fall
 // outside it.
+// Without the marks (a page load) the whole trace counts.
 function stepSpan(events) {
   const at = (name) => events.filter((e) => e.name === name).map((e) => e.ts);
-  return { from: Math.max(...at('dl-step-start')), to: Math.max(...at('dl-step-end')) };
+  const [from, to] = [at('dl-step-start'), at('dl-step-end')];
+  if (from.length === 0 || to.length === 0) return { from: -Infinity, to: Infinity };
+  return { from: Math.max(...from), to: Math.max(...to) };
 }
 
 const within = (span, ts, dur = 0) => ts + dur >= span.from && ts <= span.to;
@@ -114,8 +117,8 @@ export async function profiled(browser, page, name, action) {
 
   const events = trace.traceEvents ?? trace;
   const span = stepSpan(events);
-  console.log(`\nprofile of "${name}" (${((span.to - span.from) / 1000).toFixed(1)} ms): `
-              + 'functions by self time (ms)');
+  const length = Number.isFinite(span.to - span.from) ? ((span.to - span.from) / 1000).toFixed(1) : '?';
+  console.log(`\nprofile of "${name}" (${length} ms): functions by self time (ms)`);
   const times = functionTimes(profile, span);
   for (const [fn, ms] of times.self) console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
   console.log('our client\'s functions by total time (ms)');
