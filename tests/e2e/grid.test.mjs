@@ -157,7 +157,8 @@ test('a page sent while the table is being made is the one it shows; search mark
   const page = await openLogin(browser.context);
   const one = (name) => ({ index: 0, count: 1, total: 1, rows: [{ _row: 0, c0: name }] });
   await mountGrid(page, {
-    columns: [{ key: 0, field: 'NAME', title: 'ИМЯ', visible: true, sortable: false, actions: [] }],
+    columns: [{ key: 0, field: 'NAME', title: 'ИМЯ', visible: true, sortable: false,
+                actions: [] }],
     page: one('Смирнов'),
     cursor: 0,
   }, { page: one('Белов'), highlight: 'ел' });

@@ -8,8 +8,8 @@
 // machine misses them now and then): the browser's share of a step at most 100 ms, 50 ms for a
 // page turn and a cursor move; a first visit under 500 KB, a reload only the page itself.
 //
-// DROPLINE_UI_PROFILE="page turn" (a timed step's name, or "load") profiles that step in the last round and prints
-// where the browser's time went (tools/bench/ui_profile.mjs).
+// DROPLINE_UI_PROFILE="page turn" (a timed step's name, or "load") profiles that step in the last
+// round and prints where the browser's time went (tools/bench/ui_profile.mjs).
 import { chromium } from 'playwright-core';
 
 import { field } from '../../tests/e2e/browser.mjs';
@@ -46,10 +46,11 @@ async function arm(page) {
         if (!window.dlBench.seenBusy) return;
         observer.disconnect();
         // A grid is made once its font has loaded: a font still loading delays the drawing.
-        document.fonts.ready.then(() => setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
+        const drawn = () => setTimeout(() => {
           performance.mark('dl-step-end');
           resolve(performance.now());
-        }, 0)), 0));
+        }, 0);
+        document.fonts.ready.then(() => setTimeout(() => requestAnimationFrame(drawn), 0));
       };
       const observer = new MutationObserver(check);
       observer.observe(root, { attributes: true, attributeFilter: ['data-dl-busy'] });

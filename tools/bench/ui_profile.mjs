@@ -1,14 +1,14 @@
 // Where the browser's time goes in one step of ui_bench: Chromium's sampling profiler and its
-// timeline trace around the step, printed as the functions with the most self time and the
-// style recalculations and layouts (with the script that forced each kind, when one did).
+// timeline trace around the step, printed as the functions with the most self time, our
+// client's functions with the time of what they called, the main thread's work by kind, and the
+// style recalculations and layouts (with the script lines that forced them).
 // ui_bench.mjs profiles the step named in DROPLINE_UI_PROFILE (e.g. "page turn") this way.
 
 const TOP = 15;
 
 // The step's span in the trace's clock (microseconds): from the mark ui_bench sets when it arms
 // the step to the one it sets when the step has drawn. The profiler's own start and stop fall
-// outside it.
-// Without the marks (a page load) the whole trace counts.
+// outside it. Without the marks (a page load) the whole trace counts.
 function stepSpan(events) {
   const at = (name) => events.filter((e) => e.name === name).map((e) => e.ts);
   const [from, to] = [at('dl-step-start'), at('dl-step-end')];
@@ -40,7 +40,9 @@ function nameOf(node) {
 function functionTimes(profile, span) {
   const { perNode, byNode } = sampledTimes(profile, span);
   const parent = new Map();
-  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+  for (const node of profile.nodes) {
+    for (const child of node.children ?? []) parent.set(child, node.id);
+  }
   const self = new Map();
   const total = new Map();
   for (const [id, ms] of perNode) {
@@ -74,7 +76,8 @@ function layoutWork(events, span) {
     kind.ms += (event.dur ?? 0) / 1000;
     const frame = (event.args?.beginData?.stackTrace ?? event.args?.data?.stackTrace)?.[0];
     if (frame) {
-      const where = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}:${frame.lineNumber}`;
+      const file = frame.url.split('/').pop();
+      const where = `${frame.functionName || '(anonymous)'} ${file}:${frame.lineNumber}`;
       kind.forcedBy.set(where, (kind.forcedBy.get(where) ?? 0) + 1);
     }
     kinds.set(event.name, kind);
@@ -83,8 +86,8 @@ function layoutWork(events, span) {
 }
 
 // The time the page's main thread was busy (its tasks), next to the step's wall time (on a
-// loaded machine the rest is waiting for a core or for the server),
-// and the kinds of work in it (scripts include the layouts they force).
+// loaded machine the rest is waiting for a core or for the server), and the kinds of work in
+// it (scripts include the layouts they force).
 const KINDS = ['FunctionCall', 'EvaluateScript', 'UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint',
                'Layerize', 'ParseHTML', 'ParseAuthorStyleSheet', 'MinorGC', 'MajorGC'];
 
@@ -107,7 +110,8 @@ export async function profiled(browser, page, name, action) {
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
   await browser.startTracing(page, {
-    categories: ['devtools.timeline', 'toplevel', 'blink.user_timing', 'disabled-by-default-devtools.timeline.stack'],
+    categories: ['devtools.timeline', 'toplevel', 'blink.user_timing',
+                 'disabled-by-default-devtools.timeline.stack'],
   });
   await cdp.send('Profiler.start');
   const result = await action();
@@ -117,7 +121,8 @@ export async function profiled(browser, page, name, action) {
 
   const events = trace.traceEvents ?? trace;
   const span = stepSpan(events);
-  const length = Number.isFinite(span.to - span.from) ? ((span.to - span.from) / 1000).toFixed(1) : '?';
+  const spanMs = (span.to - span.from) / 1000;
+  const length = Number.isFinite(spanMs) ? spanMs.toFixed(1) : '?';
   console.log(`\nprofile of "${name}" (${length} ms): functions by self time (ms)`);
   const times = functionTimes(profile, span);
   for (const [fn, ms] of times.self) console.log(`${ms.toFixed(1).padStart(8)}  ${fn}`);
