@@ -81,11 +81,11 @@ function cellFormatter(column) {
       return img;
     }
     if (column.markup) return String(value);
-    const box = element('div', 'dl-cell', value);
-    // Line breaks of the text start new lines; a line longer than the column is cut (the
+    // The text goes straight into the cell, as text: one box less per cell to lay out on every
+    // page. Line breaks of the text start new lines; a line longer than the column is cut (the
     // tooltip, where the column has one, shows it whole), so a row is as high as its lines.
-    if (column.multiline) box.style.whiteSpace = 'pre';
-    return box;
+    if (column.multiline) cell.getElement().style.whiteSpace = 'pre';
+    return document.createTextNode(String(value));
   };
 }
 
