@@ -1,7 +1,9 @@
 // Data grids drawn with Tabulator. The server keeps every row and sends only the page shown
 // ({index, count, total, rows}); sorting, filtering and paging go back to it as events.
 // The arrow keys move the cursor, across the page's edges too, and the searched text is
-// marked after every drawing. What each column draws is in grid_columns.js.
+// marked after every drawing. The table and its columns live until the columns change; a new
+// page only replaces the rows, and the table's height comes from the grid's box, so drawing a
+// page does not measure the page around it. What each column draws is in grid_columns.js.
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import { columnsFor, markSort, sendLayout } from './grid_columns.js';
@@ -19,8 +21,8 @@ function drawPager(entry) {
 }
 
 // Marks the grid's `highlight` text in its cells. The searches take е and ё as one letter, so
-// the marks take both wherever either was typed.
-// Without a text and without marks there is nothing to walk through.
+// the marks take both wherever either was typed. Without a text and without marks there is
+// nothing to walk through.
 function markHighlight(entry) {
   if (!window.Mark) return;
   const text = entry.node.props.highlight ?? '';
