@@ -10,9 +10,10 @@ before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
 
 // Draws a datagrid node with `props` into a fixed box and keeps the events it sends in
-// window.sent.
-async function mountGrid(page, props) {
-  await page.evaluate(async (gridProps) => {
+// window.sent; window.updateGrid(changed) changes properties as an update from the server does.
+// `early`: properties changed once the table is being made, before it is built.
+async function mountGrid(page, props, early = null) {
+  await page.evaluate(async ([gridProps, earlyChange]) => {
     const assets = document.querySelector('script[type="module"]').src.replace(/main\.js$/, '');
     const { datagrid } = await import(`${assets}controls/data_grid.js`);
     window.sent = [];
@@ -26,8 +27,17 @@ async function mountGrid(page, props) {
     Object.assign(el.style, { position: 'fixed', left: '0', top: '0', width: '600px',
                               height: '300px', zIndex: 1000, background: '#fff' });
     document.body.append(el);
-    datagrid.placed({ el, node }, view);
-  }, props);
+    const entry = { el, node };
+    datagrid.placed(entry, view);
+    window.updateGrid = (changed) => {
+      Object.assign(node.props, changed);
+      datagrid.update(entry, changed, view);
+    };
+    if (earlyChange) {
+      await new Promise((resolve) => queueMicrotask(resolve));  // after the grid's own
+      window.updateGrid(earlyChange);
+    }
+  }, [props, early]);
 }
 
 const rows = (names) => names.map((name, index) => ({ _row: index + 10, c0: name }));
@@ -101,5 +111,61 @@ test('a tooltip shows stored text as text, never as markup', async () => {
   await tooltip.waitFor();
   assert.equal(await tooltip.textContent(), planted);
   assert.equal(await page.locator('#planted, #plantedForm').count(), 0);
+  await page.close();
+});
+
+test('later pages replace the rows of the same table; a column the user cannot show stays out '
+     + 'of the table and keeps its place in the layout sent back', async () => {
+  const page = await openLogin(browser.context);
+  const column = (key, title, visible, hideable) =>
+    ({ key, field: `F${key}`, title, visible, hideable, sortable: false, actions: [] });
+  const pageOf = (index, names) => ({ index, count: 3, total: 6,
+    rows: names.map((name, at) => ({ _row: index * 2 + at, c0: 7, c1: name, c2: 'Тула' })) });
+  await mountGrid(page, {
+    columns: [column(0, 'ИД', false, false), column(1, 'ИМЯ', true, true),
+              column(2, 'ГОРОД', false, true)],
+    page: pageOf(0, ['Анна', 'Борис']),
+    cursor: 0,
+  });
+  const grid = page.locator('[data-name="testgrid"]');
+  const names = () => grid.locator('.tabulator-row .tabulator-cell[tabulator-field="c1"]')
+    .allInnerTexts();
+  await grid.locator('.tabulator-row').first().waitFor();
+  assert.equal(await grid.locator('[tabulator-field="c0"]').count(), 0, 'no column for the ID');
+
+  await page.evaluate(() => {
+    window.header = document.querySelector('[data-name="testgrid"] .tabulator-header');
+  });
+  await page.evaluate((next) => window.updateGrid({ page: next, cursor: 2 }),
+                      pageOf(1, ['Вера', 'Глеб']));
+  await grid.locator('.tabulator-row', { hasText: 'Вера' }).waitFor();
+  assert.deepEqual(await names(), ['Вера', 'Глеб']);
+  assert.ok(await page.evaluate(() =>
+    document.querySelector('[data-name="testgrid"] .tabulator-header') === window.header),
+  'the header and its columns stay');
+
+  // Showing the hidden city column from the column menu sends every key, the ID's in its place.
+  await grid.locator('.tabulator-col[tabulator-field="c1"] .tabulator-header-popup-button').click();
+  await page.locator('.tabulator-menu-item', { hasText: 'ГОРОД' }).click();
+  const layout = await page.evaluate(() => window.sent.find((e) => e.name === 'columns')?.params);
+  assert.deepEqual(layout, { order: [0, 1, 2], hidden: [0] });
+  await page.close();
+});
+
+test('a page sent while the table is being made is the one it shows; search marks go with '
+     + 'their text', async () => {
+  const page = await openLogin(browser.context);
+  const one = (name) => ({ index: 0, count: 1, total: 1, rows: [{ _row: 0, c0: name }] });
+  await mountGrid(page, {
+    columns: [{ key: 0, field: 'NAME', title: 'ИМЯ', visible: true, sortable: false,
+                actions: [] }],
+    page: one('Смирнов'),
+    cursor: 0,
+  }, { page: one('Белов'), highlight: 'ел' });
+  const grid = page.locator('[data-name="testgrid"]');
+  await grid.locator('mark').first().waitFor();
+  assert.deepEqual(await grid.locator('.tabulator-row').allInnerTexts(), ['Белов']);
+  await page.evaluate(() => window.updateGrid({ highlight: '' }));
+  assert.equal(await grid.locator('mark').count(), 0);
   await page.close();
 });

@@ -7,13 +7,20 @@
 // with exit status 1 and says which step did nothing. Targets (printed, not enforced: a busy
 // machine misses them now and then): the browser's share of a step at most 100 ms, 50 ms for a
 // page turn and a cursor move; a first visit under 500 KB, a reload only the page itself.
+//
+// DROPLINE_UI_PROFILE="page turn" (a timed step's name, or "load") profiles that step in the last
+// round and prints where the browser's time went (tools/bench/ui_profile.mjs).
 import { chromium } from 'playwright-core';
 
 import { field } from '../../tests/e2e/browser.mjs';
+import { profiled } from './ui_profile.mjs';
 
 const url = process.env.DROPLINE_URL;
 const password = process.env.DROPLINE_ADMIN_PASSWORD;
 const rounds = Number(process.argv[2] ?? 5);
+// A step to profile in the last round (its name as printed, e.g. "page turn"), or none.
+const profileStep = process.env.DROPLINE_UI_PROFILE ?? '';
+let profiling = false;
 
 function fail(message) {
   console.error(`ui_bench: ${message}`);
@@ -21,10 +28,14 @@ function fail(message) {
 }
 
 // Arms a watch in the page that resolves after the page has been busy with the server and
-// has drawn the reply: the next animation frame after the busy mark goes.
+// has drawn the reply: the next animation frame after the busy mark goes and the fonts the
+// reply uses have loaded. The watch starts two frames after the call, so that drawing left over
+// from the step before is not counted.
 async function arm(page) {
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     const root = document.documentElement;
+    performance.mark('dl-step-start');  // where a profile of the step begins and ends
     window.dlBench = { start: performance.now(), seenBusy: false };
     window.dlBench.done = new Promise((resolve) => {
       const check = () => {
@@ -34,7 +45,12 @@ async function arm(page) {
         }
         if (!window.dlBench.seenBusy) return;
         observer.disconnect();
-        requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0));
+        // A grid is made once its font has loaded: a font still loading delays the drawing.
+        const drawn = () => setTimeout(() => {
+          performance.mark('dl-step-end');
+          resolve(performance.now());
+        }, 0);
+        document.fonts.ready.then(() => setTimeout(() => requestAnimationFrame(drawn), 0));
       };
       const observer = new MutationObserver(check);
       observer.observe(root, { attributes: true, attributeFilter: ['data-dl-busy'] });
@@ -42,8 +58,15 @@ async function arm(page) {
   });
 }
 
-// Times `action` in the page; returns { browser, server, total } in milliseconds.
-async function timed(page, name, action) {
+// Times `action` in the page; returns { browser, server, total } in milliseconds. With
+// `fromRequest` the step starts when its first request goes: typing in a search box waits for a
+// pause in the typing first, on purpose, and that wait is no work of the browser's.
+async function timed(page, name, action, { fromRequest = false } = {}) {
+  if (profiling && name === profileStep) {
+    profiling = false;
+    return profiled(page.context().browser(), page, name,
+                    () => timed(page, name, action, { fromRequest }));
+  }
   await arm(page);
   await action();
   const result = await page.evaluate(async () => {
@@ -52,12 +75,13 @@ async function timed(page, name, action) {
     const requests = performance.getEntriesByType('resource').filter(
       (entry) => entry.name.endsWith('/api') && entry.startTime >= window.dlBench.start);
     const server = requests.reduce((sum, entry) => sum + entry.responseEnd - entry.requestStart, 0);
-    return { end, requests: requests.length, server, start: window.dlBench.start };
+    const firstRequest = Math.min(...requests.map((entry) => entry.startTime));
+    return { end, requests: requests.length, server, start: window.dlBench.start, firstRequest };
   });
   if (result.end === null || result.requests === 0) {
     fail(`step "${name}" made no request to the server or never finished drawing`);
   }
-  const total = result.end - result.start;
+  const total = result.end - (fromRequest ? result.firstRequest : result.start);
   return { total, server: result.server, browser: total - result.server };
 }
 
@@ -93,10 +117,23 @@ async function round(browser, first) {
     first.reload = await transferOf(page, () => page.reload());
   }
   // The sign-in form, from the request of the page (its assets cached, as on every later visit).
+  // The server's share: the page's own request and the requests of the session's first screen.
+  const load = async () => {
+    await page.goto(url);
+    await page.locator(field('undtLogin')).waitFor();
+  };
   const loadStarted = Date.now();
-  await page.goto(url);
-  await page.locator(field('undtLogin')).waitFor();
-  record('load to the sign-in form', { total: Date.now() - loadStarted, server: 0 });
+  if (profiling && profileStep === 'load') {
+    await profiled(browser, page, 'load', load);
+  } else {
+    await load();
+  }
+  const loadTotal = Date.now() - loadStarted;
+  const loadServer = await page.evaluate(() => [
+    ...performance.getEntriesByType('navigation'),
+    ...performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('/api')),
+  ].reduce((sum, entry) => sum + entry.responseEnd - entry.requestStart, 0));
+  record('load to the sign-in form', { total: loadTotal, server: loadServer });
 
   await page.fill(field('undtLogin'), 'admin');
   await page.click(field('undtpass'));  // read-only until the user comes to it
@@ -133,8 +170,10 @@ async function round(browser, first) {
   }
 
   const search = page.locator('[data-name="undtSearch"] input');
-  const text = (await rows.first().locator('.tabulator-cell').nth(3).innerText()).trim().slice(0, 5);
-  record('search', await timed(page, 'search', () => search.fill(text)));
+  const address = rows.first().locator('.tabulator-cell[tabulator-field="c3"]');
+  const text = (await address.innerText()).trim().slice(0, 5);
+  record('search (after the pause)',
+         await timed(page, 'search', () => search.fill(text), { fromRequest: true }));
   if (await pager.innerText() === pagesOfYear) fail(`the search for "${text}" found what was there before`);
   await search.fill('');
   await page.waitForFunction(() => !document.documentElement.hasAttribute('data-dl-busy'));
@@ -173,6 +212,7 @@ const first = {};
 try {
   for (let i = 0; i <= rounds; i += 1) {
     if (i === 1) samples.clear();  // the first round warms up
+    profiling = profileStep !== '' && i === rounds;
     await round(browser, first);
   }
 } finally {

@@ -6,6 +6,7 @@
 #   tools/bench/ui_bench.sh [ROUNDS] [SIZE] [BUILD]   ROUNDS: default 5; SIZE: small | medium |
 #                                                     large (default; 100,000 orders);
 #                                                     BUILD: default build/release
+#   DROPLINE_UI_PROFILE="STEP" ... profiles one step (see ui_bench.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-5}

@@ -1,7 +1,9 @@
 // Data grids drawn with Tabulator. The server keeps every row and sends only the page shown
 // ({index, count, total, rows}); sorting, filtering and paging go back to it as events.
 // The arrow keys move the cursor, across the page's edges too, and the searched text is
-// marked after every drawing. What each column draws is in grid_columns.js.
+// marked after every drawing. The table and its columns live until the columns change; a new
+// page only replaces the rows, and the table's height comes from the grid's box, so drawing a
+// page does not measure the page around it. What each column draws is in grid_columns.js.
 import { EVENT } from '../constants.js';
 import { element } from './dom.js';
 import { columnsFor, markSort, sendLayout } from './grid_columns.js';
@@ -19,22 +21,29 @@ function drawPager(entry) {
 }
 
 // Marks the grid's `highlight` text in its cells. The searches take е and ё as one letter, so
-// the marks take both wherever either was typed.
+// the marks take both wherever either was typed. Without a text and without marks there is
+// nothing to walk through.
 function markHighlight(entry) {
   if (!window.Mark) return;
-  const marker = new window.Mark(entry.tableEl);
   const text = entry.node.props.highlight ?? '';
+  if (!text && !entry.marked) return;
+  entry.marked = !!text;
+  const marker = new window.Mark(entry.tableEl);
   marker.unmark({ done: () => { if (text) marker.mark(text, { synonyms: { е: 'ё' } }); } });
 }
 
+// What the grid draws over its rows: the cursor, the sorted column and the searched text.
+function markRows(entry) {
+  markCursor(entry);
+  markSort(entry);
+  markHighlight(entry);
+}
+
+// Replaces the rows with the page's; the columns and the table stay as they are.
 function drawPage(entry) {
   const page = entry.node.props.page ?? { rows: [] };
-  entry.table.replaceData(page.rows).then(() => {
-    markCursor(entry);
-    markSort(entry);
-    entry.table.recalc();
-    markHighlight(entry);
-  });
+  entry.drawnPage = entry.node.props.page;
+  entry.table.replaceData(page.rows).then(() => markRows(entry));
   drawPager(entry);
 }
 
@@ -103,13 +112,18 @@ function createTable(entry, view) {
   entry.table = new window.Tabulator(entry.tableEl, {
     layout: 'fitColumns',
     height: '100%',
+    // A page holds a few dozen rows: drawn at once, measured in one pass. The virtual renderer
+    // measures each row as it adds it, a forced layout per row.
+    renderVertical: 'basic',
     data: props.page?.rows ?? [],
     index: '_row',
     columns: columnsFor(entry, view),
     placeholder,
     dataLoaderLoading: props.loadingText ?? '',
     movableColumns: true,
-    resizableColumns: true,
+    // Columns are resized by their header's edge. A handle in every cell would be added after
+    // each row is measured, forcing a layout per row.
+    columnDefaults: { resizable: 'header' },
   });
   entry.table.on('rowClick', (event, row) => {
     entry.node.props.cursor = row.getData()._row;
@@ -120,7 +134,46 @@ function createTable(entry, view) {
     view.send(entry.node.id, EVENT.DBL_CLICK, { row: row.getData()._row });
   });
   entry.table.on('columnMoved', () => sendLayout(entry, view));
-  entry.table.on('tableBuilt', () => drawPage(entry));
+  // The table is made with the rows of its page; a page that came while it was being built
+  // replaces them once it is ready.
+  entry.built = false;
+  entry.drawnPage = props.page;
+  entry.table.on('tableBuilt', () => {
+    entry.built = true;
+    if (entry.drawnPage !== entry.node.props.page) {
+      drawPage(entry);
+      return;
+    }
+    markRows(entry);
+    drawPager(entry);
+  });
+}
+
+// Grids placed by the batch being drawn into the page: their tables are made right after it,
+// before the page is laid out and painted without them.
+const placedGrids = [];
+
+function buildSoon(entry, view) {
+  placedGrids.push({ entry, view });
+  if (placedGrids.length === 1) queueMicrotask(buildPlaced);
+}
+
+// Fitted widths are measured in the header's font, so a table waits until its font is loaded.
+// The fonts are read first, for all the grids at once (one style pass), then the tables are
+// made.
+function buildPlaced() {
+  const grids = placedGrids.splice(0);
+  const fonts = grids.map(({ entry }) => {
+    const style = getComputedStyle(entry.el);
+    return `bold ${style.fontSize} ${style.fontFamily}`;
+  });
+  grids.forEach(({ entry, view }, index) => {
+    const build = () => {
+      if (entry.el.isConnected) createTable(entry, view);
+    };
+    if (document.fonts.check(fonts[index], 'Ж')) build();
+    else document.fonts.load(fonts[index], 'Ж').catch(() => {}).finally(build);
+  });
 }
 
 export const datagrid = {
@@ -141,11 +194,7 @@ export const datagrid = {
     entry.tableEl = el.dl.table;
     el.append(buildPager(entry, view));
     el.addEventListener('keydown', (event) => onKey(entry, view, event));
-    // Fitted widths are measured in the header's font: wait until it is loaded.
-    const style = getComputedStyle(el);
-    document.fonts.load(`bold ${style.fontSize} ${style.fontFamily}`, 'Ж').catch(() => {}).finally(() => {
-      if (el.isConnected) createTable(entry, view);
-    });
+    buildSoon(entry, view);
     const cookieName = entry.node.props.layoutCookie;
     if (cookieName) view.send(entry.node.id, EVENT.LAYOUT, { text: readCookie(cookieName) });
   },
@@ -158,16 +207,18 @@ export const datagrid = {
       el.dl.title.classList.toggle('dl-hidden', !changed.title);
     }
     if ('sorted' in changed) entry.sort = changed.sorted;
-    if (!entry.table) return;
-    if ('sorted' in changed) markSort(entry);
+    if (!entry.table) return;  // placed() makes it with the properties of that moment
     if ('columns' in changed || 'readOnly' in changed) {
       createTable(entry, view);
       return;
     }
+    if (!entry.built) return;  // once built, the table draws the latest page and marks
+    if ('sorted' in changed) markSort(entry);
     if ('page' in changed) drawPage(entry);
     else if ('cursor' in changed) markCursor(entry);
     if ('highlight' in changed && !('page' in changed)) markHighlight(entry);
-    if ('summary' in changed) entry.table.recalc();
+    // New rows redraw the summary row too.
+    if ('summary' in changed && !('page' in changed)) entry.table.recalc();
   },
   destroy(entry) {
     entry.table?.destroy();

@@ -19,22 +19,30 @@ function titleElement(title) {
 const TITLE_ROOM = 12;
 const NARROWEST = 40;
 
+// The width of a header title's text. Measured on a canvas in the header's font (the probe
+// takes it from the style sheet, once per page): a canvas lays nothing out, so titles cost no
+// layout between the writes of a draw, and a grid drawn while hidden measures them too.
+let measureTitle = null;
+
+function titleWidth(entry, text) {
+  if (!measureTitle) {
+    const probe = element('span', 'dl-grid-probe');
+    entry.el.append(probe);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = getComputedStyle(probe).font;
+    probe.remove();
+    measureTitle = (words) => context.measureText(words).width;
+  }
+  return measureTitle(text);
+}
+
 // The narrowest a fitted column may get: its title's longest word still fits.
 function minimumWidth(entry, column) {
-  if (!entry.probe) {
-    entry.probe = element('span', 'dl-grid-probe');
-    entry.el.append(entry.probe);
-  }
   let widest = 0;
   // Each line's first word counts with the blanks before it (titles keep them).
   const words = String(column.title ?? '').split(/<BR>/i)
     .flatMap((line) => line.match(/^\s*\S+|\S+/g) ?? []);
-  for (const word of words) {
-    entry.probe.textContent = word;
-    // A grid drawn while hidden measures nothing: estimate from the font size instead.
-    const estimate = word.length * parseFloat(getComputedStyle(entry.probe).fontSize) * 0.7;
-    widest = Math.max(widest, entry.probe.offsetWidth || estimate);
-  }
+  for (const word of words) widest = Math.max(widest, titleWidth(entry, word));
   return Math.max(NARROWEST, Math.ceil(widest) + TITLE_ROOM);
 }
 
@@ -73,11 +81,11 @@ function cellFormatter(column) {
       return img;
     }
     if (column.markup) return String(value);
-    const box = element('div', 'dl-cell', value);
-    // Line breaks of the text start new lines; a line longer than the column is cut (the
+    // The text goes straight into the cell, as text: one box less per cell to lay out on every
+    // page. Line breaks of the text start new lines; a line longer than the column is cut (the
     // tooltip, where the column has one, shows it whole), so a row is as high as its lines.
-    if (column.multiline) box.style.whiteSpace = 'pre';
-    return box;
+    if (column.multiline) cell.getElement().style.whiteSpace = 'pre';
+    return document.createTextNode(String(value));
   };
 }
 
@@ -131,11 +139,21 @@ function summaryFormatter(entry, key) {
   };
 }
 
+// A hidden column the user cannot show is left out of the table: the table would lay out its
+// headers once more for each column it hides.
+const leftOut = (column) => column.visible === false && !column.hideable;
+
+// The column order and the hidden columns as the user left them; the columns left out of the
+// table keep their places.
 export function sendLayout(entry, view) {
-  const columns = entry.table.getColumns(false).map((c) => c.getDefinition());
-  const order = columns.map((d) => d.dl?.key).filter((k) => k !== undefined);
-  const hidden = entry.table.getColumns(false)
-    .filter((c) => !c.isVisible()).map((c) => c.getDefinition().dl?.key);
+  const columns = entry.table.getColumns(false);
+  const shown = columns.map((c) => c.getDefinition().dl?.key).filter((k) => k !== undefined);
+  const all = entry.node.props.columns ?? [];
+  const order = all.map((column) => (leftOut(column) ? column.key : shown.shift()));
+  const hidden = [
+    ...columns.filter((c) => !c.isVisible()).map((c) => c.getDefinition().dl?.key),
+    ...all.filter(leftOut).map((column) => column.key),
+  ];
   view.send(entry.node.id, EVENT.COLUMNS, { order, hidden });
 }
 
@@ -207,6 +225,7 @@ function definitionOf(entry, column, view) {
 export function columnsFor(entry, view) {
   const result = [];
   for (const column of entry.node.props.columns ?? []) {
+    if (leftOut(column)) continue;
     const definition = definitionOf(entry, column, view);
     const last = result[result.length - 1];
     if (column.group && last?.dl?.group === column.group) {
