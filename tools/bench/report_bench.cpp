@@ -206,12 +206,15 @@ int main(int argc, char** argv) {
         database.reattach();
         db::Connection& session = database.connection();
 
-        fmt::print("{} rounds after a warm-up, medians of wall time (min, max)\n", rounds);
+        fmt::print(
+            "{} rounds after a warm-up ({} for SALDO_AKT), medians of wall time (min, max)\n",
+            rounds, rounds * 20);
         benchLongStatement(session, longId, rounds, database.folder())
             .print("filled into the template and written", "plain table of the same lines");
-        benchSaldoAkt(session, busiestId, database.today(), rounds)
+        // A statement of a year takes about a millisecond: many calls make its median steady.
+        benchSaldoAkt(session, busiestId, database.today(), rounds * 20)
             .print("SALDO_AKT, client with most orders", "bare select of its orders");
-        benchSaldoAkt(session, longId, database.today(), rounds)
+        benchSaldoAkt(session, longId, database.today(), rounds * 20)
             .print("SALDO_AKT, client with 5,000 earlier orders", "bare select of its orders");
     });
 }
