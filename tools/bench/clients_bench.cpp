@@ -12,6 +12,9 @@
 //   clients_bench [size] [rounds]   size: small | medium | large (default: 2,000 clients,
 //                                   100,000 orders) or CLIENTS,ORDERS, e.g. 20000,1000000;
 //                                   rounds: default 5
+//
+// The 1,000,000-order demo (20000,1000000) takes about three and a half minutes to generate
+// and load before the figures start.
 #include <fmt/format.h>
 
 #include <cstdlib>
