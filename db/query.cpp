@@ -14,14 +14,6 @@
 
 namespace db {
 
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return upperName(a) == upperName(b);
-}
-
-}  // namespace
-
 Query::Query(Connection& connection, Transaction& readTransaction)
     : connection_(connection), read_(readTransaction) {}
 
@@ -265,9 +257,9 @@ void Query::checkBrowseMode() {
 // --- Fields -----------------------------------------------------------------------------
 
 Field* Query::findField(std::string_view name) const {
-    const std::string upper = upperName(name);
+    // Grids look a field up for every cell they show: no upper-cased copies here.
     for (const auto& f : fields_) {
-        if (upperName(f->name()) == upper) {
+        if (sameName(f->name(), name)) {
             return f.get();
         }
     }

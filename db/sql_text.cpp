@@ -27,6 +27,14 @@ std::string upperName(std::string_view name) {
     return result;
 }
 
+bool sameName(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
+}
+
 std::vector<std::string> splitNames(std::string_view list) {
     std::vector<std::string> names;
     std::size_t start = 0;

@@ -21,6 +21,9 @@ RewrittenSql rewriteParameters(std::string_view sql);
 
 // Upper-cases the ASCII letters of a name (parameter and field names are ASCII).
 std::string upperName(std::string_view name);
+// True when the names are equal without regard to ASCII case (upperName(a) == upperName(b),
+// without making either).
+bool sameName(std::string_view a, std::string_view b);
 
 // Splits a list of names separated by ';' or ',' ("ID; NM"), dropping blanks around them.
 std::vector<std::string> splitNames(std::string_view list);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "web/wire.h"
@@ -98,6 +99,8 @@ public:
     // Changes recorded since the last flush; used by the session.
     const boost::json::object& changes() const { return changes_; }
     void clearChanges() { changes_.clear(); }
+    // Hands the recorded changes over (a grid page is large: moved, not copied) and clears them.
+    boost::json::object takeChanges() { return std::exchange(changes_, boost::json::object{}); }
 
 protected:
     // Sets a property and records it for the browser unless the value is unchanged.

@@ -449,9 +449,9 @@ json::array Session::takeOperations() {
     for (const auto& id : changed_) {
         Component* component = find(id);
         if (component != nullptr && !component->changes().empty()) {
-            ops.push_back(json::object{
-                {wire::key::Op, wire::op::Update}, {"id", id}, {"props", component->changes()}});
-            component->clearChanges();
+            ops.push_back(json::object{{wire::key::Op, wire::op::Update},
+                                       {"id", id},
+                                       {"props", component->takeChanges()}});
         }
     }
     changed_.clear();

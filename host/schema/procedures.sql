@@ -112,19 +112,23 @@ end^
  * period there is one row with the header and empty line columns. An unknown or NULL
  * client gives no rows. COMPANYNAME and COMPANY_SHNM come from the first TBL_SETTING row
  * (the short name falls back to the full one); the client's short name is its name.
+ *
+ * The texts are declared in UTF8, the attachments' character set: the header texts are then
+ * converted once per call, not on every line they repeat on, and a line's text is built in
+ * the character set of its words. Readers see the same columns either way.
  */
 create procedure SALDO_AKT (P_BEG date, P_END date, P_IDCLIENT integer)
 returns (
-    COMPANYNAME varchar(200), CUSTOMERNAME varchar(200), COMPANY_SHNM varchar(200),
-    CUSTOMER_SHNM varchar(200),
+    COMPANYNAME varchar(200) character set UTF8, CUSTOMERNAME varchar(200) character set UTF8,
+    COMPANY_SHNM varchar(200) character set UTF8, CUSTOMER_SHNM varchar(200) character set UTF8,
     BEG_COMPANY_DT double precision, BEG_COMPANY_KT double precision,
     BEG_CUST_DT double precision, BEG_CUST_KT double precision,
     END_COMPANY_DT double precision, END_COMPANY_KT double precision,
     END_CUST_DT double precision, END_CUST_KT double precision,
-    ROW_DATE date, ROW_DESC varchar(150),
+    ROW_DATE date, ROW_DESC varchar(150) character set UTF8,
     ROW_DT_COMP double precision, ROW_CT_COMP double precision,
     ROW_DT_CUST double precision, ROW_CT_CUST double precision,
-    SUMMAPROPIS varchar(500))
+    SUMMAPROPIS varchar(500) character set UTF8)
 as
 declare opening double precision;
 declare closing double precision;

@@ -54,6 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"where nm like :p_search||'%'", "where nm like ?||'%'", {"P_SEARCH"}, {0}},
         RewriteCase{"select 'unterminated :x", "select 'unterminated :x", {}, {}}));
 
+// Field and parameter names match without regard to ASCII case, and only as whole names.
+TEST(SameName, IgnoresAsciiCaseOnly) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"IDCLIENT", "IDCLIENT", true},
+        {"IdClient", "IDCLIENT", true},
+        {"p_beg", "P_BEG", true},
+        {"", "", true},
+        {"ID", "IDX", false},
+        {"IDX", "ID", false},
+        {"ID1", "ID2", false},
+        {"A_B", "A-B", false},
+        {"ÄB", "äB", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(sameName(c.a, c.b), upperName(c.a) == upperName(c.b)) << c.a << " / " << c.b;
+    }
+}
+
 TEST(SplitScript, HonoursTerminatorsQuotesAndComments) {
     const auto statements = splitScript(R"(SET SQL DIALECT 3;
 SET NAMES UTF8;

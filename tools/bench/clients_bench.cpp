@@ -4,7 +4,7 @@
 //   - opening the register against the bare fetch of GET_CLIENTS(NULL, 0);
 //   - GET_CLIENTS(NULL, 0) itself against one grouped scan of the orders;
 //   - moving to another client (history re-read and totals) against the bare fetch of the
-//     history;
+//     history, and against that fetch with its statement prepared once;
 //   - the clients workbook against the list's query; and the bytes of the first page.
 // The benchmark fails when a step did not do its work: an event refused or failed, an empty
 // list, a cursor move that left the cursor or the history where they were, no workbook.
@@ -12,6 +12,9 @@
 //   clients_bench [size] [rounds]   size: small | medium | large (default: 2,000 clients,
 //                                   100,000 orders) or CLIENTS,ORDERS, e.g. 20000,1000000;
 //                                   rounds: default 5
+//
+// The 1,000,000-order demo (20000,1000000) takes about three and a half minutes to generate
+// and load before the figures start.
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -86,7 +89,9 @@ int main(int argc, char** argv) {
         std::size_t historyRows = 0;
         auto& history = frame->history();
         const auto idField = frame->clients().field("IDCLIENT").index();
-        const Figure move = bench::measure(rounds * 2, [&] {
+        // A move takes well under a millisecond: many of them make its median steady.
+        const int moves = rounds * 20;
+        const Figure move = bench::measure(moves, [&] {
             const db::Value before = history.parameter("IDCLIENT");
             row = (row + 7) % clients;
             screen.send(frame->grid(), "select", {{"row", static_cast<std::int64_t>(row)}});
@@ -104,7 +109,12 @@ int main(int argc, char** argv) {
         require(historyRows > 0, "no client moved to had any orders in the history");
         require(!history.isEmpty(), "the last client moved to has no history to fetch");
         report("move to another client", move, "history fetch",
-               bench::bareFetch(connection, history, rounds * 2), 1.5);
+               bench::bareFetch(connection, history, moves), 1.5);
+        // The fetch above prepares its statement each time; the screen's query is prepared
+        // once. This reference is the one like for like.
+        const Figure prepared = bench::preparedFetch(connection, history, moves);
+        fmt::print("{:<24} {}   {:<22} {}   ratio {:.2f}\n", "move to another client", move.text(),
+                   "prepared history fetch", prepared.text(), move.median() / prepared.median());
 
         std::uintmax_t workbookBytes = 0;
         const Figure workbook = bench::measure(rounds, [&] {

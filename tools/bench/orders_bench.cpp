@@ -7,6 +7,9 @@
 //
 //   orders_bench [size] [rounds]   size: small | medium | large (default large: 100,000
 //                                  orders) or CLIENTS,ORDERS; rounds: default 5
+//
+// The 1,000,000-order demo (20000,1000000) takes about three and a half minutes to generate
+// and load before the figures start.
 #include <fmt/format.h>
 
 #include <chrono>

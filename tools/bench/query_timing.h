@@ -20,4 +20,8 @@ std::size_t fetchBare(db::Connection& connection, const db::Query& query);
 // or (an open query) not the rows the screen holds.
 Figure bareFetch(db::Connection& connection, const db::Query& query, int rounds);
 
+// The same with the statement prepared once and every round in one transaction, as a screen
+// re-opens its query: the reference that leaves out what the screen does not pay either.
+Figure preparedFetch(db::Connection& connection, const db::Query& query, int rounds);
+
 }  // namespace bench

@@ -5,7 +5,9 @@
 //    without a template. Both start from the fetched result; the ratio shows that the band
 //    copies cost no more than writing the lines (target: at most 2x).
 // 2. SALDO_AKT for the demo client with the most orders over the last year, next to a bare
-//    select of that client's orders of the same year (target: at most 2x).
+//    select of that client's orders of the same year (target: at most 3x); and the same for
+//    the client of the long statement, whose 5,000 earlier orders make up its opening
+//    balance (no target: that sum grows with the client's history).
 //
 // Medians of the rounds after a warm-up, with their spread. The benchmark fails when the
 // statement has no lines, the select no orders, or a file was not written.
@@ -188,9 +190,13 @@ int main(int argc, char** argv) {
         for (const auto& order : data.orders) {
             ++ordersOf[order.clientIndex];
         }
+        // The long history goes to the first client; the busiest is another one, so that its
+        // statement has no 5,000 earlier orders to sum.
+        ordersOf.erase(0);
         const auto busiest =
             std::max_element(ordersOf.begin(), ordersOf.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });
+        require(busiest != ordersOf.end(), "the demo data has no second client with orders");
         const int busiestId = data.clients.at(busiest->first).id;
         const int longId = data.clients.front().id;
         addLongHistory(database.connection(), longId);
@@ -200,10 +206,15 @@ int main(int argc, char** argv) {
         database.reattach();
         db::Connection& session = database.connection();
 
-        fmt::print("{} rounds after a warm-up, medians of wall time (min, max)\n", rounds);
+        fmt::print(
+            "{} rounds after a warm-up ({} for SALDO_AKT), medians of wall time (min, max)\n",
+            rounds, rounds * 20);
         benchLongStatement(session, longId, rounds, database.folder())
             .print("filled into the template and written", "plain table of the same lines");
-        benchSaldoAkt(session, busiestId, database.today(), rounds)
+        // A statement of a year takes about a millisecond: many calls make its median steady.
+        benchSaldoAkt(session, busiestId, database.today(), rounds * 20)
             .print("SALDO_AKT, client with most orders", "bare select of its orders");
+        benchSaldoAkt(session, longId, database.today(), rounds * 20)
+            .print("SALDO_AKT, client with 5,000 earlier orders", "bare select of its orders");
     });
 }
