@@ -99,20 +99,6 @@ restartServer() {
 }
 restartServer
 
-# The new password, set by SYSDBA with the old one (from Firebird's own file); the statement
-# goes through isql's input, never a command line.
-old=$(sed -n 's/^ISC_PASSWORD=//p' "$conf/SYSDBA.password" | tr -d "\"'")
-if ! ISC_USER=SYSDBA ISC_PASSWORD="$password" isql-fb -q "localhost:security.db" \
-        </dev/null >/dev/null 2>&1; then
-    echo "alter user SYSDBA password '$password';" |
-        ISC_USER=SYSDBA ISC_PASSWORD="$old" isql-fb -q "localhost:security.db" ||
-        fail "the SYSDBA password could not be changed"
-fi
-# As sed's replacement text: & and | stand for themselves.
-replacement=$(printf '%s' "$password" | sed -e 's/[&|]/\\&/g')
-sed -i -E "s|^ISC_PASSWORD=.*|ISC_PASSWORD=\"$replacement\"|" "$conf/SYSDBA.password"
-chmod 600 "$conf/SYSDBA.password"
-
 # The database under the server's data folder, with its alias.
 target="$data/$alias.fdb"
 if [ -n "$database" ]; then
@@ -125,8 +111,24 @@ if [ -n "$database" ]; then
     mv "$database" "$database.moved-to-server"
     echo "$database is now $target (the old file is kept as $database.moved-to-server)"
 fi
+[ -f "$target" ] || fail "no database $target yet: give the embedded file with --database"
 sed -i -E "/^[[:space:]]*$alias[[:space:]]*=/d" "$conf/databases.conf"
 echo "$alias = $target" >>"$conf/databases.conf"
+
+# The new password, set by SYSDBA with the old one (from Firebird's own file); the statement
+# goes through isql's input, never a command line. It is given on a connection to the
+# database: the server refuses remote connections to its security database itself.
+old=$(sed -n 's/^ISC_PASSWORD=//p' "$conf/SYSDBA.password" | tr -d "\"'")
+if ! ISC_USER=SYSDBA ISC_PASSWORD="$password" isql-fb -q "localhost:$target" \
+        </dev/null >/dev/null 2>&1; then
+    echo "alter user SYSDBA password '${password//\'/\'\'}';" |
+        ISC_USER=SYSDBA ISC_PASSWORD="$old" isql-fb -q "localhost:$target" ||
+        fail "the SYSDBA password could not be changed"
+fi
+# As sed's replacement text: & and | stand for themselves.
+replacement=$(printf '%s' "$password" | sed -e 's/[&|]/\\&/g')
+sed -i -E "s|^ISC_PASSWORD=.*|ISC_PASSWORD=\"$replacement\"|" "$conf/SYSDBA.password"
+chmod 600 "$conf/SYSDBA.password"
 
 # The instances' configuration: the server database and its password, readable by its owner.
 sed -i -E -e "s|^name = .*|name = \"localhost/3050:$alias\"|" \
