@@ -1,4 +1,6 @@
 // Building the page's elements. Every value from the server or the user goes in as text.
+// The payment types by number, as the server names them (dataview/payment_types.h; a test
+// keeps the two alike).
 export const PAYMENTS = ['Наличной', 'Терминал', 'Перечесление', 'Бонус'];
 export const REASONS = ['не застал', 'отказ', 'перенос на дату'];
 
