@@ -15,24 +15,21 @@ bool isNameChar(char c) {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '$';
 }
 
+// Names are ASCII: only a-z have another case.
+char upperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
 
 std::string upperName(std::string_view name) {
     std::string result(name);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
+    std::ranges::transform(result, result.begin(), upperLetter);
     return result;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-    const auto upper = [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return upper(x) == upper(y); });
+    return std::ranges::equal(a, b, {}, upperLetter, upperLetter);
 }
 
 std::vector<std::string> splitNames(std::string_view list) {

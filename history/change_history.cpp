@@ -94,17 +94,6 @@ std::string historySql(HistoryScope scope) {
     return sql;
 }
 
-std::string historySql(const HistoryTable& table) {
-    const HistoryPart part{table};
-    return historySql(HistoryScope(&part, 1));
-}
-
-std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
-                                     const HistoryTable& table, std::int32_t rowId) {
-    const HistoryPart part{table};
-    return readHistory(connection, read, HistoryScope(&part, 1), rowId);
-}
-
 std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
                                      HistoryScope scope, std::int32_t rowId) {
     db::Statement statement(connection, historySql(scope));

@@ -23,15 +23,11 @@ struct HistoryLine {
 // fields of one change in the order the editor shows them), read in `read`.
 std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
                                      HistoryScope scope, std::int32_t rowId);
-// The recorded changes of one row of `table`.
-std::vector<HistoryLine> readHistory(db::Connection& connection, db::Transaction& read,
-                                     const HistoryTable& table, std::int32_t rowId);
 
 // The lines as one text, one change a line, as a history box shows them.
 std::string historyText(const std::vector<HistoryLine>& lines);
 
-// The statement readHistory() runs for `scope` or `table`, parameter :ROW_ID.
+// The statement readHistory() runs for `scope`, parameter :ROW_ID.
 std::string historySql(HistoryScope scope);
-std::string historySql(const HistoryTable& table);
 
 }  // namespace history

@@ -77,7 +77,7 @@ void Tfrmdeletedorders::qryDeletedAfterScroll() {
         return;
     }
     memHistory.setText(history::historyText(
-        history::readHistory(module.con(), module.trRead, history::ordersHistory(),
+        history::readHistory(module.con(), module.trRead, history::orderHistoryScope(),
                              qryDeleted.field("ID").asInteger())));
 }
 

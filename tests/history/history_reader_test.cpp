@@ -89,7 +89,7 @@ TEST(HistoryReader, AnOrdersHistoryReadsNewestFirstInTheEditorsWords) {
 
     db::Transaction read(database.connection(), db::TransactionKind::ReadCommittedReadOnly);
     const auto lines =
-        history::readHistory(database.connection(), read, history::ordersHistory(), 1);
+        history::readHistory(database.connection(), read, history::orderHistoryScope(), 1);
     ASSERT_FALSE(lines.empty());
     const std::string oldDate =
         database.select("select cast(current_date - 10 as varchar(10)) as D from rdb$database")
@@ -172,7 +172,7 @@ TEST(HistoryReader, ADeletedOrderIsListedWithItsValuesAndItsHistoryStaysReadable
 
     db::Transaction read(database.connection(), db::TransactionKind::ReadCommittedReadOnly);
     const auto lines =
-        history::readHistory(database.connection(), read, history::ordersHistory(), 1);
+        history::readHistory(database.connection(), read, history::orderHistoryScope(), 1);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].user + ": " + lines[0].change, "Иванов: заказ удалён, № заказ 000000001_1");
     EXPECT_THAT(changes(lines), ::testing::Contains("Иванов: заказ удалён, Факт 3"));

@@ -169,7 +169,7 @@ Ratio benchBusiestHistory(db::Connection& connection, int rounds) {
 
     // The history's own statement fetched bare: what of the difference is the engine's.
     db::Query statement(connection, read);
-    statement.setSql(history::historySql(history::ordersHistory()));
+    statement.setSql(history::historySql(history::orderHistoryScope()));
     statement.setParameter("ROW_ID", orderId);
     std::vector<double> statementTimes;
 
@@ -180,7 +180,8 @@ Ratio benchBusiestHistory(db::Connection& connection, int rounds) {
         std::size_t lines = 0;
         const double shown = millisecondsOf([&] {
             db::Transaction own(connection, db::TransactionKind::ReadCommittedReadOnly);
-            lines = history::readHistory(connection, own, history::ordersHistory(), orderId).size();
+            lines =
+                history::readHistory(connection, own, history::orderHistoryScope(), orderId).size();
             own.commit();
         });
         require(lines == rows.recordCount(),
