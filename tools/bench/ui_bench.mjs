@@ -190,7 +190,9 @@ async function round(browser, first) {
   await page.locator('.dl-dialog').waitFor();
   const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
   if (await download.failure()) fail('the orders workbook did not arrive');
-  record('orders workbook', { total: Date.now() - downloadStarted, server: 0 });
+  // The download is not a request the page's resource timing sees: its server time is not
+  // known, and the step has no target.
+  record('orders workbook', { total: Date.now() - downloadStarted, server: null });
 
   const clients = page.locator('[data-name="undbgrdClients"]');
   record('clients open', await timed(page, 'clients open', () =>
@@ -225,14 +227,16 @@ const limits = { 'page turn': 50, 'cursor move': 50 };
 let misses = 0;
 for (const [name, figures] of samples) {
   const total = median(figures.map((f) => f.total));
-  const server = median(figures.map((f) => f.server));
-  const browserShare = median(figures.map((f) => f.total - f.server));
+  const measured = figures.every((f) => f.server !== null);
+  const server = measured ? median(figures.map((f) => f.server)) : null;
+  const browserShare = measured ? median(figures.map((f) => f.total - f.server)) : null;
   const limit = limits[name] ?? 100;
-  const timedStep = figures.some((f) => f.server > 0);
+  const timedStep = measured && figures.some((f) => f.server > 0);
   const verdict = timedStep ? (browserShare <= limit ? `≤${limit} ok` : `>${limit} MISS`) : '-';
   if (timedStep && browserShare > limit) misses += 1;
-  console.log(`${name.padEnd(28)} ${total.toFixed(1).padStart(7)} ${server.toFixed(1).padStart(8)} `
-              + `${browserShare.toFixed(1).padStart(8)}  ${verdict}`);
+  const shown = (figure, width) => (figure === null ? '-' : figure.toFixed(1)).padStart(width);
+  console.log(`${name.padEnd(28)} ${shown(total, 7)} ${shown(server, 8)} `
+              + `${shown(browserShare, 8)}  ${verdict}`);
 }
 console.log(`first visit ${(first.visit / 1024).toFixed(0)} KB (target < 500), `
             + `reload ${(first.reload / 1024).toFixed(0)} KB (the page itself)`);
